@@ -1,0 +1,22 @@
+#pragma once
+
+#include "sort_meter.h"
+
+#include <cstdint>
+#include <span>
+
+// Four in-place sorts that take a step at fixed points of their work. All loop bounds come from
+// the array's highest index, a.size() - 1.
+
+// One step after each of the size - 2 .. 0 bubbling passes; no early exit.
+void BubbleSort(std::span<std::int32_t> a, SortMeter& meter);
+
+// One step after each forward-and-back cycle, size / 2 + 1 cycles.
+void ShakerSort(std::span<std::int32_t> a, SortMeter& meter);
+
+// One step after each placed minimum, one per element.
+void SelectionSort(std::span<std::int32_t> a, SortMeter& meter);
+
+// One step after each partition pass. Sorts a[lo .. hi]; the left part is finished before the
+// right one.
+void QuickSort(std::span<std::int32_t> a, int lo, int hi, SortMeter& meter);

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QPushButton>
+
+// A push button that, when disabled while it has the focus, hands the focus back to its window
+// instead of passing it on to the next control.
+class TBitBtn : public QPushButton {
+    Q_OBJECT
+
+public:
+    explicit TBitBtn(QWidget* parent = nullptr);
+
+protected:
+    bool focusNextPrevChild(bool next) override;
+};

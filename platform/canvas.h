@@ -1,0 +1,53 @@
+#pragma once
+
+#include "colors.h"
+
+#include <QImage>
+#include <QRect>
+
+class QWidget;
+
+struct TBrush {
+    TColor Color = clWhite;
+};
+
+// Drawing surface of a widget. Drawing goes to an off-screen image that the widget shows when
+// it paints, so the screen only ever shows complete frames, and a covered and exposed widget
+// shows its last frame again. One logical pixel covers whole device pixels at any scale.
+class TCanvas {
+public:
+    // Lets `canvas.Pixels(x, y) = clBlack` read like the assignment it is.
+    class TPixel {
+    public:
+        TPixel& operator=(TColor color) {
+            m_canvas.SetPixel(m_x, m_y, color);
+            return *this;
+        }
+
+    private:
+        friend class TCanvas;
+        TPixel(TCanvas& canvas, int x, int y) : m_canvas(canvas), m_x(x), m_y(y) {}
+        TCanvas& m_canvas;
+        int m_x;
+        int m_y;
+    };
+
+    explicit TCanvas(QWidget& surface) : m_surface(surface) {}
+
+    TBrush Brush;
+
+    // Fills the rectangle, in the surface's logical pixels, with the brush colour.
+    void FillRect(const QRect& rect);
+    TPixel Pixels(int x, int y) { return TPixel(*this, x, y); }
+
+    // The last frame; null until something has been drawn.
+    const QImage& Image() const { return m_image; }
+
+private:
+    void SetPixel(int x, int y, TColor color);
+    void FillDeviceRect(const QRect& logical, QRgb rgb);
+    void MatchSurface();
+
+    QWidget& m_surface;
+    QImage m_image;
+};

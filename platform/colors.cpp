@@ -1,0 +1,16 @@
+#include "colors.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+
+QColor ToQColor(TColor color) {
+    switch (color) {
+    case clBlack:
+        return Qt::black;
+    case clWhite:
+        return Qt::white;
+    case clBtnFace:
+        return QGuiApplication::palette().color(QPalette::Button);
+    }
+    return Qt::black;
+}

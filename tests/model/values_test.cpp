@@ -1,0 +1,60 @@
+#include "random.h"
+#include "values.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+bool IsPermutationOfIndices(const std::array<std::int32_t, ValueCount>& values) {
+    std::array<std::int32_t, ValueCount> expected;
+    std::iota(expected.begin(), expected.end(), 0);
+    return std::is_permutation(values.begin(), values.end(), expected.begin());
+}
+
+TEST(Values, ZeroBeforeTheFirstGeneration) {
+    EXPECT_TRUE(std::all_of(Values.begin(), Values.end(), [](std::int32_t v) { return v == 0; }));
+}
+
+TEST(Values, EveryGenerationIsAPermutation) {
+    for (int run = 0; run < 200; ++run) {
+        GenerateValues();
+        ASSERT_TRUE(IsPermutationOfIndices(Values)) << "generation " << run;
+    }
+}
+
+TEST(Values, BackToBackGenerationsDiffer) {
+    // Re-seeding from the clock must not repeat a permutation, however quickly one follows another.
+    for (int run = 0; run < 50; ++run) {
+        GenerateValues();
+        const auto first = Values;
+        GenerateValues();
+        ASSERT_NE(Values, first) << "pair " << run;
+    }
+}
+
+TEST(Values, GenerationReplacesSortedData) {
+    std::iota(Values.begin(), Values.end(), 0);
+    const auto sorted = Values;
+    GenerateValues();
+    EXPECT_TRUE(IsPermutationOfIndices(Values));
+    EXPECT_NE(Values, sorted);
+}
+
+TEST(Random, DrawsEveryValueBelowTheBoundAndNoOther) {
+    Randomize();
+    std::array<int, 5> seen{};
+    for (int draw = 0; draw < 5000; ++draw) {
+        const int r = Random(5);
+        ASSERT_GE(r, 0);
+        ASSERT_LT(r, 5);
+        ++seen[static_cast<std::size_t>(r)];
+    }
+    // Uniform: each of five values about 1000 times; 800 is over six standard deviations away.
+    for (int count : seen)
+        EXPECT_GT(count, 800);
+}
+
+} // namespace

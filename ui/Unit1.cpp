@@ -1,0 +1,101 @@
+#include "Unit1.h"
+
+#include "application.h"
+#include "sleep.h"
+#include "sorts.h"
+#include "values.h"
+
+#include <algorithm>
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+constexpr int HighestIndex = ValueCount - 1;
+constexpr int PauseAtStart = 30;
+
+// The first high + 1 elements, never more than the array holds.
+std::span<std::int32_t> UpTo(std::span<std::int32_t> a, int high) {
+    return a.first(static_cast<std::size_t>(std::clamp(high + 1, 0, static_cast<int>(a.size()))));
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget* parent) : TForm(parent) {
+    setupUi(this);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFixedSize(size());
+    // The form file keeps only the size of a top-level window, not its place.
+    move(317, 145);
+    BitBtn1->setFocus();
+
+    connect(BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TForm1::BitBtn2Click);
+}
+
+void TForm1::ShowD() {
+    TCanvas& canvas = PaintBox1->Canvas();
+    canvas.FillRect(QRect(0, 0, PaintBox1->width(), PaintBox1->height()));
+    for (int i = 0; i < ValueCount; ++i)
+        canvas.Pixels(i, Values[i]) = clBlack;
+    Application->ProcessMessages();
+}
+
+void TForm1::Step(const SortCounts&) {
+    ShowD();
+    // Read after the redraw, so a slider move handled there already sets this pause.
+    Sleep(TrackBar1->value());
+}
+
+void TForm1::VizBubbleSort(std::span<std::int32_t> a, int high) {
+    BitBtn2->setEnabled(false);
+    SortMeter meter([this](const SortCounts& counts) { Step(counts); });
+    BubbleSort(UpTo(a, high), meter);
+}
+
+void TForm1::VizShakerSort(std::span<std::int32_t> a, int high) {
+    BitBtn2->setEnabled(false);
+    SortMeter meter([this](const SortCounts& counts) { Step(counts); });
+    ShakerSort(UpTo(a, high), meter);
+}
+
+void TForm1::VizSelectionSort(std::span<std::int32_t> a, int high) {
+    BitBtn2->setEnabled(false);
+    SortMeter meter([this](const SortCounts& counts) { Step(counts); });
+    SelectionSort(UpTo(a, high), meter);
+}
+
+void TForm1::VizQuickSort(int lo, int hi, std::span<std::int32_t> a) {
+    BitBtn2->setEnabled(false);
+    SortMeter meter([this](const SortCounts& counts) { Step(counts); });
+    const int high = static_cast<int>(a.size()) - 1;
+    QuickSort(a, std::max(lo, 0), std::min(hi, high), meter);
+}
+
+void TForm1::BitBtn1Click() {
+    BitBtn1->setEnabled(false);
+    GenerateValues();
+    PaintBox1->Canvas().Brush.Color = clBtnFace;
+    ShowD();
+    BitBtn2->setEnabled(true);
+    BitBtn1->setEnabled(true);
+}
+
+void TForm1::BitBtn2Click() {
+    TrackBar1->setValue(PauseAtStart);
+    ComboBox1->setEnabled(false);
+    BitBtn1->setEnabled(false);
+    // The selector is disabled, so exactly one of these runs.
+    if (ComboBox1->currentIndex() == 0)
+        VizBubbleSort(Values, HighestIndex);
+    if (ComboBox1->currentIndex() == 1)
+        VizShakerSort(Values, HighestIndex);
+    if (ComboBox1->currentIndex() == 2)
+        VizSelectionSort(Values, HighestIndex);
+    if (ComboBox1->currentIndex() == 3)
+        VizQuickSort(0, HighestIndex, Values);
+    BitBtn1->setEnabled(true);
+    BitBtn2->setEnabled(false);
+    ComboBox1->setEnabled(true);
+}

@@ -5,6 +5,7 @@
 #include "sorts.h"
 #include "values.h"
 
+#include <QIcon>
 #include <algorithm>
 
 TForm1* Form1 = nullptr;
@@ -28,6 +29,10 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
     setFixedSize(size());
     // The form file keeps only the size of a top-level window, not its place.
     move(317, 145);
+    QIcon icon;
+    icon.addFile(":/icons/sortvis-48.png");
+    icon.addFile(":/icons/sortvis-256.png");
+    setWindowIcon(icon);
     BitBtn1->setFocus();
 
     connect(BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);

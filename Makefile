@@ -1,0 +1,32 @@
+# The two commands: `make run` builds and starts the program, `make test` builds and runs every
+# test. Both install the missing Debian packages first.
+
+BUILD_DIR := build
+SANITIZE_DIR := build-sanitize
+JOBS := $(shell nproc)
+CMAKE_FLAGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORTVIS_WERROR=ON
+
+.PHONY: all deps build build-sanitize run test test-sanitize clean
+
+all: build
+
+deps:
+	@./tools/install-deps.sh
+
+build: deps
+	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS)
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+build-sanitize: deps
+	cmake -S . -B $(SANITIZE_DIR) $(CMAKE_FLAGS) -DSORTVIS_SANITIZE=ON
+	cmake --build $(SANITIZE_DIR) -j $(JOBS)
+
+run: build
+	./$(BUILD_DIR)/sortvis
+
+test: build build-sanitize
+	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
+
+clean:
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)

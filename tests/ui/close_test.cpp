@@ -1,0 +1,55 @@
+#include "Unit1.h"
+#include "application.h"
+#include "frame_recorder.h"
+#include "values.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <cstdio>
+#include <numeric>
+
+// The whole program's life in one process: start, "Random", "Start", a close request in the
+// middle of the run, and the end of the event loop only once the run has finished.
+int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    QApplication app(argc, argv);
+    Application->Initialize(argc, argv);
+    Application->CreateForm(Form1);
+
+    std::vector<FrameRecorder::Frame> frames;
+    int failures = 0;
+    auto check = [&](bool ok, const char* what) {
+        std::printf("%s: %s\n", ok ? "PASS" : "FAIL", what);
+        failures += ok ? 0 : 1;
+    };
+
+    QTimer::singleShot(0, [&] {
+        check(QTest::qWaitForWindowExposed(Form1), "the main window is shown");
+        QTest::mouseClick(Form1->BitBtn1, Qt::LeftButton);
+        Form1->ComboBox1->setCurrentIndex(1);
+        auto* recorder = new FrameRecorder(*Form1);
+        recorder->setParent(Form1);
+        recorder->onFrame = [&, recorder](std::size_t index) {
+            Form1->TrackBar1->setValue(10);
+            if (index == 5 || index == 6)
+                Form1->close(); // the second request changes nothing
+            frames.push_back(recorder->frames.back());
+        };
+        QTest::mouseClick(Form1->BitBtn2, Qt::LeftButton);
+        check(Form1->BitBtn1->isEnabled() && !Form1->BitBtn2->isEnabled() &&
+                  Form1->ComboBox1->isEnabled(),
+              "the Start handler finishes before the program ends");
+    });
+    Application->Run();
+
+    check(Application->Terminated(), "the close request ended the event loop");
+    check(frames.size() == 151, "the run went on to its last step");
+    check(std::all_of(frames.begin(), frames.end(), [](const auto& f) { return f.windowVisible; }),
+          "the window stayed on the screen during the run");
+    std::array<std::int32_t, ValueCount> diagonal;
+    std::iota(diagonal.begin(), diagonal.end(), 0);
+    check(!frames.empty() && frames.back().values == diagonal, "the last frame is the diagonal");
+    std::printf("%d passed, %d failed\n", 6 - failures, failures);
+    return failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "Unit1.h"
+#include "values.h"
+
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QObject>
+#include <functional>
+#include <vector>
+
+// Watches the plot of a window: one record per repaint that reaches it, with the state of the
+// window's controls at that moment. During a run every repaint is one step's frame.
+class FrameRecorder : public QObject {
+public:
+    struct Frame {
+        std::array<std::int32_t, ValueCount> values;
+        bool randomEnabled;
+        bool startEnabled;
+        bool selectorEnabled;
+        bool windowVisible;
+        int pause;
+        qint64 msecs;
+    };
+
+    explicit FrameRecorder(TForm1& form) : m_form(form) {
+        form.PaintBox1->installEventFilter(this);
+        m_clock.start();
+    }
+
+    std::vector<Frame> frames;
+    // Called after each frame is recorded, with its index.
+    std::function<void(std::size_t)> onFrame;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            frames.push_back({Values, m_form.BitBtn1->isEnabled(), m_form.BitBtn2->isEnabled(),
+                              m_form.ComboBox1->isEnabled(), m_form.isVisible(),
+                              m_form.TrackBar1->value(), m_clock.elapsed()});
+            if (onFrame)
+                onFrame(frames.size() - 1);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TForm1& m_form;
+    QElapsedTimer m_clock;
+};

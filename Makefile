@@ -6,7 +6,7 @@ SANITIZE_DIR := build-sanitize
 JOBS := $(shell nproc)
 CMAKE_FLAGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORTVIS_WERROR=ON
 
-.PHONY: all deps build build-sanitize run test test-sanitize clean
+.PHONY: all deps build build-sanitize run test bench soak clean
 
 all: build
 
@@ -27,6 +27,14 @@ run: build
 test: build build-sanitize
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 	ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
+
+# Figures, not pass/fail: see docs/performance.md.
+bench: build
+	./bench/run.sh $(BUILD_DIR)
+
+# Ten minutes of random input against the real program in Xvfb.
+soak: build
+	./tests/e2e/soak.sh $(BUILD_DIR)
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)

@@ -15,8 +15,8 @@ std::mt19937& Generator() {
 
 void Randomize() {
     // A nanosecond clock, so that two re-seeds even a microsecond apart start different sequences.
-    const auto ticks = static_cast<std::uint64_t>(
-        std::chrono::steady_clock::now().time_since_epoch().count());
+    const auto ticks =
+        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     std::seed_seq seed{static_cast<std::uint32_t>(ticks), static_cast<std::uint32_t>(ticks >> 32)};
     Generator().seed(seed);
 }

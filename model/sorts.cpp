@@ -2,7 +2,9 @@
 
 namespace {
 
-int HighestIndex(std::span<std::int32_t> a) { return static_cast<int>(a.size()) - 1; }
+int HighestIndex(std::span<std::int32_t> a) {
+    return static_cast<int>(a.size()) - 1;
+}
 
 } // namespace
 

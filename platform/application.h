@@ -18,8 +18,7 @@ public:
     void Initialize(int& argc, char** argv);
 
     // Creates a window owned by the application; the first one is the main window.
-    template <class Form>
-    void CreateForm(Form*& form) {
+    template <class Form> void CreateForm(Form*& form) {
         auto created = std::make_unique<Form>();
         form = created.get();
         m_forms.push_back(std::move(created));

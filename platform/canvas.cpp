@@ -8,7 +8,9 @@ namespace {
 
 // Edges of logical pixels are rounded to device pixels, so neighbouring pixels share an edge
 // and never overlap or leave a gap, also at fractional scales.
-int ToDevice(int logical, qreal ratio) { return static_cast<int>(std::lround(logical * ratio)); }
+int ToDevice(int logical, qreal ratio) {
+    return static_cast<int>(std::lround(logical * ratio));
+}
 
 } // namespace
 
@@ -27,7 +29,8 @@ void TCanvas::FillDeviceRect(const QRect& logical, QRgb rgb) {
     const int left = std::max(ToDevice(logical.left(), ratio), 0);
     const int top = std::max(ToDevice(logical.top(), ratio), 0);
     const int right = std::min(ToDevice(logical.left() + logical.width(), ratio), m_image.width());
-    const int bottom = std::min(ToDevice(logical.top() + logical.height(), ratio), m_image.height());
+    const int bottom =
+        std::min(ToDevice(logical.top() + logical.height(), ratio), m_image.height());
     for (int y = top; y < bottom; ++y) {
         auto* line = reinterpret_cast<QRgb*>(m_image.scanLine(y));
         std::fill(line + left, line + std::max(left, right), rgb);

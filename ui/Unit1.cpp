@@ -6,6 +6,7 @@
 #include "values.h"
 
 #include <QIcon>
+#include <QLocale>
 #include <algorithm>
 
 TForm1* Form1 = nullptr;
@@ -33,6 +34,7 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
     icon.addFile(":/icons/sortvis-48.png");
     icon.addFile(":/icons/sortvis-256.png");
     setWindowIcon(icon);
+    m_restingCaption = windowTitle();
     BitBtn1->setFocus();
 
     connect(BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
@@ -47,38 +49,52 @@ void TForm1::ShowD() {
     Application->ProcessMessages();
 }
 
-void TForm1::Step(const SortCounts&) {
-    ShowD();
-    // Read after the redraw, so a slider move handled there already sets this pause.
-    Sleep(TrackBar1->value());
+SortMeter::StepHandler TForm1::Stepper(const char* algorithm) {
+    return [this, algorithm](const SortCounts& counts) {
+        setWindowTitle(m_restingCaption + ": " + CostsText(algorithm, counts));
+        ShowD();
+        // Read after the redraw, so a slider move handled there already sets this pause.
+        Sleep(TrackBar1->value());
+    };
+}
+
+QString CostsText(const QString& algorithm, const SortCounts& counts) {
+    const QLocale english(QLocale::English);
+    auto count = [&](std::int64_t n, const char* one, const char* many) {
+        return english.toString(static_cast<qlonglong>(n)) + ' ' + (n == 1 ? one : many);
+    };
+    return algorithm + ", " + count(counts.steps, "step", "steps") + ", " +
+           count(counts.comparisons, "comparison", "comparisons") + ", " +
+           count(counts.swaps, "swap", "swaps");
 }
 
 void TForm1::VizBubbleSort(std::span<std::int32_t> a, int high) {
     BitBtn2->setEnabled(false);
-    SortMeter meter([this](const SortCounts& counts) { Step(counts); });
+    SortMeter meter(Stepper("BubbleSort"));
     BubbleSort(UpTo(a, high), meter);
 }
 
 void TForm1::VizShakerSort(std::span<std::int32_t> a, int high) {
     BitBtn2->setEnabled(false);
-    SortMeter meter([this](const SortCounts& counts) { Step(counts); });
+    SortMeter meter(Stepper("ShakerSort"));
     ShakerSort(UpTo(a, high), meter);
 }
 
 void TForm1::VizSelectionSort(std::span<std::int32_t> a, int high) {
     BitBtn2->setEnabled(false);
-    SortMeter meter([this](const SortCounts& counts) { Step(counts); });
+    SortMeter meter(Stepper("SelectionSort"));
     SelectionSort(UpTo(a, high), meter);
 }
 
 void TForm1::VizQuickSort(int lo, int hi, std::span<std::int32_t> a) {
     BitBtn2->setEnabled(false);
-    SortMeter meter([this](const SortCounts& counts) { Step(counts); });
+    SortMeter meter(Stepper("QuickSort"));
     const int high = static_cast<int>(a.size()) - 1;
     QuickSort(a, std::max(lo, 0), std::min(hi, high), meter);
 }
 
 void TForm1::BitBtn1Click() {
+    setWindowTitle(m_restingCaption);
     BitBtn1->setEnabled(false);
     GenerateValues();
     PaintBox1->Canvas().Brush.Color = clBtnFace;

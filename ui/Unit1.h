@@ -1,12 +1,11 @@
 #pragma once
 
 #include "form.h"
+#include "sort_meter.h"
 #include "ui_Unit1.h"
 
 #include <cstdint>
 #include <span>
-
-struct SortCounts;
 
 // The main window: the plot of the values, the two buttons that make data and start a run,
 // the algorithm selector and the speed slider. A run happens inside the "Start" handler; each
@@ -32,7 +31,14 @@ private slots:
     void BitBtn2Click();
 
 private:
-    void Step(const SortCounts& counts);
+    // What each step of the named algorithm does: show its costs so far, redraw, pause.
+    SortMeter::StepHandler Stepper(const char* algorithm);
+
+    // The title at rest; during and after a run the costs of the run follow it.
+    QString m_restingCaption;
 };
+
+// "BubbleSort, 1 step, 2,913 comparisons, 0 swaps": a run's costs for the title bar.
+QString CostsText(const QString& algorithm, const SortCounts& counts);
 
 extern TForm1* Form1;

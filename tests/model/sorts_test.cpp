@@ -1,9 +1,8 @@
 #include "sorts.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <climits>
+#include <gtest/gtest.h>
 #include <numeric>
 #include <random>
 #include <string>
@@ -94,6 +93,10 @@ std::vector<Case> AllCases() {
     return cases;
 }
 
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.algorithm->name << " on " << c.pattern->name << " " << c.size;
+}
+
 class EverySortOnEveryInput : public testing::TestWithParam<Case> {};
 
 TEST_P(EverySortOnEveryInput, SortsInPlaceWithItsStepCount) {
@@ -130,6 +133,10 @@ struct Trace {
     std::vector<Values> frames;
     SortCounts totals;
 };
+
+void PrintTo(const Trace& trace, std::ostream* os) {
+    *os << trace.name;
+}
 
 class StepByStep : public testing::TestWithParam<Trace> {};
 
@@ -227,8 +234,8 @@ TEST(QuickSortSteps, RandomPermutationsTakeAbout740) {
     RecordProperty("mean", std::to_string(mean));
     RecordProperty("fewest", std::to_string(fewest));
     RecordProperty("most", std::to_string(most));
-    std::printf("quick sort steps on 1000 random permutations: mean %.1f, range %lld..%lld\n",
-                mean, static_cast<long long>(fewest), static_cast<long long>(most));
+    std::printf("quick sort steps on 1000 random permutations: mean %.1f, range %lld..%lld\n", mean,
+                static_cast<long long>(fewest), static_cast<long long>(most));
     EXPECT_NEAR(mean, 740, 10);
     EXPECT_GE(fewest, 690);
     EXPECT_LE(most, 800);

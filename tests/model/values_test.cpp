@@ -1,9 +1,8 @@
 #include "random.h"
 #include "values.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <numeric>
 
 namespace {

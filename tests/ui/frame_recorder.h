@@ -21,6 +21,7 @@ public:
         bool windowVisible;
         int pause;
         qint64 msecs;
+        QString title;
     };
 
     explicit FrameRecorder(TForm1& form) : m_form(form) {
@@ -37,7 +38,7 @@ protected:
         if (event->type() == QEvent::Paint) {
             frames.push_back({Values, m_form.BitBtn1->isEnabled(), m_form.BitBtn2->isEnabled(),
                               m_form.ComboBox1->isEnabled(), m_form.isVisible(),
-                              m_form.TrackBar1->value(), m_clock.elapsed()});
+                              m_form.TrackBar1->value(), m_clock.elapsed(), m_form.windowTitle()});
             if (onFrame)
                 onFrame(frames.size() - 1);
         }

@@ -17,7 +17,9 @@ private slots:
     void lastFrameIsTheDiagonal();
 };
 
-void RunTest::init() { GenerateValues(); }
+void RunTest::init() {
+    GenerateValues();
+}
 
 void RunTest::everySortDisablesStartOnEntry_data() {
     QTest::addColumn<int>("algorithm");
@@ -94,10 +96,9 @@ void RunTest::pauseFollowsTheSliderReadAfterTheRedraw() {
     for (std::size_t i = 0; i + 1 < recorder.frames.size(); ++i) {
         const qint64 gap = recorder.frames[i + 1].msecs - recorder.frames[i].msecs;
         const qint64 asked = i % 2 == 0 ? 50 : 10;
-        QVERIFY2(gap >= asked, qPrintable(QString("gap %1 ms after frame %2, asked %3 ms")
-                                              .arg(gap)
-                                              .arg(i)
-                                              .arg(asked)));
+        QVERIFY2(gap >= asked,
+                 qPrintable(
+                     QString("gap %1 ms after frame %2, asked %3 ms").arg(gap).arg(i).arg(asked)));
     }
 }
 

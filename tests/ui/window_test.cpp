@@ -3,6 +3,7 @@
 #include "qt_test_main.h"
 #include "values.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QTimer>
 #include <numeric>
@@ -20,6 +21,8 @@ private slots:
     void stateTable_data();
     void stateTable();
     void selectorKeepsItsChoice();
+    void everyControlHasAnAccessibleName();
+    void labelsNameTheirControls();
 };
 
 void WindowTest::windowAsDesigned() {
@@ -218,6 +221,37 @@ void WindowTest::selectorKeepsItsChoice() {
     QCOMPARE(form.ComboBox1->currentIndex(), 1);
     QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
     QCOMPARE(form.ComboBox1->currentIndex(), 1);
+}
+
+void WindowTest::everyControlHasAnAccessibleName() {
+    TForm1 form;
+    const std::pair<QWidget*, QString> table[] = {
+        {form.BitBtn1, "Random"},
+        {form.BitBtn2, "Start"},
+        {form.ComboBox1, "Sorting algorithm"},
+        {form.TrackBar1, "Pause per step in milliseconds"},
+        {form.PaintBox1, "Plot of the values"},
+        {form.Label1, "Speed :"},
+        {form.Label2, "max"},
+        {form.Label3, "min"},
+        {form.Label4, " Select type of sorting:"},
+    };
+    for (const auto& [widget, name] : table) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+        QVERIFY(accessible);
+        // On Linux Qt reports a combo box's current item as its name and the widget's own name
+        // through the label that is its buddy.
+        if (qobject_cast<QComboBox*>(widget))
+            QCOMPARE(widget->accessibleName(), name);
+        else
+            QCOMPARE(accessible->text(QAccessible::Name), name);
+    }
+}
+
+void WindowTest::labelsNameTheirControls() {
+    TForm1 form;
+    QCOMPARE(form.Label4->buddy(), form.ComboBox1);
+    QCOMPARE(form.Label1->buddy(), form.TrackBar1);
 }
 
 SORTVIS_QTEST_MAIN(WindowTest)

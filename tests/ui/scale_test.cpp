@@ -1,0 +1,61 @@
+#include "Unit1.h"
+#include "qt_test_main.h"
+#include "values.h"
+
+#include <cmath>
+
+// Run with QT_SCALE_FACTOR set: the plot must stay sharp at any device pixel ratio.
+class ScaleTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void layoutKeptAndEveryDotSharp();
+};
+
+void ScaleTest::layoutKeptAndEveryDotSharp() {
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.size(), QSize(345, 470));
+    QCOMPARE(form.PaintBox1->geometry(), QRect(24, 160, 300, 300));
+    QCOMPARE(form.BitBtn2->geometry(), QRect(187, 104, 137, 25));
+
+    GenerateValues();
+    form.PaintBox1->Canvas().Brush.Color = clBtnFace;
+    form.ShowD();
+
+    const qreal ratio = form.devicePixelRatioF();
+    const QString scale = qEnvironmentVariable("QT_SCALE_FACTOR", "1");
+    QCOMPARE(ratio, scale.toDouble());
+    const QImage plot = form.PaintBox1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(plot.width(), static_cast<int>(std::lround(300 * ratio)));
+
+    const QRgb black = qRgb(0, 0, 0);
+    const QRgb face = ToQColor(clBtnFace).rgb();
+    auto edge = [&](int logical) { return static_cast<int>(std::lround(logical * ratio)); };
+    for (int y = 0; y < plot.height(); ++y) {
+        for (int x = 0; x < plot.width(); ++x) {
+            const QRgb pixel = plot.pixel(x, y);
+            QVERIFY2(pixel == black || pixel == face, "a blurred or smeared device pixel");
+        }
+    }
+    // Each value is exactly its logical pixel, all device pixels of it black.
+    int blackPixels = 0;
+    for (int y = 0; y < plot.height(); ++y)
+        for (int x = 0; x < plot.width(); ++x)
+            blackPixels += plot.pixel(x, y) == black ? 1 : 0;
+    int expected = 0;
+    for (int i = 0; i < ValueCount; ++i) {
+        const int v = Values[static_cast<std::size_t>(i)];
+        for (int y = edge(v); y < edge(v + 1); ++y)
+            for (int x = edge(i); x < edge(i + 1); ++x)
+                QCOMPARE(plot.pixel(x, y), black);
+        expected += (edge(i + 1) - edge(i)) * (edge(v + 1) - edge(v));
+    }
+    QCOMPARE(blackPixels, expected);
+    if (ratio == std::floor(ratio))
+        QCOMPARE(blackPixels, static_cast<int>(300 * ratio * ratio));
+}
+
+SORTVIS_QTEST_MAIN(ScaleTest)
+#include "scale_test.moc"

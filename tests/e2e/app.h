@@ -1,0 +1,157 @@
+#pragma once
+
+#include "xsession.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// The program as seen on the screen: where its controls are, how to read its plot and the
+// enabled state of its controls, and what each sort's steps must show.
+
+inline constexpr int N = 300;
+
+// Client coordinates of the controls.
+inline constexpr Rect PlotArea{24, 160, N, N};
+inline constexpr Rect RandomButton{24, 104, 137, 25};
+inline constexpr Rect StartButton{187, 104, 137, 25};
+inline constexpr Rect Slider{180, 56, 150, 25};
+inline constexpr Rect Selector{187, 16, 137, 21};
+inline constexpr std::uint32_t Black = 0x000000;
+// Inside each control, clear of the focus frame: the captions of the buttons, the selector's
+// arrow. Their pictures tell enabled from disabled.
+inline constexpr Rect RandomCaption{RandomButton.x + 30, RandomButton.y + 7, 77, 12};
+inline constexpr Rect StartCaption{StartButton.x + 30, StartButton.y + 7, 77, 12};
+inline constexpr Rect SelectorArrow{Selector.x + 120, Selector.y + 4, 14, 13};
+
+using Perm = std::vector<std::int32_t>;
+
+enum class Algorithm { Bubble, Shaker, Selection, Quick };
+inline constexpr std::array<Algorithm, 4> Algorithms{Algorithm::Bubble, Algorithm::Shaker,
+                                                     Algorithm::Selection, Algorithm::Quick};
+const char* Name(Algorithm algorithm);
+
+// The array after each step of the sort of `start`; element 0 is `start` itself.
+std::vector<Perm> StepStates(Algorithm algorithm, const Perm& start);
+
+// What the plot shows: nothing yet, one dot per column and row (a permutation), or anything
+// else (a torn, blank or half-drawn box).
+struct PlotReading {
+    enum Kind { Empty, Complete, Broken } kind = Broken;
+    Perm values; // for Complete
+    int dots = 0;
+    std::string why; // for Broken
+};
+PlotReading ReadPlot(const Image& plot, std::uint32_t background);
+bool IsDiagonal(const Perm& values);
+
+// Enabled state of "Random", "Start" and the selector. The table allows only Fresh/Done
+// (on, off, on), Ready (on, on, on) and Running (off, off, off).
+struct Controls {
+    bool random, start, selector;
+    friend bool operator==(const Controls&, const Controls&) = default;
+};
+inline constexpr Controls FreshOrDone{true, false, true};
+inline constexpr Controls Ready{true, true, true};
+inline constexpr Controls Running{false, false, false};
+bool InStateTable(Controls controls);
+std::string ToString(Controls controls);
+
+// The real program in its own process, driven from outside.
+class App {
+public:
+    // Starts the program and waits until its window shows its first frame; fails the test (by
+    // throwing) when it does not come within a generous time.
+    App(XSession& x, const std::string& binary);
+
+    XSession& x;
+    Process process;
+    WindowId window = 0;
+    Rect client{};          // on the screen
+    std::uint32_t face = 0; // the window background, the button face
+    double startupMs = 0;   // from the start of the process to the first frame
+
+    Rect Screen(Rect clientRect) const {
+        return {client.x + clientRect.x, client.y + clientRect.y, clientRect.w, clientRect.h};
+    }
+    void ClickAt(int cx, int cy) { x.Click(client.x + cx, client.y + cy); }
+    void ClickCentre(Rect r) { ClickAt(r.x + r.w / 2, r.y + r.h / 2); }
+
+    Image CapturePlot() { return x.Capture(Screen(PlotArea)); }
+    PlotReading Plot() { return ReadPlot(CapturePlot(), face); }
+    // Waits for a complete plot that satisfies `accept`; returns the last reading.
+    template <class Accept>
+    PlotReading WaitForPlot(Accept accept, std::chrono::milliseconds timeout);
+
+    // Reference pictures of each control region, enabled and disabled, taken in the state
+    // that shows them: Fresh, Ready ("Start" on) and Running (the rest off).
+    void TakeFreshReferences();
+    void TakeReadyReference();
+    void TakeRunningReferences();
+    bool HasReferences() const { return m_haveRunning; }
+    // Reads the controls; false when a region matches neither reference (say, a pressed
+    // button in mid-click).
+    bool ReadControls(Controls& out);
+    std::string DescribeControls();
+    // Waits until the controls read as `wanted`.
+    bool WaitForControls(Controls wanted, std::chrono::milliseconds timeout);
+
+    // Picks the algorithm with the keyboard: the click opens the list, Escape closes it with
+    // the selector focused, Home and Down choose the item.
+    void Choose(Algorithm algorithm);
+
+private:
+    struct Ref {
+        Rect region; // inside the control, away from the focus frame
+        Image on, off;
+    };
+    std::optional<bool> Classify(const Ref& ref, const Image& image) const;
+    Ref m_random, m_start, m_selector;
+    bool m_haveRunning = false;
+};
+
+template <class Accept>
+PlotReading App::WaitForPlot(Accept accept, std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    PlotReading reading;
+    do {
+        reading = Plot();
+        if (reading.kind == PlotReading::Complete && accept(reading.values))
+            return reading;
+        Pause(std::chrono::milliseconds(2));
+    } while (Clock::now() < deadline);
+    return reading;
+}
+
+// The path of the program under test, from $SORTVIS_BIN.
+std::string ProgramPath();
+
+// One frame seen on the screen during a run, matched to the step it shows.
+struct SeenFrame {
+    Clock::time_point t;
+    int step;
+};
+
+// Samples the plot until the run is over (the controls leave Running) and matches every frame
+// against the expected step states, in order. `during` runs between samples with the time
+// since the start and the last matched step, to move the slider mid-run.
+struct RunRecord {
+    std::vector<SeenFrame> frames; // first sighting of each newly matched step
+    std::vector<std::string> faults;
+    Perm last;
+    Clock::time_point clicked, done;
+    int samples = 0;
+};
+using During = std::function<void(double msSinceClick, int step)>;
+// Clicks "Start" first.
+RunRecord RecordRun(App& app, const std::vector<Perm>& states, std::chrono::milliseconds timeout,
+                    const During& during = {});
+
+// Periods between first sightings of consecutive steps whose states differ, in ms, for steps
+// in [from, to).
+std::vector<double> StepPeriods(const RunRecord& run, const std::vector<Perm>& states, int from,
+                                int to);
+double Median(std::vector<double> values);
+double Percentile(std::vector<double> values, double p);

@@ -1,0 +1,70 @@
+#!/bin/sh
+# Runs a command inside a fresh Xvfb on a free display, with openbox as window manager unless
+# --no-wm, and always tears both down. Usage: xrun.sh [--wm|--no-wm] [--] command [args...]
+set -eu
+
+wm=1
+case "${1:-}" in
+--wm) shift ;;
+--no-wm) wm=0; shift ;;
+esac
+[ "${1:-}" = "--" ] && shift
+[ $# -gt 0 ] || { echo "usage: $0 [--wm|--no-wm] [--] command [args...]" >&2; exit 2; }
+
+for tool in Xvfb xprop; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "$0: $tool is missing (make deps)" >&2; exit 1; }
+done
+[ "$wm" -eq 0 ] || command -v openbox >/dev/null 2>&1 ||
+    { echo "$0: openbox is missing (make deps)" >&2; exit 1; }
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/sortvis-xrun.XXXXXX")
+xvfb=""
+manager=""
+cleanup() {
+    [ -n "$manager" ] && kill "$manager" 2>/dev/null && wait "$manager" 2>/dev/null
+    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 143' TERM
+trap 'exit 130' INT
+
+# -displayfd picks a free display and writes its number once the server accepts clients.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" \
+    >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+tries=0
+until [ -s "$work/display" ]; do
+    tries=$((tries + 1))
+    if [ "$tries" -gt 200 ] || ! kill -0 "$xvfb" 2>/dev/null; then
+        echo "$0: Xvfb did not start:" >&2
+        cat "$work/xvfb.log" >&2
+        exit 1
+    fi
+    sleep 0.05
+done
+DISPLAY=":$(head -n 1 "$work/display")"
+export DISPLAY
+unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+# Qt wants a private runtime directory; give it one instead of a warning.
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+
+if [ "$wm" -eq 1 ]; then
+    HOME="$work" openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    manager=$!
+    tries=0
+    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+        tries=$((tries + 1))
+        if [ "$tries" -gt 200 ] || ! kill -0 "$manager" 2>/dev/null; then
+            echo "$0: openbox did not start:" >&2
+            cat "$work/openbox.log" >&2
+            exit 1
+        fi
+        sleep 0.05
+    done
+fi
+
+status=0
+"$@" || status=$?
+exit "$status"

@@ -1,0 +1,257 @@
+#include "xsession.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+Image Image::crop(Rect r) const {
+    Image out;
+    out.w = r.w;
+    out.h = r.h;
+    out.px.reserve(static_cast<std::size_t>(r.w * r.h));
+    for (int y = r.y; y < r.y + r.h; ++y)
+        for (int x = r.x; x < r.x + r.w; ++x)
+            out.px.push_back(at(x, y));
+    return out;
+}
+
+void Pause(std::chrono::microseconds duration) {
+    std::this_thread::sleep_for(duration);
+}
+
+Process Process::Start(const std::string& binary, const std::vector<std::string>& env,
+                       const std::string& dir, const std::string& stderrFile) {
+    Process process;
+    process.m_started = Clock::now();
+    const pid_t pid = fork();
+    if (pid < 0)
+        throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        for (const std::string& entry : env) {
+            const auto equals = entry.find('=');
+            if (equals == std::string::npos)
+                unsetenv(entry.c_str());
+            else
+                setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
+        }
+        if (!dir.empty() && chdir(dir.c_str()) != 0)
+            _exit(126);
+        if (!stderrFile.empty()) {
+            const int fd = open(stderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd >= 0) {
+                dup2(fd, 2);
+                close(fd);
+            }
+        }
+        // A crash must be able to leave a core, so that "no core" means something.
+        const rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
+        setrlimit(RLIMIT_CORE, &unlimited);
+        execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    process.m_pid = pid;
+    return process;
+}
+
+Process::Process(Process&& other) noexcept {
+    *this = std::move(other);
+}
+
+Process& Process::operator=(Process&& other) noexcept {
+    std::swap(m_pid, other.m_pid);
+    std::swap(m_status, other.m_status);
+    std::swap(m_usage, other.m_usage);
+    std::swap(m_started, other.m_started);
+    return *this;
+}
+
+Process::~Process() {
+    if (m_pid > 0 && !m_status) {
+        kill(m_pid, SIGKILL);
+        int status = 0;
+        waitpid(m_pid, &status, 0);
+    }
+}
+
+std::optional<int> Process::Wait(std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    while (!m_status) {
+        int status = 0;
+        const pid_t done = wait4(m_pid, &status, WNOHANG, &m_usage);
+        if (done == m_pid) {
+            m_status = status;
+            break;
+        }
+        if (Clock::now() >= deadline)
+            break;
+        Pause(std::chrono::milliseconds(2));
+    }
+    return m_status;
+}
+
+bool Process::Running() {
+    return !Wait(std::chrono::milliseconds(0));
+}
+
+namespace {
+
+// A window that vanishes between a query and the next request is normal here, not fatal.
+int IgnoreErrors(::Display*, XErrorEvent*) {
+    return 0;
+}
+
+} // namespace
+
+XSession::XSession() {
+    m_display = XOpenDisplay(nullptr);
+    if (!m_display)
+        throw std::runtime_error("cannot open the X display");
+    m_root = DefaultRootWindow(m_display);
+    XSetErrorHandler(IgnoreErrors);
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (!XTestQueryExtension(m_display, &event, &error, &major, &minor))
+        throw std::runtime_error("the X server has no XTest");
+}
+
+XSession::~XSession() {
+    XCloseDisplay(m_display);
+}
+
+std::optional<Window> XSession::Search(Window parent, pid_t pid) {
+    Window root = 0, up = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(m_display, parent, &root, &up, &children, &count))
+        return std::nullopt;
+    std::optional<Window> found;
+    const Atom pidAtom = XInternAtom(m_display, "_NET_WM_PID", False);
+    for (unsigned i = 0; i < count && !found; ++i) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(m_display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type,
+                               &format, &items, &after, &data) == Success &&
+            data && items == 1 && format == 32) {
+            const unsigned long value = *reinterpret_cast<unsigned long*>(data);
+            XWindowAttributes attributes{};
+            if (static_cast<pid_t>(value) == pid &&
+                XGetWindowAttributes(m_display, children[i], &attributes) &&
+                attributes.map_state == IsViewable)
+                found = children[i];
+        }
+        if (data)
+            XFree(data);
+        if (!found)
+            found = Search(children[i], pid);
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+std::optional<Window> XSession::FindWindow(pid_t pid) {
+    return Search(m_root, pid);
+}
+
+Rect XSession::ClientRect(Window window) {
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(m_display, window, &attributes);
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(m_display, window, m_root, 0, 0, &x, &y, &child);
+    return {x, y, attributes.width, attributes.height};
+}
+
+bool XSession::HasWindowManager() {
+    const Atom check = XInternAtom(m_display, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool has = XGetWindowProperty(m_display, m_root, check, 0, 1, False, XA_WINDOW, &type,
+                                        &format, &items, &after, &data) == Success &&
+                     items == 1;
+    if (data)
+        XFree(data);
+    return has;
+}
+
+Image XSession::Capture(Rect r) {
+    Image image;
+    image.w = r.w;
+    image.h = r.h;
+    image.px.assign(static_cast<std::size_t>(r.w * r.h), 0);
+    XImage* shot = XGetImage(m_display, m_root, r.x, r.y, static_cast<unsigned>(r.w),
+                             static_cast<unsigned>(r.h), AllPlanes, ZPixmap);
+    if (!shot)
+        return image;
+    if (shot->bits_per_pixel == 32) {
+        for (int y = 0; y < r.h; ++y) {
+            const auto* line =
+                reinterpret_cast<const std::uint32_t*>(shot->data + y * shot->bytes_per_line);
+            for (int x = 0; x < r.w; ++x)
+                image.px[static_cast<std::size_t>(y * r.w + x)] = line[x] & 0xffffffu;
+        }
+    } else {
+        for (int y = 0; y < r.h; ++y)
+            for (int x = 0; x < r.w; ++x)
+                image.px[static_cast<std::size_t>(y * r.w + x)] =
+                    static_cast<std::uint32_t>(XGetPixel(shot, x, y)) & 0xffffffu;
+    }
+    XDestroyImage(shot);
+    return image;
+}
+
+void XSession::MoveTo(int x, int y) {
+    XTestFakeMotionEvent(m_display, -1, x, y, CurrentTime);
+    XFlush(m_display);
+}
+
+void XSession::Press(unsigned button) {
+    XTestFakeButtonEvent(m_display, button, True, CurrentTime);
+    XFlush(m_display);
+}
+
+void XSession::Release(unsigned button) {
+    XTestFakeButtonEvent(m_display, button, False, CurrentTime);
+    XFlush(m_display);
+}
+
+void XSession::Click(int x, int y, unsigned button) {
+    MoveTo(x, y);
+    Press(button);
+    Release(button);
+}
+
+void XSession::Key(unsigned long keysym) {
+    const KeyCode code = XKeysymToKeycode(m_display, keysym);
+    XTestFakeKeyEvent(m_display, code, True, CurrentTime);
+    XTestFakeKeyEvent(m_display, code, False, CurrentTime);
+    XFlush(m_display);
+}
+
+void XSession::RequestClose(Window window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(m_display, "_NET_CLOSE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = CurrentTime;
+    event.xclient.data.l[1] = 2; // from a pager or taskbar: the user's own request
+    XSendEvent(m_display, m_root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(m_display);
+}
+
+void XSession::Sync() {
+    XSync(m_display, False);
+}

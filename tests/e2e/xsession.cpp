@@ -231,13 +231,20 @@ void XSession::Click(int x, int y, unsigned button) {
     MoveTo(x, y);
     Press(button);
     Release(button);
+    // A key sent on the heels of a click on the slider got lost now and then; a person's
+    // hand is never that fast either.
+    Pause(std::chrono::milliseconds(40));
 }
 
 void XSession::Key(unsigned long keysym) {
+    // Held for a moment, as a finger would; keys sent back to back got lost now and then.
     const KeyCode code = XKeysymToKeycode(m_display, keysym);
     XTestFakeKeyEvent(m_display, code, True, CurrentTime);
+    XFlush(m_display);
+    Pause(std::chrono::milliseconds(8));
     XTestFakeKeyEvent(m_display, code, False, CurrentTime);
     XFlush(m_display);
+    Pause(std::chrono::milliseconds(25));
 }
 
 void XSession::RequestClose(Window window) {

@@ -90,6 +90,12 @@ public:
     void TakeFreshReferences();
     void TakeReadyReference();
     void TakeRunningReferences();
+    void CopyReferences(const App& other) {
+        m_random = other.m_random;
+        m_start = other.m_start;
+        m_selector = other.m_selector;
+        m_haveRunning = other.m_haveRunning;
+    }
     bool HasReferences() const { return m_haveRunning; }
     // Reads the controls; false when a region matches neither reference (say, a pressed
     // button in mid-click).

@@ -1,0 +1,233 @@
+// Random input at a high rate against the real program: clicks on every control, slider drags,
+// keys and close requests. The program must never crash or hang, the plot must always show a
+// complete permutation (or nothing before the first data), the controls must always be in a
+// row of the state table, and every run must end on the diagonal.
+//
+// SORTVIS_MONKEY_SECONDS sets the length (60 by default), SORTVIS_MONKEY_SEED the seed.
+
+#include "app.h"
+
+#include <X11/keysym.h>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <memory>
+#include <random>
+#include <sys/wait.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+long EnvNumber(const char* name, long fallback) {
+    const char* text = std::getenv(name);
+    return text && *text ? std::strtol(text, nullptr, 10) : fallback;
+}
+
+class Monkey {
+public:
+    Monkey(XSession& x, unsigned seed) : m_x(x), m_random(seed) {}
+
+    void Run(std::chrono::seconds length) {
+        const auto end = Clock::now() + length;
+        StartProgram();
+        while (Clock::now() < end && m_faults.size() < 10) {
+            Act();
+            Check();
+        }
+        if (m_app && m_app->process.Running())
+            Close();
+    }
+
+    std::vector<std::string> m_faults;
+    int m_actions = 0, m_known = 0, m_runsEnded = 0, m_closes = 0, m_frames = 0;
+
+private:
+    int Uniform(int low, int high) { return std::uniform_int_distribution(low, high)(m_random); }
+
+    void Fault(const std::string& what) { m_faults.push_back(what); }
+
+    void StartProgram() {
+        auto next = std::make_unique<App>(m_x, ProgramPath());
+        m_dataSeen = false;
+        m_inRun = false;
+        m_lastChange = Clock::now();
+        m_lastPlot.clear();
+        if (m_app) {
+            next->CopyReferences(*m_app);
+            m_app = std::move(next);
+            return;
+        }
+        m_app = std::move(next);
+        // The references come from known states of the first program: Fresh, Ready after
+        // "Random", Running two steps after "Start".
+        App& app = *m_app;
+        app.TakeFreshReferences();
+        app.ClickCentre(RandomButton);
+        Perm last = app.WaitForPlot([](const Perm&) { return true; }, 10s).values;
+        Pause(100ms);
+        app.TakeReadyReference();
+        app.ClickCentre(StartButton);
+        int changes = 0;
+        const auto deadline = Clock::now() + 10s;
+        while (changes < 2 && Clock::now() < deadline) {
+            const PlotReading plot = app.Plot();
+            if (plot.kind == PlotReading::Complete && plot.values != last) {
+                last = plot.values;
+                ++changes;
+            }
+        }
+        app.TakeRunningReferences();
+    }
+
+    // Ends the program with a close request; a run in progress must finish on the diagonal.
+    void Close() {
+        ++m_closes;
+        Controls c{};
+        if (m_app->ReadControls(c))
+            m_inRun = c == Running;
+        m_x.RequestClose(m_app->window);
+        Perm last;
+        const auto deadline = Clock::now() + 60s;
+        while (m_app->process.Running() && Clock::now() < deadline) {
+            const PlotReading plot = m_app->Plot();
+            if (plot.kind == PlotReading::Complete)
+                last = plot.values;
+        }
+        const auto status = m_app->process.Wait(5s);
+        if (!status) {
+            Fault("no exit within 60 s of a close request");
+        } else if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
+            Fault("exit status " + std::to_string(*status) + " after a close request");
+        } else if (m_inRun && !IsDiagonal(last)) {
+            Fault("a run closed midway did not end on the diagonal");
+        } else if (m_inRun) {
+            ++m_runsEnded;
+        }
+    }
+
+    void Act() {
+        ++m_actions;
+        App& app = *m_app;
+        const int pick = Uniform(0, 99);
+        if (pick < 18) {
+            app.ClickAt(RandomButton.x + Uniform(2, RandomButton.w - 3),
+                        RandomButton.y + Uniform(2, RandomButton.h - 3));
+        } else if (pick < 32) {
+            app.ClickAt(StartButton.x + Uniform(2, StartButton.w - 3),
+                        StartButton.y + Uniform(2, StartButton.h - 3));
+        } else if (pick < 42) {
+            app.ClickCentre(Selector);
+            Pause(std::chrono::milliseconds(Uniform(20, 150)));
+            if (Uniform(0, 1))
+                app.ClickAt(Selector.x + Uniform(5, 100), Selector.y + Selector.h + Uniform(3, 60));
+            else
+                m_x.Key(XK_Escape);
+        } else if (pick < 55) {
+            app.ClickAt(Slider.x + Uniform(0, Slider.w - 1), Slider.y + Uniform(0, Slider.h - 1));
+        } else if (pick < 63) {
+            int sx = Slider.x + Uniform(0, Slider.w - 1);
+            const int sy = Slider.y + Slider.h / 2 - 4;
+            m_x.MoveTo(app.client.x + sx, app.client.y + sy);
+            m_x.Press();
+            for (int i = 0; i < 6; ++i) {
+                sx = std::clamp(sx + Uniform(-40, 40), Slider.x - 20, Slider.x + Slider.w + 20);
+                m_x.MoveTo(app.client.x + sx, app.client.y + sy);
+                Pause(10ms);
+            }
+            m_x.Release();
+        } else if (pick < 85) {
+            static constexpr unsigned long keys[] = {
+                XK_Left, XK_Right, XK_Up,    XK_Down,   XK_Prior,  XK_Next, XK_Home,
+                XK_End,  XK_Tab,   XK_space, XK_Return, XK_Escape, XK_Down};
+            m_x.Key(keys[Uniform(0, std::size(keys) - 1)]);
+        } else if (pick < 92) {
+            app.ClickAt(PlotArea.x + Uniform(0, N - 1), PlotArea.y + Uniform(0, N - 1));
+        } else if (pick < 94) {
+            Close();
+            if (m_faults.empty())
+                StartProgram();
+        } else {
+            Pause(std::chrono::milliseconds(Uniform(20, 200)));
+        }
+    }
+
+    void Check() {
+        App& app = *m_app;
+        if (!app.process.Running()) {
+            const auto status = app.process.Wait(0ms);
+            Fault("the program ended by itself, status " + std::to_string(status.value_or(-1)));
+            return;
+        }
+        const PlotReading plot = app.Plot();
+        if (plot.kind == PlotReading::Complete) {
+            ++m_frames;
+            m_dataSeen = true;
+            if (plot.values != m_lastPlot) {
+                m_lastPlot = plot.values;
+                m_lastChange = Clock::now();
+            }
+        } else if (plot.kind == PlotReading::Broken || m_dataSeen) {
+            Fault("the plot is not a complete frame: " + plot.why);
+        }
+        Controls c{};
+        if (!app.ReadControls(c))
+            return;
+        ++m_known;
+        if (!InStateTable(c)) {
+            // One flush may repaint the controls one by one; a real fault stays.
+            Pause(30ms);
+            Controls again{};
+            if (app.ReadControls(again) && again == c)
+                Fault("controls outside the state table: " + ToString(c));
+            return;
+        }
+        if (c == Running) {
+            if (!m_inRun)
+                m_lastChange = Clock::now();
+            m_inRun = true;
+            if (Clock::now() - m_lastChange > 15s)
+                Fault("no new frame for 15 s during a run: hung?");
+        } else if (m_inRun) {
+            m_inRun = false;
+            // "Start" stays off until "Random" makes new data: until then the plot must show
+            // the end of the run.
+            if (c == FreshOrDone) {
+                ++m_runsEnded;
+                if (!IsDiagonal(app.Plot().values))
+                    Fault("a run ended off the diagonal");
+            }
+        }
+    }
+
+    XSession& m_x;
+    std::mt19937 m_random;
+    std::unique_ptr<App> m_app;
+    bool m_dataSeen = false;
+    bool m_inRun = false;
+    Perm m_lastPlot;
+    Clock::time_point m_lastChange;
+};
+
+TEST(Monkey, RandomInputNeverBreaksTheProgram) {
+    XSession x;
+    if (!x.HasWindowManager())
+        GTEST_SKIP() << "needs a window manager for the close requests";
+    const auto seed = static_cast<unsigned>(
+        EnvNumber("SORTVIS_MONKEY_SEED", static_cast<long>(std::random_device{}() & 0x7fffffff)));
+    const auto seconds = EnvNumber("SORTVIS_MONKEY_SECONDS", 60);
+    std::printf("monkey: seed %u, %ld s (SORTVIS_MONKEY_SEED=%u repeats it)\n", seed, seconds,
+                seed);
+    Monkey monkey(x, seed);
+    monkey.Run(std::chrono::seconds(seconds));
+    for (const std::string& fault : monkey.m_faults)
+        ADD_FAILURE() << fault;
+    std::printf("monkey: %d actions, %d control readings, %d complete frames, %d runs ended, "
+                "%d close requests\n",
+                monkey.m_actions, monkey.m_known, monkey.m_frames, monkey.m_runsEnded,
+                monkey.m_closes);
+    // The checks above did work.
+    EXPECT_GT(monkey.m_known, monkey.m_actions / 4);
+    EXPECT_GT(monkey.m_runsEnded, 0);
+}
+
+} // namespace

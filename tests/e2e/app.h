@@ -101,6 +101,10 @@ public:
     // button in mid-click).
     bool ReadControls(Controls& out);
     std::string DescribeControls();
+    // "Random" alone: on, off, or unknown.
+    std::optional<bool> ReadRandom() {
+        return Classify(m_random, x.Capture(Screen(m_random.region)));
+    }
     // Waits until the controls read as `wanted`.
     bool WaitForControls(Controls wanted, std::chrono::milliseconds timeout);
 

@@ -1,0 +1,193 @@
+// Figures of the real program in Xvfb, measured from outside: per-step overhead, full-run wall
+// time against the ideal, start-up time, peak memory and idle processor use. Run by bench.sh.
+
+#include "app.h"
+
+#include <X11/keysym.h>
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+double Ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+void CloseAndWait(App& app) {
+    app.x.RequestClose(app.window);
+    if (!app.process.Wait(60s))
+        std::fprintf(stderr, "the program did not exit after a close request\n");
+}
+
+// Processor time of a process so far, in ms.
+double CpuMs(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text{std::istreambuf_iterator<char>(in), {}};
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string skip;
+    for (int i = 0; i < 11; ++i)
+        fields >> skip;
+    double user = 0, system = 0;
+    fields >> user >> system;
+    return (user + system) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+struct BubbleRun {
+    double wallMs = 0; // from the first sighting of step `From` to "Random" given back
+    int pauses = 0;    // pauses in that span
+    std::vector<double> overheadMs;
+    long peakKb = 0;
+    bool ok = false;
+};
+
+// Steps before `From` may still run at the 30 ms that "Start" sets.
+constexpr int From = 5;
+
+// With `light`, the plot is read only until step `From`; after that only the small caption of
+// "Random" is polled, so that the reading loads the X server as little as it can.
+BubbleRun RunBubble(XSession& x, int pause, bool light) {
+    BubbleRun result;
+    App app(x, ProgramPath());
+    app.TakeFreshReferences();
+    app.ClickCentre(RandomButton);
+    const Perm start = app.WaitForPlot([](const Perm&) { return true; }, 10s).values;
+    const std::vector<Perm> states = StepStates(Algorithm::Bubble, start);
+    Pause(100ms);
+    app.ClickCentre(StartButton);
+    int step = 0;
+    bool set = false;
+    std::vector<SeenFrame> frames;
+    const auto deadline = Clock::now() + 120s;
+    Clock::time_point from{};
+    while (Clock::now() < deadline) {
+        if (light && from != Clock::time_point{}) {
+            Pause(1ms);
+            if (app.ReadRandom().value_or(false)) {
+                result.wallMs = Ms(Clock::now() - from);
+                result.pauses = static_cast<int>(states.size()) - From;
+                result.ok = true;
+                break;
+            }
+            continue;
+        }
+        const PlotReading plot = app.Plot();
+        const auto now = Clock::now();
+        if (plot.kind == PlotReading::Complete) {
+            const auto match = std::find(states.begin() + step, states.end(), plot.values);
+            if (match != states.end() && match - states.begin() > step) {
+                step = static_cast<int>(match - states.begin());
+                frames.push_back({now, step});
+                if (step >= From && from == Clock::time_point{})
+                    from = now;
+            }
+        }
+        // After the first step, when "Start" has set 30: a click beside the thumb gives the
+        // slider the focus, Home or End take it to the end wanted.
+        if (!set && step >= 1 && pause != 30) {
+            set = true;
+            if (pause == 10) {
+                app.ClickAt(Slider.x + 3, Slider.y + Slider.h / 2);
+                x.Key(XK_Home);
+            } else {
+                app.ClickAt(Slider.x + Slider.w - 3, Slider.y + Slider.h / 2);
+                x.Key(XK_End);
+            }
+        }
+        if (from != Clock::time_point{} && step >= 200) {
+            // The end: poll the caption of "Random" alone, it is a small picture.
+            if (app.ReadRandom().value_or(false)) {
+                result.wallMs = Ms(now - from);
+                result.pauses = static_cast<int>(states.size()) - From;
+                result.ok = true;
+                break;
+            }
+        }
+    }
+    for (std::size_t i = 1; i < frames.size(); ++i) {
+        const int a = frames[i - 1].step;
+        if (frames[i].step != a + 1 || a < From || a < 1)
+            continue;
+        if (states[static_cast<std::size_t>(a)] == states[static_cast<std::size_t>(a - 1)])
+            continue;
+        result.overheadMs.push_back(Ms(frames[i].t - frames[i - 1].t) - pause);
+    }
+    CloseAndWait(app);
+    result.peakKb = app.process.Usage().ru_maxrss;
+    return result;
+}
+
+double SleepOvershootMs(int pause) {
+    std::vector<double> over;
+    for (int i = 0; i < 40; ++i) {
+        const auto t0 = Clock::now();
+        std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+        over.push_back(Ms(Clock::now() - t0) - pause);
+    }
+    return Median(over);
+}
+
+} // namespace
+
+int main() {
+    XSession x;
+    std::printf("The program in Xvfb (%s window manager), measured from outside\n",
+                x.HasWindowManager() ? "with a" : "without a");
+
+    std::vector<double> startup;
+    long peakKb = 0;
+    for (int i = 0; i < 5; ++i) {
+        App app(x, ProgramPath());
+        startup.push_back(app.startupMs);
+        CloseAndWait(app);
+        peakKb = std::max(peakKb, app.process.Usage().ru_maxrss);
+    }
+    std::printf("start of the process to the first frame: median %.0f ms, max %.0f ms (5 starts)\n",
+                Median(startup), Percentile(startup, 100));
+
+    for (const int pause : {10, 30, 50}) {
+        const BubbleRun run = RunBubble(x, pause, true);
+        if (!run.ok) {
+            std::printf("bubble sort at %d ms: the run was not followed to its end\n", pause);
+            continue;
+        }
+        const double ideal = static_cast<double>(run.pauses) * pause;
+        const double sleepOver = SleepOvershootMs(pause);
+        std::printf("bubble sort at %2d ms: %.0f ms for the last %d steps, ideal %.0f ms, ratio "
+                    "%.4f; bare sleep overshoot %.3f ms, ratio floor %.4f\n",
+                    pause, run.wallMs, run.pauses, ideal, run.wallMs / ideal, sleepOver,
+                    (pause + sleepOver) / pause);
+        peakKb = std::max(peakKb, run.peakKb);
+    }
+    for (const int pause : {10, 30}) {
+        const BubbleRun run = RunBubble(x, pause, false);
+        std::printf("step period on the screen minus the pause, at %d ms, every frame read back: "
+                    "median %.2f ms, 99th percentile %.2f ms (%zu steps)\n",
+                    pause, Median(run.overheadMs), Percentile(run.overheadMs, 99),
+                    run.overheadMs.size());
+        peakKb = std::max(peakKb, run.peakKb);
+    }
+    std::printf("peak resident memory of a whole run: %.1f MiB\n",
+                static_cast<double>(peakKb) / 1024);
+
+    {
+        App app(x, ProgramPath());
+        app.ClickCentre(RandomButton);
+        app.WaitForPlot([](const Perm&) { return true; }, 10s);
+        Pause(1s);
+        const double before = CpuMs(app.process.pid());
+        const auto t0 = Clock::now();
+        Pause(10s);
+        const double used = CpuMs(app.process.pid()) - before;
+        std::printf("processor time while idle for 10 s: %.0f ms (%.2f %%)\n", used,
+                    100.0 * used / Ms(Clock::now() - t0));
+        CloseAndWait(app);
+    }
+    return 0;
+}

@@ -1,0 +1,9 @@
+#!/bin/sh
+# Figures of the program of a build directory in a fresh Xvfb with openbox: per-step overhead,
+# full bubble-sort runs at 10, 30 and 50 ms against the ideal, start-up time, peak memory and
+# idle processor use. Usage: tests/e2e/bench.sh BUILD_DIR
+set -eu
+build=$(cd "${1:?usage: $0 BUILD_DIR}" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+cmake --build "$build" --target e2e_bench sortvis >/dev/null
+SORTVIS_BIN="$build/sortvis" exec "$here/xrun.sh" --wm -- "$build/tests/e2e/e2e_bench"

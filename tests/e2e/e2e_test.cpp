@@ -57,11 +57,11 @@ TEST_F(E2E, WindowSitsWhereItShouldAndStartWaitsForData) {
     EXPECT_EQ(app.client.w, 345);
     EXPECT_EQ(app.client.h, 470);
     if (x.HasWindowManager()) {
-        // The manager keeps the frame at the asked-for place; the client lies inside it.
-        EXPECT_GE(app.client.x, 317);
-        EXPECT_GE(app.client.y, 145);
-        EXPECT_LE(app.client.x, 317 + 10);
-        EXPECT_LE(app.client.y, 145 + 40);
+        // Qt places the frame at the asked-for point; the client lies inside it.
+        const auto frame = x.FrameExtents(app.window);
+        ASSERT_TRUE(frame) << "the manager set no _NET_FRAME_EXTENTS";
+        EXPECT_EQ(app.client.x - (*frame)[0], 317);
+        EXPECT_EQ(app.client.y - (*frame)[2], 145);
     } else {
         EXPECT_EQ(app.client.x, 317);
         EXPECT_EQ(app.client.y, 145);

@@ -186,6 +186,24 @@ bool XSession::HasWindowManager() {
     return has;
 }
 
+std::optional<std::vector<long>> XSession::FrameExtents(WindowId window) {
+    const Atom extents = XInternAtom(m_display, "_NET_FRAME_EXTENTS", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::optional<std::vector<long>> result;
+    if (XGetWindowProperty(m_display, window, extents, 0, 4, False, XA_CARDINAL, &type, &format,
+                           &items, &after, &data) == Success &&
+        data && items == 4) {
+        const auto* values = reinterpret_cast<const long*>(data);
+        result = std::vector<long>(values, values + 4);
+    }
+    if (data)
+        XFree(data);
+    return result;
+}
+
 Image XSession::Capture(Rect r) {
     Image image;
     image.w = r.w;

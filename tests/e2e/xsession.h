@@ -72,6 +72,8 @@ public:
     // The client area's origin on the screen and its size.
     Rect ClientRect(WindowId window);
     bool HasWindowManager();
+    // The manager's frame around the window: left, right, top, bottom.
+    std::optional<std::vector<long>> FrameExtents(WindowId window);
 
     Image Capture(Rect screen);
 

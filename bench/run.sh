@@ -1,6 +1,6 @@
 #!/bin/sh
 # Prints the performance figures of a build: the model alone, one redraw of the plot on Qt's
-# offscreen platform and in a real X server (an Xvfb of its own), then the whole program's
+# offscreen platform and in a real X server (a fresh Xvfb), then the whole program's
 # figures from tests/e2e/bench.sh where that exists. See docs/performance.md.
 set -eu
 
@@ -18,16 +18,7 @@ for program in model_bench draw_bench; do
 done
 
 WORK=$(mktemp -d)
-XVFB_PID=""
-stop_xvfb() {
-    if [ -n "$XVFB_PID" ]; then
-        kill "$XVFB_PID" 2>/dev/null || true
-        wait "$XVFB_PID" 2>/dev/null || true
-        XVFB_PID=""
-    fi
-}
 cleanup() {
-    stop_xvfb
     rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -49,21 +40,7 @@ QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bench/draw_bench"
 
 echo
 echo "== Drawing: one ShowD() in Xvfb"
-# Xvfb picks a free display itself and writes its number to descriptor 3.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
-XVFB_PID=$!
-tries=0
-until [ -s "$WORK/display" ]; do
-    tries=$((tries + 1))
-    if [ "$tries" -gt 100 ] || ! kill -0 "$XVFB_PID" 2>/dev/null; then
-        echo "$0: Xvfb did not start:" >&2
-        cat "$WORK/xvfb.log" >&2
-        exit 1
-    fi
-    sleep 0.1
-done
-DISPLAY=":$(cat "$WORK/display")" QT_QPA_PLATFORM=xcb "$BUILD_DIR/bench/draw_bench"
-stop_xvfb
+"$REPO/tests/e2e/xrun.sh" --no-wm -- env QT_QPA_PLATFORM=xcb "$BUILD_DIR/bench/draw_bench"
 
 E2E="$REPO/tests/e2e/bench.sh"
 if [ -x "$E2E" ]; then

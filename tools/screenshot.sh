@@ -1,26 +1,18 @@
 #!/bin/sh
-# Takes docs/screenshot.png: the real program in Xvfb with a window manager, after a quick-sort
-# run. Needs xvfb, openbox, xdotool and imagemagick.
+# Takes docs/screenshot.png: the real program in a fresh Xvfb with a window manager, after a
+# quick-sort run. Needs xvfb, openbox, xdotool and imagemagick.
 set -eu
 cd "$(dirname "$0")/.."
 BINARY=${1:-build/sortvis}
 OUTPUT=${2:-docs/screenshot.png}
 
-exec 3>&1
-DISPLAY_FILE=$(mktemp)
-Xvfb -displayfd 4 -screen 0 800x700x24 -nolisten tcp 4>"$DISPLAY_FILE" >/dev/null 2>&1 &
-XVFB=$!
-trap 'kill $OPENBOX $APP $XVFB 2>/dev/null || true; rm -f "$DISPLAY_FILE"' EXIT
-OPENBOX=""
-APP=""
-while [ ! -s "$DISPLAY_FILE" ]; do sleep 0.1; done
-export DISPLAY=":$(cat "$DISPLAY_FILE")"
-openbox >/dev/null 2>&1 &
-OPENBOX=$!
-sleep 1
+if [ "${SORTVIS_SCREENSHOT_INSIDE:-}" != 1 ]; then
+    SORTVIS_SCREENSHOT_INSIDE=1 exec tests/e2e/xrun.sh --wm -- "$0" "$BINARY" "$OUTPUT"
+fi
 
 "$BINARY" >/dev/null 2>&1 &
 APP=$!
+trap 'kill $APP 2>/dev/null || true' EXIT
 WINDOW=$(xdotool search --sync --name '^Visualization')
 sleep 0.5
 # Pick "QuickSort" with the keyboard, then press "Random" and "Start".
@@ -38,7 +30,7 @@ while :; do
     [ "$title" = "$previous" ] && break
     previous=$title
 done
-xdotool mousemove 700 650
+xdotool mousemove 1000 700
 sleep 0.3
 import -frame -window "$WINDOW" "$OUTPUT"
-echo "wrote $OUTPUT ($title)" >&3
+echo "wrote $OUTPUT ($title)"

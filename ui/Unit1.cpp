@@ -59,7 +59,7 @@ SortMeter::StepHandler TForm1::Stepper(const char* algorithm) {
 }
 
 QString CostsText(const QString& algorithm, const SortCounts& counts) {
-    const QLocale english(QLocale::English);
+    static const QLocale english(QLocale::English);
     auto count = [&](std::int64_t n, const char* one, const char* many) {
         return english.toString(static_cast<qlonglong>(n)) + ' ' + (n == 1 ? one : many);
     };

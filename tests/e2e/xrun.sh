@@ -29,20 +29,30 @@ trap cleanup EXIT
 trap 'exit 143' TERM
 trap 'exit 130' INT
 
+# wait_until PID NAME LOG COMMAND...: polls COMMAND for up to 10 s while PID lives.
+wait_until() {
+    pid=$1 name=$2 log=$3
+    shift 3
+    tries=0
+    until "$@"; do
+        tries=$((tries + 1))
+        if [ "$tries" -gt 200 ] || ! kill -0 "$pid" 2>/dev/null; then
+            echo "$0: $name did not start:" >&2
+            cat "$log" >&2
+            exit 1
+        fi
+        sleep 0.05
+    done
+}
+manager_running() {
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+
 # -displayfd picks a free display and writes its number once the server accepts clients.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" \
     >"$work/xvfb.log" 2>&1 &
 xvfb=$!
-tries=0
-until [ -s "$work/display" ]; do
-    tries=$((tries + 1))
-    if [ "$tries" -gt 200 ] || ! kill -0 "$xvfb" 2>/dev/null; then
-        echo "$0: Xvfb did not start:" >&2
-        cat "$work/xvfb.log" >&2
-        exit 1
-    fi
-    sleep 0.05
-done
+wait_until "$xvfb" Xvfb "$work/xvfb.log" test -s "$work/display"
 DISPLAY=":$(head -n 1 "$work/display")"
 export DISPLAY
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
@@ -53,16 +63,7 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 if [ "$wm" -eq 1 ]; then
     HOME="$work" openbox --sm-disable >"$work/openbox.log" 2>&1 &
     manager=$!
-    tries=0
-    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-        tries=$((tries + 1))
-        if [ "$tries" -gt 200 ] || ! kill -0 "$manager" 2>/dev/null; then
-            echo "$0: openbox did not start:" >&2
-            cat "$work/openbox.log" >&2
-            exit 1
-        fi
-        sleep 0.05
-    done
+    wait_until "$manager" openbox "$work/openbox.log" manager_running
 fi
 
 status=0

@@ -5,9 +5,15 @@
 
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QImage>
 #include <QObject>
 #include <functional>
 #include <vector>
+
+// What the plot of a window shows now, as the window itself would paint it.
+inline QImage GrabPlot(TForm1& form) {
+    return form.grab(form.PaintBox1->geometry()).toImage().convertToFormat(QImage::Format_RGB32);
+}
 
 // Watches the plot of a window: one record per repaint that reaches it, with the state of the
 // window's controls at that moment. During a run every repaint is one step's frame.

@@ -8,14 +8,6 @@
 #include <QImage>
 #include <numeric>
 
-namespace {
-
-QImage GrabPlot(TForm1& form) {
-    return form.grab(form.PaintBox1->geometry()).toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-} // namespace
-
 class PlotTest : public QObject {
     Q_OBJECT
 

@@ -109,8 +109,7 @@ void RunTest::lastFrameIsTheDiagonal() {
     form.TrackBar1->setValue(10);
     form.PaintBox1->Canvas().Brush.Color = clBtnFace;
     form.VizShakerSort(Values, 299);
-    const QImage plot =
-        form.grab(form.PaintBox1->geometry()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage plot = GrabPlot(form);
     for (int y = 0; y < 300; ++y)
         for (int x = 0; x < 300; ++x)
             QCOMPARE(plot.pixel(x, y) == qRgb(0, 0, 0), x == y);

@@ -29,7 +29,7 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(size());
     // The form file keeps only the size of a top-level window, not its place.
-    move(317, 145);
+    MoveOnScreen({317, 145});
     QIcon icon;
     icon.addFile(":/icons/sortvis-48.png");
     icon.addFile(":/icons/sortvis-256.png");

@@ -7,13 +7,14 @@ TBevel::TBevel(QWidget* parent) : QWidget(parent) {
 }
 
 void TBevel::paintEvent(QPaintEvent*) {
+    // Each edge is filled as a one-pixel rectangle rather than drawn as a line: a line is
+    // centred on its pixel and, at a fractional or integer scale above 1, spills half its width
+    // into the control inside and is clipped off outside.
     QPainter painter(this);
-    const int right = width() - 1;
-    const int bottom = height() - 1;
-    painter.setPen(palette().color(QPalette::Dark));
-    painter.drawLine(0, 0, right - 1, 0);
-    painter.drawLine(0, 0, 0, bottom - 1);
-    painter.setPen(palette().color(QPalette::Light));
-    painter.drawLine(0, bottom, right, bottom);
-    painter.drawLine(right, 0, right, bottom);
+    const int w = width();
+    const int h = height();
+    painter.fillRect(QRect(0, 0, w - 1, 1), palette().color(QPalette::Dark));
+    painter.fillRect(QRect(0, 0, 1, h - 1), palette().color(QPalette::Dark));
+    painter.fillRect(QRect(0, h - 1, w, 1), palette().color(QPalette::Light));
+    painter.fillRect(QRect(w - 1, 0, 1, h), palette().color(QPalette::Light));
 }

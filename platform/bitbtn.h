@@ -3,7 +3,8 @@
 #include <QPushButton>
 
 // A push button that, when disabled while it has the focus, hands the focus back to its window
-// instead of passing it on to the next control.
+// instead of passing it on to the next control. With the focus, Return and Enter press it, as
+// Space does.
 class TBitBtn : public QPushButton {
     Q_OBJECT
 
@@ -12,4 +13,5 @@ public:
 
 protected:
     bool focusNextPrevChild(bool next) override;
+    void keyPressEvent(QKeyEvent* event) override;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPoint>
 #include <QWidget>
 
 // A top-level window in the classic look: button-face background and the small sans-serif
@@ -11,6 +12,18 @@ class TForm : public QWidget {
 public:
     explicit TForm(QWidget* parent = nullptr);
 
+    // Puts the window, frame included, at `designed`, or as near to it as keeps it on the
+    // available area of its screen (see FitOnScreen). A window manager frames the window only
+    // once it is shown, so the window is placed again when its frame becomes known.
+    void MoveOnScreen(QPoint designed);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void FitFrameOnScreen();
+
+    QPoint m_designedPos;
+    bool m_placing = false;
 };

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Takes docs/screenshot.png: the real program in a fresh Xvfb with a window manager, after a
-# quick-sort run. Needs xvfb, openbox, xdotool and imagemagick.
+# quick-sort run, with the pointer on the plot and its tooltip showing the costs. Needs xvfb,
+# openbox, xdotool, x11-utils and imagemagick.
 set -eu
 cd "$(dirname "$0")/.."
 BINARY=${1:-build/sortvis}
@@ -22,15 +23,22 @@ xdotool key End Return
 xdotool mousemove --window "$WINDOW" 92 116 click 1
 sleep 0.3
 xdotool mousemove --window "$WINDOW" 255 116 click 1
-# The run is over once the title stops changing.
+# The run is over once the plot stops changing.
 previous=""
 while :; do
     sleep 1
-    title=$(xdotool getwindowname "$WINDOW")
-    [ "$title" = "$previous" ] && break
-    previous=$title
+    plot=$(import -window "$WINDOW" -crop 300x300+24+160 rgb:- | md5sum)
+    [ "$plot" = "$previous" ] && break
+    previous=$plot
 done
+# Rest the pointer on the plot, so that its tooltip shows the costs of the run.
 xdotool mousemove 1000 700
 sleep 0.3
-import -frame -window "$WINDOW" "$OUTPUT"
-echo "wrote $OUTPUT ($title)"
+xdotool mousemove --window "$WINDOW" 40 190
+sleep 1.5
+# The frame and the tooltip are windows of their own: take the screen where the frame is.
+FRAME=$(xwininfo -id "$WINDOW" -children | awk '/Parent window id/ {print $4}')
+geometry=$(xwininfo -id "$FRAME" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+    /Width/ {w=$2} /Height/ {h=$2} END {printf "%dx%d+%d+%d", w, h, x, y}')
+import -window root -crop "$geometry" +repage "$OUTPUT"
+echo "wrote $OUTPUT ($(xdotool getwindowname "$WINDOW"))"

@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "application.h"
+#include "hint.h"
 #include "sleep.h"
 #include "sorts.h"
 #include "values.h"
@@ -29,7 +30,7 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(size());
     // The form file keeps only the size of a top-level window, not its place.
-    move(317, 145);
+    MoveOnScreen({317, 145});
     QIcon icon;
     icon.addFile(":/icons/sortvis-48.png");
     icon.addFile(":/icons/sortvis-256.png");
@@ -51,11 +52,16 @@ void TForm1::ShowD() {
 
 SortMeter::StepHandler TForm1::Stepper(const char* algorithm) {
     return [this, algorithm](const SortCounts& counts) {
-        setWindowTitle(m_restingCaption + ": " + CostsText(algorithm, counts));
+        ShowCosts(CostsText(algorithm, counts));
         ShowD();
         // Read after the redraw, so a slider move handled there already sets this pause.
         Sleep(TrackBar1->value());
     };
+}
+
+void TForm1::ShowCosts(const QString& costs) {
+    setWindowTitle("Visualization: " + costs.section('\n', 0, 0));
+    SetHint(*PaintBox1, costs);
 }
 
 QString CostsText(const QString& algorithm, const SortCounts& counts) {
@@ -63,8 +69,8 @@ QString CostsText(const QString& algorithm, const SortCounts& counts) {
     auto count = [&](std::int64_t n, const char* one, const char* many) {
         return english.toString(static_cast<qlonglong>(n)) + ' ' + (n == 1 ? one : many);
     };
-    return algorithm + ", " + count(counts.steps, "step", "steps") + ", " +
-           count(counts.comparisons, "comparison", "comparisons") + ", " +
+    return algorithm + '\n' + count(counts.steps, "step", "steps") + '\n' +
+           count(counts.comparisons, "comparison", "comparisons") + '\n' +
            count(counts.swaps, "swap", "swaps");
 }
 
@@ -95,6 +101,7 @@ void TForm1::VizQuickSort(int lo, int hi, std::span<std::int32_t> a) {
 
 void TForm1::BitBtn1Click() {
     setWindowTitle(m_restingCaption);
+    SetHint(*PaintBox1, {});
     BitBtn1->setEnabled(false);
     GenerateValues();
     PaintBox1->Canvas().Brush.Color = clBtnFace;

@@ -33,12 +33,15 @@ private slots:
 private:
     // What each step of the named algorithm does: show its costs so far, redraw, pause.
     SortMeter::StepHandler Stepper(const char* algorithm);
+    // Puts the first line of the costs in the title and all of them in the plot's tooltip.
+    void ShowCosts(const QString& costs);
 
-    // The title at rest; during and after a run the costs of the run follow it.
+    // The title at rest; during and after a run the algorithm follows a shorter one.
     QString m_restingCaption;
 };
 
-// "BubbleSort, 1 step, 2,913 comparisons, 0 swaps": a run's costs for the title bar.
+// "BubbleSort\n1 step\n2,913 comparisons\n0 swaps": a run's costs, one to a line. The first
+// line also goes to the title bar, which has room for little more than the algorithm.
 QString CostsText(const QString& algorithm, const SortCounts& counts);
 
 extern TForm1* Form1;

@@ -142,6 +142,8 @@ private:
             m_x.Key(keys[Uniform(0, std::size(keys) - 1)]);
         } else if (pick < 92) {
             app.ClickAt(PlotArea.x + Uniform(0, N - 1), PlotArea.y + Uniform(0, N - 1));
+            // Resting there would show the plot's tooltip over the plot that Check() reads.
+            m_x.MoveTo(0, 0);
         } else if (pick < 94) {
             Close();
             if (m_faults.empty())

@@ -3,6 +3,10 @@
 #include "qt_test_main.h"
 #include "values.h"
 
+#include <QFontMetrics>
+#include <QHelpEvent>
+#include <QToolTip>
+#include <algorithm>
 #include <numeric>
 
 class CaptionTest : public QObject {
@@ -13,19 +17,33 @@ private slots:
     void costsGrowWithEveryStep();
     void totalsOfAWholeRun_data();
     void totalsOfAWholeRun();
+    void shownTooltipFollowsTheRun();
+    void costsFitTheirPlaces();
 };
+
+namespace {
+
+// The costs as the plot's tooltip shows them, one to a line.
+QString Lines(const QString& costs) {
+    return QString(costs).replace(", ", "\n");
+}
+
+} // namespace
 
 void CaptionTest::noCostsAtRestOrAfterRandom() {
     TForm1 form;
     QCOMPARE(form.windowTitle(), QString("Visualization of sorting"));
+    QVERIFY(form.PaintBox1->toolTip().isEmpty());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     std::array<std::int32_t, 3> small = {2, 0, 1};
     form.TrackBar1->setValue(10);
     form.VizSelectionSort(small, 2);
-    QVERIFY(form.windowTitle().contains("comparisons"));
+    QCOMPARE(form.windowTitle(), QString("Visualization: SelectionSort"));
+    QVERIFY(form.PaintBox1->toolTip().contains("comparisons"));
     QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
     QCOMPARE(form.windowTitle(), QString("Visualization of sorting"));
+    QVERIFY(form.PaintBox1->toolTip().isEmpty());
 }
 
 void CaptionTest::costsGrowWithEveryStep() {
@@ -37,7 +55,7 @@ void CaptionTest::costsGrowWithEveryStep() {
     std::array<std::int32_t, 5> small = {3, 1, 4, 0, 2};
     form.VizQuickSort(0, 4, small);
 
-    // Each frame is shown under the costs up to its own step, worked out by hand.
+    // Each frame is shown with the costs up to its own step, worked out by hand.
     const QStringList expected = {
         "QuickSort, 1 step, 4 comparisons, 1 swap",
         "QuickSort, 2 steps, 7 comparisons, 1 swap",
@@ -46,11 +64,14 @@ void CaptionTest::costsGrowWithEveryStep() {
         "QuickSort, 5 steps, 15 comparisons, 4 swaps",
     };
     QCOMPARE(recorder.frames.size(), std::size_t{5});
-    for (qsizetype i = 0; i < expected.size(); ++i)
-        QCOMPARE(recorder.frames[static_cast<std::size_t>(i)].title,
-                 "Visualization of sorting: " + expected[i]);
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        const auto& frame = recorder.frames[static_cast<std::size_t>(i)];
+        QCOMPARE(frame.title, QString("Visualization: QuickSort"));
+        QCOMPARE(frame.hint, Lines(expected[i]));
+    }
     // The totals stay after the run.
-    QCOMPARE(form.windowTitle(), "Visualization of sorting: " + expected.back());
+    QCOMPARE(form.windowTitle(), QString("Visualization: QuickSort"));
+    QCOMPARE(form.PaintBox1->toolTip(), Lines(expected.back()));
 }
 
 void CaptionTest::totalsOfAWholeRun_data() {
@@ -82,7 +103,73 @@ void CaptionTest::totalsOfAWholeRun() {
     FrameRecorder recorder(form);
     recorder.onFrame = [&](std::size_t) { form.TrackBar1->setValue(10); };
     QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
-    QCOMPARE(form.windowTitle(), "Visualization of sorting: " + costs);
+    QCOMPARE(form.windowTitle(), "Visualization: " + costs.section(", ", 0, 0));
+    QCOMPARE(form.PaintBox1->toolTip(), Lines(costs));
+}
+
+void CaptionTest::shownTooltipFollowsTheRun() {
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.TrackBar1->setValue(10);
+    std::array<std::int32_t, 5> small = {3, 1, 4, 0, 2};
+    form.VizQuickSort(0, 4, small);
+
+    // The user rests the pointer on the plot after the first run, then starts another.
+    const QPoint inside(150, 150);
+    QHelpEvent hover(QEvent::ToolTip, inside, form.PaintBox1->mapToGlobal(inside));
+    QApplication::sendEvent(form.PaintBox1, &hover);
+    QVERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), Lines("QuickSort, 5 steps, 15 comparisons, 4 swaps"));
+
+    FrameRecorder recorder(form);
+    QStringList shown;
+    recorder.onFrame = [&](std::size_t) {
+        shown.append(QToolTip::isVisible() ? QToolTip::text() : QString());
+    };
+    std::array<std::int32_t, 3> three = {2, 0, 1};
+    form.VizSelectionSort(three, 2);
+    // At every step the tooltip on the screen shows that step's costs, not an older one.
+    QCOMPARE(shown.size(), qsizetype{3});
+    for (std::size_t i = 0; i < 3; ++i) {
+        QCOMPARE(shown[static_cast<qsizetype>(i)], recorder.frames[i].hint);
+        QVERIFY(recorder.frames[i].hint.startsWith("SelectionSort\n" + QString::number(i + 1) +
+                                                   (i == 0 ? " step\n" : " steps\n")));
+    }
+
+    // "Random" clears the costs, and the tooltip with them.
+    QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
+    QVERIFY(!QToolTip::isVisible());
+}
+
+void CaptionTest::costsFitTheirPlaces() {
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    // The widest costs a run can reach: the most steps, comparisons and swaps of any algorithm,
+    // with the longest name.
+    const QString costs = CostsText("SelectionSort", SortCounts{300, 67'648, 44'850});
+
+    // The tooltip, one cost to a line, is narrower than the window.
+    const QFontMetrics tip(QToolTip::font());
+    int tipWidth = 0;
+    for (const QString& line : costs.split('\n'))
+        tipWidth = std::max(tipWidth, tip.horizontalAdvance(line));
+    qInfo("tooltip: %d of the window's %d pixels", tipWidth, form.width());
+    QVERIFY(tipWidth < form.width());
+
+    // The title in openbox's default title font, bold 8 point sans at the 100 dpi of Xvfb,
+    // fits the 241 pixels its default theme gives the title of a window this wide, with room
+    // to spare for a word more.
+    std::array<std::int32_t, 3> small = {2, 0, 1};
+    form.TrackBar1->setValue(10);
+    form.VizSelectionSort(small, 2);
+    QFont openbox("DejaVu Sans");
+    openbox.setBold(true);
+    openbox.setPixelSize(11);
+    const int titleWidth = QFontMetrics(openbox).horizontalAdvance(form.windowTitle());
+    qInfo("title \"%s\": %d of 241 pixels", qPrintable(form.windowTitle()), titleWidth);
+    QVERIFY(titleWidth <= 241 - 50);
 }
 
 SORTVIS_QTEST_MAIN(CaptionTest)

@@ -28,6 +28,7 @@ public:
         int pause;
         qint64 msecs;
         QString title;
+        QString hint;
     };
 
     explicit FrameRecorder(TForm1& form) : m_form(form) {
@@ -44,7 +45,8 @@ protected:
         if (event->type() == QEvent::Paint) {
             frames.push_back({Values, m_form.BitBtn1->isEnabled(), m_form.BitBtn2->isEnabled(),
                               m_form.ComboBox1->isEnabled(), m_form.isVisible(),
-                              m_form.TrackBar1->value(), m_clock.elapsed(), m_form.windowTitle()});
+                              m_form.TrackBar1->value(), m_clock.elapsed(), m_form.windowTitle(),
+                              m_form.PaintBox1->toolTip()});
             if (onFrame)
                 onFrame(frames.size() - 1);
         }

@@ -10,6 +10,7 @@ class ScaleTest : public QObject {
 
 private slots:
     void layoutKeptAndEveryDotSharp();
+    void frameDrawnOutsideThePlot();
 };
 
 void ScaleTest::layoutKeptAndEveryDotSharp() {
@@ -55,6 +56,43 @@ void ScaleTest::layoutKeptAndEveryDotSharp() {
     QCOMPARE(blackPixels, expected);
     if (ratio == std::floor(ratio))
         QCOMPARE(blackPixels, static_cast<int>(300 * ratio * ratio));
+}
+
+void ScaleTest::frameDrawnOutsideThePlot() {
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    GenerateValues();
+    form.PaintBox1->Canvas().Brush.Color = clBtnFace;
+    form.ShowD();
+
+    // The window as it reaches the screen, the frame drawn over its surroundings.
+    const QImage window = form.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const qreal ratio = form.devicePixelRatioF();
+    auto edge = [&](int logical) { return static_cast<int>(std::lround(logical * ratio)); };
+    const QRect plot = form.PaintBox1->geometry();
+    const int left = edge(plot.left());
+    const int top = edge(plot.top());
+    const int right = edge(plot.left() + plot.width());
+    const int bottom = edge(plot.top() + plot.height());
+
+    // Every device pixel of the plot, row and column 299 included, is what the plot drew.
+    const QImage drawn = form.PaintBox1->Canvas().Image();
+    QCOMPARE(drawn.size(), QSize(right - left, bottom - top));
+    QCOMPARE(window.copy(left, top, right - left, bottom - top), drawn);
+
+    // Shadow above and to the left, highlight below and to the right, each on the device
+    // pixels next to the plot, corners included.
+    const QRgb dark = form.Bevel1->palette().color(QPalette::Dark).rgb();
+    const QRgb light = form.Bevel1->palette().color(QPalette::Light).rgb();
+    for (int x = left - 1; x < right; ++x)
+        QVERIFY2(window.pixel(x, top - 1) == dark, qPrintable(QString("top edge, x %1").arg(x)));
+    for (int y = top - 1; y < bottom; ++y)
+        QVERIFY2(window.pixel(left - 1, y) == dark, qPrintable(QString("left edge, y %1").arg(y)));
+    for (int x = left - 1; x <= right; ++x)
+        QVERIFY2(window.pixel(x, bottom) == light, qPrintable(QString("bottom edge, x %1").arg(x)));
+    for (int y = top - 1; y <= bottom; ++y)
+        QVERIFY2(window.pixel(right, y) == light, qPrintable(QString("right edge, y %1").arg(y)));
 }
 
 SORTVIS_QTEST_MAIN(ScaleTest)

@@ -1,0 +1,74 @@
+#include "Unit1.h"
+#include "placement.h"
+#include "qt_test_main.h"
+
+#include <QScreen>
+#include <map>
+
+// Run on offscreen screens of several sizes and scales: the window keeps its designed place
+// where it fits, and moves the least distance onto the screen where it does not.
+class PlacementTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void fitOnScreen_data();
+    void fitOnScreen();
+    void windowOnThisScreen();
+};
+
+void PlacementTest::fitOnScreen_data() {
+    QTest::addColumn<QSize>("frame");
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QPoint>("place");
+    const QSize window(347, 491); // as openbox frames it
+    QTest::newRow("fits") << window << QRect(0, 0, 1024, 768) << QPoint(317, 145);
+    QTest::newRow("fits exactly") << window << QRect(0, 0, 664, 636) << QPoint(317, 145);
+    QTest::newRow("one pixel short") << window << QRect(0, 0, 663, 635) << QPoint(316, 144);
+    QTest::newRow("netbook, too short") << window << QRect(0, 0, 1024, 600) << QPoint(317, 109);
+    QTest::newRow("panel on top") << window << QRect(0, 24, 1024, 576) << QPoint(317, 109);
+    QTest::newRow("panel on the left") << window << QRect(400, 0, 624, 768) << QPoint(400, 145);
+    QTest::newRow("scale 2 on 1280 x 1024")
+        << QSize(347, 481) << QRect(0, 0, 640, 512) << QPoint(293, 31);
+    QTest::newRow("higher than the screen") << window << QRect(0, 0, 1024, 400) << QPoint(317, 0);
+    QTest::newRow("larger than the screen") << window << QRect(0, 0, 320, 240) << QPoint(0, 0);
+    QTest::newRow("larger, second screen")
+        << window << QRect(1024, 100, 320, 240) << QPoint(1024, 100);
+    QTest::newRow("screen left of the origin")
+        << window << QRect(-800, 0, 800, 600) << QPoint(-347, 109);
+}
+
+void PlacementTest::fitOnScreen() {
+    QFETCH(QSize, frame);
+    QFETCH(QRect, available);
+    QFETCH(QPoint, place);
+    QCOMPARE(FitOnScreen(QPoint(317, 145), frame, available), place);
+}
+
+void PlacementTest::windowOnThisScreen() {
+    // The offscreen platform frames a window with 2 device pixels on each side.
+    // Screens are named by their size in device pixels and their scale. Scaled, the window
+    // keeps a logical pixel more from the edges it is moved to, for the rounding of the screen
+    // (at 3 to 427 x 341 logical pixels) and of the frame.
+    const std::map<QString, QPoint> expected = {
+        {"800x800@1", {317, 145}},  {"320x240@1", {0, 0}},    {"1024x600@1", {317, 126}},
+        {"1280x1024@2", {292, 39}}, {"1280x1024@3", {79, 0}},
+    };
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    QVERIFY2(expected.count(screen->name()), qPrintable("no expectation for " + screen->name()));
+
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.size(), QSize(345, 470));
+    const QRect frame = form.frameGeometry();
+    QVERIFY(frame.size() != form.size());
+    QCOMPARE(frame.topLeft(), expected.at(screen->name()));
+    // Never above or left of the area, where the title bar would be lost.
+    const QRect available = screen->availableGeometry();
+    QVERIFY(frame.top() >= available.top() && frame.left() >= available.left());
+    if (frame.width() <= available.width() && frame.height() <= available.height())
+        QVERIFY(available.contains(frame));
+}
+
+SORTVIS_QTEST_MAIN(PlacementTest)
+#include "placement_test.moc"

@@ -268,7 +268,6 @@ bool App::Choose(Algorithm algorithm) {
         }
     };
     const Image closed = x.Capture(Screen(under));
-    const Image first = x.Capture(Screen(text));
     ClickCentre(Selector);
     // Escape only once the list shows, and the keys only once it is gone: keys sent while it
     // opens or closes get lost.
@@ -277,6 +276,8 @@ bool App::Choose(Algorithm algorithm) {
     x.Key(XK_Escape);
     if (!waitFor(under, [&](const Image& now) { return now == closed; }))
         return false;
+    // The item shown before (the first one, in a fresh window), with the focus on it.
+    const Image first = x.Capture(Screen(text));
     x.Key(XK_Home);
     for (int i = 0; i < static_cast<int>(algorithm); ++i) {
         x.Key(XK_Down);

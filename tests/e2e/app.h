@@ -121,8 +121,8 @@ public:
     bool WaitForSlider(int value, std::chrono::milliseconds timeout);
 
     // Picks the algorithm with the keyboard: the click opens the list, Escape closes it with
-    // the selector focused, Home and Down choose the item. False when the list or the chosen
-    // item does not show on the screen.
+    // the selector focused, Home and Down choose the item. For a fresh window, which shows the
+    // first item. False when the list or the chosen item does not show on the screen.
     bool Choose(Algorithm algorithm);
 
 private:

@@ -210,8 +210,9 @@ TEST_F(E2E, SliderMovedDuringARunChangesTheStepRate) {
         // A pause never ends early: over the whole stretch, every step took at least it.
         EXPECT_GE(at[i].mean, phases[i].value - 1.0) << "at " << phases[i].value;
     }
-    std::printf("ms per step: %.1f at 30, %.1f at 20, %.1f at 50, %.1f at 10\n", at[0].median,
-                at[1].median, at[2].median, at[3].median);
+    for (std::size_t i = 0; i < phases.size(); ++i)
+        std::printf("at %d: %.1f ms per step (mean %.1f), steps %d to %d\n", phases[i].value,
+                    at[i].median, at[i].mean, phases[i].from, phases[i].to);
     RecordProperty("ms_per_step_30_20_50_10",
                    std::to_string(at[0].median) + " " + std::to_string(at[1].median) + " " +
                        std::to_string(at[2].median) + " " + std::to_string(at[3].median));

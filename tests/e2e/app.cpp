@@ -331,6 +331,8 @@ RunRecord RecordRun(App& app, const std::vector<Perm>& states, std::chrono::mill
             break;
         if (during)
             during(std::chrono::duration<double, std::milli>(now - run.clicked).count(), step);
+        // A breath between samples leaves the cores to the program and the X server.
+        Pause(1ms);
         // The run is over when the controls leave Running; every 16th sample is enough.
         if ((run.samples & 15) == 0) {
             Controls c{};
@@ -374,7 +376,7 @@ StepTiming TimeSteps(const RunRecord& run, const std::vector<Perm>& states, int 
             break;
         stretches.push_back(perStep(seen[i], seen[j]));
     }
-    timing.median = Median(stretches);
+    timing.quick = Percentile(stretches, 20);
     timing.stretches = static_cast<int>(stretches.size());
     return timing;
 }

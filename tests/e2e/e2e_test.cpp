@@ -182,7 +182,7 @@ TEST_F(E2E, SliderMovedDuringARunChangesTheStepRate) {
                  x.Key(XK_Left);
          }},
     }};
-    constexpr int StepsPerPhase = 24;
+    constexpr int StepsPerPhase = 30;
     std::size_t phase = 0;
     const RunRecord run = RecordRun(app, states, 180s, [&](double, int step) {
         if (phase == phases.size() || step < 1)
@@ -211,16 +211,16 @@ TEST_F(E2E, SliderMovedDuringARunChangesTheStepRate) {
         EXPECT_GE(at[i].mean, phases[i].value - 1.0) << "at " << phases[i].value;
     }
     for (std::size_t i = 0; i < phases.size(); ++i)
-        std::printf("at %d: %.1f ms per step (mean %.1f), steps %d to %d\n", phases[i].value,
-                    at[i].median, at[i].mean, phases[i].from, phases[i].to);
+        std::printf("at %d: %.1f ms per step at the quickest (mean %.1f), steps %d to %d\n",
+                    phases[i].value, at[i].quick, at[i].mean, phases[i].from, phases[i].to);
     RecordProperty("ms_per_step_30_20_50_10",
-                   std::to_string(at[0].median) + " " + std::to_string(at[1].median) + " " +
-                       std::to_string(at[2].median) + " " + std::to_string(at[3].median));
+                   std::to_string(at[0].quick) + " " + std::to_string(at[1].quick) + " " +
+                       std::to_string(at[2].quick) + " " + std::to_string(at[3].quick));
     // Each move changed the pause the way it should, by half its size at least.
-    EXPECT_LE(at[1].median, at[0].median - 5.0)
+    EXPECT_LE(at[1].quick, at[0].quick - 5.0)
         << "clicks beside the thumb did not shorten the pause";
-    EXPECT_GE(at[2].median, at[1].median + 15.0) << "the arrow keys did not lengthen the pause";
-    EXPECT_LE(at[3].median, at[1].median - 5.0) << "the arrow keys did not shorten the pause";
+    EXPECT_GE(at[2].quick, at[1].quick + 15.0) << "the arrow keys did not lengthen the pause";
+    EXPECT_LE(at[3].quick, at[1].quick - 5.0) << "the arrow keys did not shorten the pause";
 }
 
 // Closing from the window manager during a run lets the run finish on the screen, then the

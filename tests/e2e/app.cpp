@@ -370,13 +370,13 @@ StepTiming TimeSteps(const RunRecord& run, const std::vector<Perm>& states, int 
     std::vector<double> stretches;
     for (std::size_t i = 0, j = 1; i < seen.size(); ++i) {
         j = std::max(j, i + 1);
-        while (j < seen.size() && seen[j].step - seen[i].step < 4)
+        while (j < seen.size() && seen[j].step - seen[i].step < 2)
             ++j;
         if (j == seen.size())
             break;
         stretches.push_back(perStep(seen[i], seen[j]));
     }
-    timing.quick = Percentile(stretches, 20);
+    timing.quick = Percentile(stretches, 10);
     timing.stretches = static_cast<int>(stretches.size());
     return timing;
 }

@@ -174,7 +174,7 @@ RunRecord RecordRun(App& app, const std::vector<Perm>& states, std::chrono::mill
 
 // How long each step in [from, to] took, in ms, from the first sightings of the steps that
 // changed the plot: the mean over the whole stretch, a lower bound that a late sighting hardly
-// moves; and the quick end (the 20th percentile) of the stretches of four steps or more. A
+// moves; and the quick end (the 10th percentile) of the stretches of two steps or more. A
 // busy machine only ever lengthens a step, so that end keeps to the pause where the mean and
 // the median drift with the load.
 struct StepTiming {

@@ -6,22 +6,28 @@ SANITIZE_DIR := build-sanitize
 JOBS := $(shell nproc)
 CMAKE_FLAGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORTVIS_WERROR=ON
 
-.PHONY: all deps build build-sanitize run test bench soak clean
+.PHONY: all deps configure build build-program build-sanitize run test bench soak clean
 
 all: build
 
 deps:
 	@./tools/install-deps.sh
 
-build: deps
+configure: deps
 	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS)
+
+build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+# The program alone: the tests and benchmarks are built by `make test` and `make bench`.
+build-program: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target sortvis
 
 build-sanitize: deps
 	cmake -S . -B $(SANITIZE_DIR) $(CMAKE_FLAGS) -DSORTVIS_SANITIZE=ON
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
 
-run: build
+run: build-program
 	./$(BUILD_DIR)/sortvis
 
 test: build build-sanitize

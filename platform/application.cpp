@@ -2,6 +2,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QStyleFactory>
 #include <cstdio>
@@ -14,15 +15,43 @@ TApplication theApplication;
 // Qt's start-up messages, held back until we know whether a display was found: without one
 // Qt prints several lines and aborts, and the user needs one clear line instead.
 std::vector<QString> heldStartupMessages;
+// What Qt's plugin loader said: a platform named that it could not find, or one it found but
+// could not start (no display to connect to).
+QString missingPlatform;
+bool platformFailed = false;
 
 void HoldStartupMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (type == QtFatalMsg) {
-        std::fputs("sortvis: cannot open a display; start it in a graphical session "
-                   "(is DISPLAY set?)\n",
-                   stderr);
+        if (!missingPlatform.isEmpty() && !platformFailed)
+            std::fprintf(stderr, "sortvis: no such display platform %s (check QT_QPA_PLATFORM)\n",
+                         qPrintable(missingPlatform));
+        else
+            std::fputs("sortvis: cannot open a display; start it in a graphical session "
+                       "(is DISPLAY set?)\n",
+                       stderr);
         std::_Exit(1);
     }
+    if (qstrcmp(context.category, "qt.qpa.plugin") == 0) {
+        static const QRegularExpression notFound(
+            R"(Could not find the Qt platform plugin (".*?"))");
+        if (const auto match = notFound.match(text); match.hasMatch())
+            missingPlatform = match.captured(1);
+        platformFailed |= text.contains("even though it was found");
+    }
     heldStartupMessages.push_back(qFormatLogMessage(type, context, text));
+}
+
+// Qt's X11 and Wayland platforms report a broken connection with this warning and then calls
+// exit(1). The static destructors that exit runs would tear our windows down from inside the event
+// loop, under a Qt that is already half gone, and crash; so end here, before they run.
+QtMessageHandler qtMessageHandler = nullptr;
+
+void WatchForLostDisplay(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (text.contains("connection broke")) {
+        std::fputs("sortvis: lost the connection to the display\n", stderr);
+        std::_Exit(1);
+    }
+    qtMessageHandler(type, context, text);
 }
 
 } // namespace
@@ -41,6 +70,8 @@ void TApplication::Initialize(int& argc, char** argv) {
             std::fprintf(stderr, "%s\n", qPrintable(message));
         heldStartupMessages.clear();
     }
+    if (!qtMessageHandler)
+        qtMessageHandler = qInstallMessageHandler(WatchForLostDisplay);
     // Qt's own Windows style with its standard palette is the classic, unthemed look.
     QApplication::setStyle(QStyleFactory::create("Windows"));
     QApplication::setPalette(QApplication::style()->standardPalette());

@@ -13,8 +13,9 @@ public:
     TApplication();
     ~TApplication();
 
-    // Starts Qt in the classic look. Without a display it prints one line and exits with
-    // status 1. An existing QApplication (as in tests) is adopted, not replaced.
+    // Starts Qt in the classic look. Without a display, or when the connection to it is lost
+    // later, it prints one line and exits with status 1. An existing QApplication (as in
+    // tests) is adopted, not replaced.
     void Initialize(int& argc, char** argv);
 
     // Creates a window owned by the application; the first one is the main window.

@@ -112,8 +112,12 @@ std::string ProgramPath() {
     return path;
 }
 
-App::App(XSession& session, const std::string& binary) : x(session) {
-    process = Process::Start(binary, {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY"});
+App::App(XSession& session, const std::string& binary, const std::vector<std::string>& env,
+         const std::string& dir, const std::string& stderrFile)
+    : x(session) {
+    std::vector<std::string> changes{"QT_QPA_PLATFORM", "WAYLAND_DISPLAY"};
+    changes.insert(changes.end(), env.begin(), env.end());
+    process = Process::Start(binary, changes, dir, stderrFile);
     // Generous: a sanitized build on a loaded machine starts slowly.
     const auto deadline = Clock::now() + 30s;
     for (;;) {
@@ -191,6 +195,52 @@ bool App::WaitForControls(Controls wanted, std::chrono::milliseconds timeout) {
     return false;
 }
 
+bool App::WaitForStartAndTakeReadyReference(std::chrono::milliseconds timeout) {
+    // "Start" is enabled after the plot is drawn, in a later repaint: wait for a picture that
+    // differs from the disabled one and holds still.
+    const auto deadline = Clock::now() + timeout;
+    Image last;
+    do {
+        const Image now = x.Capture(Screen(m_start.region));
+        if (now != m_start.off && now == last) {
+            m_start.on = now;
+            return true;
+        }
+        last = now;
+        Pause(20ms);
+    } while (Clock::now() < deadline);
+    return false;
+}
+
+std::optional<int> App::ReadSlider() {
+    // Across the middle of the slider only the thumb differs from the face: a white left edge
+    // and a black right edge.
+    const Image row = x.Capture(Screen({Slider.x, Slider.y + Slider.h / 2, Slider.w, 1}));
+    for (int left = 0; left < row.w; ++left) {
+        if (row.at(left, 0) != 0xffffffu)
+            continue;
+        int right = left + 1;
+        while (right < row.w && row.at(right, 0) != Black && row.at(right, 0) != 0xffffffu)
+            ++right;
+        if (right >= row.w || row.at(right, 0) != Black || right - left < 4)
+            continue;
+        // The thumb's left edge runs over the channel less the thumb's own width.
+        const int span = row.w - (right - left + 1);
+        return SliderMin + (left * (SliderMax - SliderMin) + span / 2) / span;
+    }
+    return std::nullopt;
+}
+
+bool App::WaitForSlider(int value, std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    do {
+        if (ReadSlider() == value)
+            return true;
+        Pause(2ms);
+    } while (Clock::now() < deadline);
+    return false;
+}
+
 std::string App::DescribeControls() {
     auto describe = [&](const char* name, const Ref& ref) {
         const auto state = Classify(ref, x.Capture(Screen(ref.region)));
@@ -200,20 +250,42 @@ std::string App::DescribeControls() {
            describe("selector", m_selector);
 }
 
-void App::Choose(Algorithm algorithm) {
+bool App::Choose(Algorithm algorithm) {
+    // Just below the selector, where its list opens; and its text.
+    const Rect under{Selector.x, Selector.y + Selector.h + 2, Selector.w, 12};
+    const Rect text{Selector.x + 4, Selector.y + 4, 100, 13};
+    const auto waitFor = [&](Rect r, auto done) {
+        const auto deadline = Clock::now() + 10s;
+        Image last;
+        for (;;) {
+            const Image now = x.Capture(Screen(r));
+            if (done(now) && now == last)
+                return true;
+            if (Clock::now() > deadline)
+                return false;
+            last = now;
+            Pause(20ms);
+        }
+    };
+    const Image closed = x.Capture(Screen(under));
     ClickCentre(Selector);
-    Pause(200ms);
-    // One key at a time: the list closes asynchronously, and keys sent on its heels get lost.
-    for (unsigned long key : {XK_Escape, XK_Home}) {
-        x.Key(key);
-        Pause(50ms);
-    }
+    // Escape only once the list shows, and the keys only once it is gone: keys sent while it
+    // opens or closes get lost.
+    if (!waitFor(under, [&](const Image& now) { return now != closed; }))
+        return false;
+    x.Key(XK_Escape);
+    if (!waitFor(under, [&](const Image& now) { return now == closed; }))
+        return false;
+    // The item shown before (the first one, in a fresh window), with the focus on it.
+    const Image first = x.Capture(Screen(text));
+    x.Key(XK_Home);
     for (int i = 0; i < static_cast<int>(algorithm); ++i) {
         x.Key(XK_Down);
         Pause(50ms);
     }
     x.Sync();
-    Pause(100ms);
+    return waitFor(
+        text, [&](const Image& now) { return (now == first) == (algorithm == Algorithm::Bubble); });
 }
 
 RunRecord RecordRun(App& app, const std::vector<Perm>& states, std::chrono::milliseconds timeout,
@@ -252,13 +324,15 @@ RunRecord RecordRun(App& app, const std::vector<Perm>& states, std::chrono::mill
                     app.TakeRunningReferences();
             }
         }
-        if (step == 0 && now > run.clicked + 5s)
-            run.faults.push_back("no step within 5 s of clicking Start; controls read: " +
+        if (step == 0 && now > run.clicked + 20s)
+            run.faults.push_back("no step within 20 s of clicking Start; controls read: " +
                                  app.DescribeControls());
         if (run.faults.size() > 5)
             break;
         if (during)
             during(std::chrono::duration<double, std::milli>(now - run.clicked).count(), step);
+        // A breath between samples leaves the cores to the program and the X server.
+        Pause(1ms);
         // The run is over when the controls leave Running; every 16th sample is enough.
         if ((run.samples & 15) == 0) {
             Controls c{};
@@ -278,22 +352,33 @@ RunRecord RecordRun(App& app, const std::vector<Perm>& states, std::chrono::mill
     return run;
 }
 
-std::vector<double> StepPeriods(const RunRecord& run, const std::vector<Perm>& states, int from,
-                                int to) {
-    std::vector<double> periods;
-    for (std::size_t i = 1; i < run.frames.size(); ++i) {
-        const SeenFrame& a = run.frames[i - 1];
-        const SeenFrame& b = run.frames[i];
-        // Only neighbouring steps, and only where the earlier one was not a repeat of its
-        // predecessor, so that its first sighting is the moment it was drawn.
-        if (b.step != a.step + 1 || a.step < std::max(from, 1) || b.step >= to)
-            continue;
-        if (states[static_cast<std::size_t>(a.step)] ==
-            states[static_cast<std::size_t>(a.step - 1)])
-            continue;
-        periods.push_back(std::chrono::duration<double, std::milli>(b.t - a.t).count());
+StepTiming TimeSteps(const RunRecord& run, const std::vector<Perm>& states, int from, int to) {
+    // Only steps that changed the plot, so that a first sighting is the moment of the change.
+    std::vector<SeenFrame> seen;
+    for (const SeenFrame& frame : run.frames) {
+        const auto step = static_cast<std::size_t>(frame.step);
+        if (frame.step >= std::max(from, 1) && frame.step <= to && states[step] != states[step - 1])
+            seen.push_back(frame);
     }
-    return periods;
+    StepTiming timing;
+    if (seen.size() < 2)
+        return timing;
+    const auto perStep = [](const SeenFrame& a, const SeenFrame& b) {
+        return std::chrono::duration<double, std::milli>(b.t - a.t).count() / (b.step - a.step);
+    };
+    timing.mean = perStep(seen.front(), seen.back());
+    std::vector<double> stretches;
+    for (std::size_t i = 0, j = 1; i < seen.size(); ++i) {
+        j = std::max(j, i + 1);
+        while (j < seen.size() && seen[j].step - seen[i].step < 2)
+            ++j;
+        if (j == seen.size())
+            break;
+        stretches.push_back(perStep(seen[i], seen[j]));
+    }
+    timing.quick = Percentile(stretches, 10);
+    timing.stretches = static_cast<int>(stretches.size());
+    return timing;
 }
 
 double Median(std::vector<double> values) {

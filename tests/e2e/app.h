@@ -19,6 +19,8 @@ inline constexpr Rect RandomButton{24, 104, 137, 25};
 inline constexpr Rect StartButton{187, 104, 137, 25};
 inline constexpr Rect Slider{180, 56, 150, 25};
 inline constexpr Rect Selector{187, 16, 137, 21};
+inline constexpr int SliderMin = 10;
+inline constexpr int SliderMax = 50;
 inline constexpr std::uint32_t Black = 0x000000;
 // Inside each control, clear of the focus frame: the captions of the buttons, the selector's
 // arrow. Their pictures tell enabled from disabled.
@@ -63,8 +65,10 @@ std::string ToString(Controls controls);
 class App {
 public:
     // Starts the program and waits until its window shows its first frame; fails the test (by
-    // throwing) when it does not come within a generous time.
-    App(XSession& x, const std::string& binary);
+    // throwing) when it does not come within a generous time. `env`, `dir` and `stderrFile`
+    // are as for Process::Start.
+    App(XSession& x, const std::string& binary, const std::vector<std::string>& env = {},
+        const std::string& dir = {}, const std::string& stderrFile = {});
 
     XSession& x;
     Process process;
@@ -107,10 +111,19 @@ public:
     }
     // Waits until the controls read as `wanted`.
     bool WaitForControls(Controls wanted, std::chrono::milliseconds timeout);
+    // Waits until "Start" shows enabled after "Random", then keeps that picture as its Ready
+    // reference; false when it does not within the timeout.
+    bool WaitForStartAndTakeReadyReference(std::chrono::milliseconds timeout);
+
+    // The slider's value as its thumb shows it, from the thumb's place in the channel.
+    std::optional<int> ReadSlider();
+    // Waits until the thumb shows `value`.
+    bool WaitForSlider(int value, std::chrono::milliseconds timeout);
 
     // Picks the algorithm with the keyboard: the click opens the list, Escape closes it with
-    // the selector focused, Home and Down choose the item.
-    void Choose(Algorithm algorithm);
+    // the selector focused, Home and Down choose the item. For a fresh window, which shows the
+    // first item. False when the list or the chosen item does not show on the screen.
+    bool Choose(Algorithm algorithm);
 
 private:
     struct Ref {
@@ -159,9 +172,16 @@ using During = std::function<void(double msSinceClick, int step)>;
 RunRecord RecordRun(App& app, const std::vector<Perm>& states, std::chrono::milliseconds timeout,
                     const During& during = {});
 
-// Periods between first sightings of consecutive steps whose states differ, in ms, for steps
-// in [from, to).
-std::vector<double> StepPeriods(const RunRecord& run, const std::vector<Perm>& states, int from,
-                                int to);
+// How long each step in [from, to] took, in ms, from the first sightings of the steps that
+// changed the plot: the mean over the whole stretch, a lower bound that a late sighting hardly
+// moves; and the quick end (the 10th percentile) of the stretches of two steps or more. A
+// busy machine only ever lengthens a step, so that end keeps to the pause where the mean and
+// the median drift with the load.
+struct StepTiming {
+    double mean = 0;
+    double quick = 0;
+    int stretches = 0;
+};
+StepTiming TimeSteps(const RunRecord& run, const std::vector<Perm>& states, int from, int to);
 double Median(std::vector<double> values);
 double Percentile(std::vector<double> values, double p);

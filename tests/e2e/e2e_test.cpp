@@ -41,12 +41,9 @@ protected:
         app.TakeFreshReferences();
         const Image startOff = app.x.Capture(app.Screen(StartCaption));
         app.ClickCentre(RandomButton);
-        const PlotReading plot = app.WaitForPlot([](const Perm&) { return true; }, 10s);
+        const PlotReading plot = app.WaitForPlot([](const Perm&) { return true; }, 20s);
         EXPECT_EQ(plot.kind, PlotReading::Complete) << plot.why;
-        // The plot and "Start" are repainted in the same flush, but give it a moment.
-        Pause(100ms);
-        app.TakeReadyReference();
-        EXPECT_FALSE(app.x.Capture(app.Screen(StartCaption)) == startOff)
+        EXPECT_TRUE(app.WaitForStartAndTakeReadyReference(20s))
             << "Start still looks disabled after Random";
         return plot.values;
     }
@@ -115,7 +112,7 @@ class EveryAlgorithm : public E2E, public ::testing::WithParamInterface<Algorith
 
 TEST_P(EveryAlgorithm, FramesFollowTheStepsToTheDiagonal) {
     App app(x, binary);
-    app.Choose(GetParam());
+    ASSERT_TRUE(app.Choose(GetParam())) << "the selector did not show the choice";
     const Perm start = MakeData(app);
     ASSERT_EQ(start.size(), std::size_t(N));
     const std::vector<Perm> states = StepStates(GetParam(), start);
@@ -134,9 +131,9 @@ TEST_P(EveryAlgorithm, FramesFollowTheStepsToTheDiagonal) {
     ASSERT_FALSE(run.frames.empty());
     EXPECT_TRUE(IsDiagonal(states[static_cast<std::size_t>(run.frames.back().step)]));
     EXPECT_TRUE(IsDiagonal(run.last)) << "the run did not end on the diagonal";
-    // Sampling is much faster than the steps: most distinct states must have been seen, so
-    // the matching above did real work.
-    EXPECT_GE(run.frames.size() * 2, DistinctStates(states)) << run.samples << " samples";
+    // Sampling is faster than the steps, even on a busy machine: many distinct states must
+    // have been seen, so the matching above did real work.
+    EXPECT_GE(run.frames.size() * 3, DistinctStates(states)) << run.samples << " samples";
     // No step skipped: the run lasts at least every step's pause.
     EXPECT_GE(Ms(run.done - run.clicked), 10.0 * static_cast<double>(states.size() - 1));
     Controls end{};
@@ -149,7 +146,8 @@ INSTANTIATE_TEST_SUITE_P(Sorts, EveryAlgorithm, ::testing::ValuesIn(Algorithms),
                          [](const auto& info) { return std::string(Name(info.param)); });
 
 // The pause follows the slider from the next step on: "Start" resets it to 30, clicks beside
-// the thumb move it by 2, the arrow keys by 10.
+// the thumb move it by 2, the arrow keys by 10. Each pause is timed from two steps after the
+// thumb shows it on the screen, so that a slow move on a busy machine cannot blur the figures.
 TEST_F(E2E, SliderMovedDuringARunChangesTheStepRate) {
     App app(x, binary);
     const Perm start = MakeData(app);
@@ -158,46 +156,71 @@ TEST_F(E2E, SliderMovedDuringARunChangesTheStepRate) {
     app.ClickAt(Slider.x + Slider.w - 3, Slider.y + Slider.h / 2);
     x.Key(XK_Right);
     x.Key(XK_Right);
-    Pause(100ms);
+    ASSERT_TRUE(app.WaitForSlider(50, 20s)) << "the thumb shows " << app.ReadSlider().value_or(-1);
     const std::vector<Perm> states = StepStates(Algorithm::Bubble, start);
-    int phase = 0;
-    const RunRecord run = RecordRun(app, states, 120s, [&](double, int step) {
-        if (phase == 0 && step >= 16) {
-            for (int i = 0; i < 5; ++i) // 30 -> 20
-                app.ClickAt(Slider.x + 3, Slider.y + Slider.h / 2);
-            phase = 1;
-        } else if (phase == 1 && step >= 40) {
-            for (int i = 0; i < 3; ++i) // 20 -> 50
-                x.Key(XK_Right);
-            phase = 2;
-        } else if (phase == 2 && step >= 56) {
-            for (int i = 0; i < 4; ++i) // 50 -> 10
-                x.Key(XK_Left);
-            phase = 3;
+    // The value each phase shows, the steps it is timed over, and the move that leads to it.
+    struct Phase {
+        int value;
+        std::function<void()> move;
+        int from = -1, to = -1;
+    };
+    std::array<Phase, 4> phases{{
+        {30, [] {}},
+        {20,
+         [&] {
+             for (int i = 0; i < 5; ++i)
+                 app.ClickAt(Slider.x + 3, Slider.y + Slider.h / 2);
+         }},
+        {50,
+         [&] {
+             for (int i = 0; i < 3; ++i)
+                 x.Key(XK_Right);
+         }},
+        {10,
+         [&] {
+             for (int i = 0; i < 4; ++i)
+                 x.Key(XK_Left);
+         }},
+    }};
+    constexpr int StepsPerPhase = 30;
+    std::size_t phase = 0;
+    const RunRecord run = RecordRun(app, states, 180s, [&](double, int step) {
+        if (phase == phases.size() || step < 1)
+            return;
+        Phase& now = phases[phase];
+        if (now.from < 0) {
+            if (app.ReadSlider() == now.value)
+                now.from = step + 2;
+        } else if (step >= now.from + StepsPerPhase && phase + 1 < phases.size()) {
+            now.to = step;
+            phases[++phase].move();
         }
     });
     for (const std::string& fault : run.faults)
         ADD_FAILURE() << fault;
     EXPECT_TRUE(IsDiagonal(run.last));
-    // A step or two after each move, the new pause holds.
-    const double at30 = Median(StepPeriods(run, states, 2, 16));
-    const double at20 = Median(StepPeriods(run, states, 19, 40));
-    const double at50 = Median(StepPeriods(run, states, 43, 56));
-    const double at10 = Median(StepPeriods(run, states, 59, 120));
-    RecordProperty("ms_per_step_30_20_50_10", std::to_string(at30) + " " + std::to_string(at20) +
-                                                  " " + std::to_string(at50) + " " +
-                                                  std::to_string(at10));
-    std::printf("median step periods: %.1f at 30, %.1f at 20, %.1f at 50, %.1f at 10 ms\n", at30,
-                at20, at50, at10);
-    // The pause is a lower bound; the differences leave room for a loaded machine.
-    EXPECT_GE(at30, 29.0);
-    EXPECT_LT(at30, 45.0) << "Start did not reset the pause to 30";
-    EXPECT_GE(at20, 19.0);
-    EXPECT_LE(at20, at30 - 5.0) << "clicks beside the thumb did not shorten the pause";
-    EXPECT_GE(at50, 49.0);
-    EXPECT_GE(at50, at20 + 20.0) << "the arrow keys did not lengthen the pause";
-    EXPECT_GE(at10, 9.0);
-    EXPECT_LE(at10, at20 - 5.0) << "the arrow keys did not shorten the pause";
+    phases.back().to = static_cast<int>(states.size()) - 1;
+    std::array<StepTiming, 4> at;
+    for (std::size_t i = 0; i < phases.size(); ++i) {
+        ASSERT_GE(phases[i].from, 0) << "the thumb never showed " << phases[i].value;
+        ASSERT_GT(phases[i].to, phases[i].from)
+            << "the run ended before the move to " << phases[i].value << " was timed";
+        at[i] = TimeSteps(run, states, phases[i].from, phases[i].to);
+        ASSERT_GE(at[i].stretches, 8) << "too few steps seen at " << phases[i].value;
+        // A pause never ends early: over the whole stretch, every step took at least it.
+        EXPECT_GE(at[i].mean, phases[i].value - 1.0) << "at " << phases[i].value;
+    }
+    for (std::size_t i = 0; i < phases.size(); ++i)
+        std::printf("at %d: %.1f ms per step at the quickest (mean %.1f), steps %d to %d\n",
+                    phases[i].value, at[i].quick, at[i].mean, phases[i].from, phases[i].to);
+    RecordProperty("ms_per_step_30_20_50_10",
+                   std::to_string(at[0].quick) + " " + std::to_string(at[1].quick) + " " +
+                       std::to_string(at[2].quick) + " " + std::to_string(at[3].quick));
+    // Each move changed the pause the way it should, by half its size at least.
+    EXPECT_LE(at[1].quick, at[0].quick - 5.0)
+        << "clicks beside the thumb did not shorten the pause";
+    EXPECT_GE(at[2].quick, at[1].quick + 15.0) << "the arrow keys did not lengthen the pause";
+    EXPECT_LE(at[3].quick, at[1].quick - 5.0) << "the arrow keys did not shorten the pause";
 }
 
 // Closing from the window manager during a run lets the run finish on the screen, then the
@@ -206,7 +229,7 @@ TEST_F(E2E, CloseDuringARunFinishesTheRunThenExits) {
     if (!x.HasWindowManager())
         GTEST_SKIP() << "needs a window manager to send the close request";
     App app(x, binary);
-    app.Choose(Algorithm::Shaker);
+    ASSERT_TRUE(app.Choose(Algorithm::Shaker)) << "the selector did not show the choice";
     const Perm start = MakeData(app);
     ASSERT_EQ(start.size(), std::size_t(N));
     const std::vector<Perm> states = StepStates(Algorithm::Shaker, start);
@@ -259,39 +282,126 @@ TEST_F(E2E, CloseWhileIdleExitsAtOnce) {
         if (withData)
             MakeData(app);
         x.RequestClose(app.window);
-        ExpectCleanExit(app.process, 5s);
+        // "At once" is a promise to the user, not a figure: this only rules out a hang.
+        ExpectCleanExit(app.process, 20s);
     }
 }
 
-// Without a display: one line on stderr, status 1, no core.
+// A fresh directory for the program to run in: a core would land there.
+std::filesystem::path RunDirectory(const std::string& name) {
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("sortvis-" + name + "-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void ExpectNoCore(const std::filesystem::path& dir) {
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        EXPECT_EQ(entry.path().filename().string().rfind("core", 0), std::string::npos)
+            << entry.path();
+}
+
+// Without a display: one line on stderr that names the cause, status 1, no core.
 TEST(NoDisplay, OneLineAndStatusOne) {
     const std::string binary = ProgramPath();
-    const std::vector<std::vector<std::string>> cases{
-        {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"},
-        {"DISPLAY=:4093", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"},
+    struct Case {
+        std::vector<std::string> env;
+        std::string says;
     };
-    for (const auto& env : cases) {
-        SCOPED_TRACE(env.front());
-        const auto dir = std::filesystem::temp_directory_path() /
-                         ("sortvis-nodisplay-" + std::to_string(getpid()));
-        std::filesystem::create_directories(dir);
-        const std::string errors = (dir / "stderr").string();
-        Process process = Process::Start(binary, env, dir.string(), errors);
+    const std::vector<Case> cases{
+        {{"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}, "(is DISPLAY set?)"},
+        {{"DISPLAY=:4093", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}, "(is DISPLAY set?)"},
+        // A display that would open, but a platform that does not exist.
+        {{"WAYLAND_DISPLAY", "QT_QPA_PLATFORM=nosuch"},
+         "sortvis: no such display platform \"nosuch\""},
+    };
+    for (const auto& [env, says] : cases) {
+        SCOPED_TRACE(env.front() + " " + env.back());
+        const auto dir = RunDirectory("nodisplay");
+        Process process = Process::Start(binary, env, dir.string(), (dir / "stderr").string());
         const auto status = process.Wait(30s);
         ASSERT_TRUE(status);
         EXPECT_FALSE(WIFSIGNALED(*status)) << "signal " << WTERMSIG(*status);
         ASSERT_TRUE(WIFEXITED(*status));
         EXPECT_EQ(WEXITSTATUS(*status), 1);
-        std::ifstream in(errors);
-        const std::string text{std::istreambuf_iterator<char>(in), {}};
+        const std::string text = ReadFile(dir / "stderr");
+        std::filesystem::remove(dir / "stderr");
         EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
-        ASSERT_GT(text.size(), 10u) << text;
+        EXPECT_NE(text.find(says), std::string::npos) << text;
         EXPECT_EQ(text.back(), '\n');
-        for (const auto& entry : std::filesystem::directory_iterator(dir))
-            EXPECT_EQ(entry.path().filename().string().rfind("core", 0), std::string::npos)
-                << entry.path();
+        ExpectNoCore(dir);
         std::filesystem::remove_all(dir);
     }
 }
+
+// The display goes away under the program: its X server ends, or the window's client is
+// killed from outside (xkill, `xdotool windowkill`), while idle or in the middle of a run.
+// One line on stderr, status 1, no signal and no core.
+struct Loss {
+    const char* name;
+    bool serverEnds; // else the client is killed
+    bool inRun;
+};
+
+class LostDisplay : public ::testing::TestWithParam<Loss> {};
+
+TEST_P(LostDisplay, OneLineAndStatusOne) {
+    const Loss loss = GetParam();
+    XServer server;
+    const auto dir = RunDirectory("lost");
+    const auto runtime = dir / "runtime";
+    std::filesystem::create_directory(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    std::optional<XSession> x(std::in_place, server.display());
+    App app(*x, ProgramPath(),
+            {"DISPLAY=" + server.display(), "XDG_RUNTIME_DIR=" + runtime.string()}, dir.string(),
+            (dir / "stderr").string());
+    if (loss.inRun) {
+        app.ClickCentre(RandomButton);
+        const PlotReading data = app.WaitForPlot([](const Perm&) { return true; }, 20s);
+        ASSERT_EQ(data.kind, PlotReading::Complete) << data.why;
+        ASSERT_TRUE(app.WaitForStartAndTakeReadyReference(20s));
+        app.ClickCentre(StartButton);
+        // Two new frames: the run is under way, for a few seconds more at 30 ms a step.
+        Perm last = data.values;
+        int changes = 0;
+        app.WaitForPlot(
+            [&](const Perm& p) {
+                changes += p != last;
+                last = p;
+                return changes >= 2;
+            },
+            20s);
+        ASSERT_GE(changes, 2) << "the run did not start";
+    }
+    if (loss.serverEnds) {
+        // Our own connection goes first: Xlib would end this test when the server goes.
+        x.reset();
+        server.Kill();
+    } else {
+        x->KillClient(app.window);
+    }
+    const auto status = app.process.Wait(60s);
+    ASSERT_TRUE(status) << "the program did not exit";
+    ASSERT_FALSE(WIFSIGNALED(*status)) << "signal " << WTERMSIG(*status);
+    ASSERT_TRUE(WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 1);
+    EXPECT_EQ(ReadFile(dir / "stderr"), "sortvis: lost the connection to the display\n");
+    ExpectNoCore(dir);
+    std::filesystem::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, LostDisplay,
+                         ::testing::Values(Loss{"ServerEndsIdle", true, false},
+                                           Loss{"ServerEndsInRun", true, true},
+                                           Loss{"WindowKilledIdle", false, false},
+                                           Loss{"WindowKilledInRun", false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

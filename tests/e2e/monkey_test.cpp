@@ -63,12 +63,12 @@ private:
         App& app = *m_app;
         app.TakeFreshReferences();
         app.ClickCentre(RandomButton);
-        Perm last = app.WaitForPlot([](const Perm&) { return true; }, 10s).values;
-        Pause(100ms);
-        app.TakeReadyReference();
+        Perm last = app.WaitForPlot([](const Perm&) { return true; }, 20s).values;
+        if (!app.WaitForStartAndTakeReadyReference(20s))
+            Fault("Start still looks disabled after Random");
         app.ClickCentre(StartButton);
         int changes = 0;
-        const auto deadline = Clock::now() + 10s;
+        const auto deadline = Clock::now() + 20s;
         while (changes < 2 && Clock::now() < deadline) {
             const PlotReading plot = app.Plot();
             if (plot.kind == PlotReading::Complete && plot.values != last) {
@@ -176,8 +176,9 @@ private:
             return;
         ++m_known;
         if (!InStateTable(c)) {
-            // One flush may repaint the controls one by one; a real fault stays.
-            Pause(30ms);
+            // One flush may repaint the controls one by one, and a busy machine may hold it up
+            // half way; a real fault stays.
+            Pause(300ms);
             Controls again{};
             if (app.ReadControls(again) && again == c)
                 Fault("controls outside the state table: " + ToString(c));

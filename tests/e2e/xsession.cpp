@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <thread>
@@ -111,8 +112,56 @@ int IgnoreErrors(::Display*, XErrorEvent*) {
 
 } // namespace
 
-XSession::XSession() {
-    m_display = XOpenDisplay(nullptr);
+XServer::XServer() {
+    int ready[2];
+    if (pipe(ready) != 0)
+        throw std::runtime_error("pipe failed");
+    m_pid = fork();
+    if (m_pid < 0)
+        throw std::runtime_error("fork failed");
+    if (m_pid == 0) {
+        close(ready[0]);
+        const int quiet = open("/dev/null", O_WRONLY);
+        if (quiet >= 0) {
+            dup2(quiet, 1);
+            dup2(quiet, 2);
+        }
+        const std::string fd = std::to_string(ready[1]);
+        // -displayfd picks a free display and writes its number once clients can connect.
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
+               "tcp", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(ready[1]);
+    std::string number;
+    pollfd wait{ready[0], POLLIN, 0};
+    char c = 0;
+    // Generous: a loaded machine starts a server slowly.
+    while (poll(&wait, 1, 30000) == 1 && read(ready[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    close(ready[0]);
+    if (number.empty()) {
+        Kill();
+        throw std::runtime_error("Xvfb did not start");
+    }
+    m_display = ":" + number;
+}
+
+XServer::~XServer() {
+    Kill();
+}
+
+void XServer::Kill() {
+    if (m_pid <= 0)
+        return;
+    kill(m_pid, SIGTERM);
+    int status = 0;
+    waitpid(m_pid, &status, 0);
+    m_pid = -1;
+}
+
+XSession::XSession(const std::string& display) {
+    m_display = XOpenDisplay(display.empty() ? nullptr : display.c_str());
     if (!m_display)
         throw std::runtime_error("cannot open the X display");
     m_root = DefaultRootWindow(m_display);
@@ -274,6 +323,11 @@ void XSession::RequestClose(Window window) {
     event.xclient.data.l[0] = CurrentTime;
     event.xclient.data.l[1] = 2; // from a pager or taskbar: the user's own request
     XSendEvent(m_display, m_root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(m_display);
+}
+
+void XSession::KillClient(Window window) {
+    XKillClient(m_display, window);
     XFlush(m_display);
 }
 

@@ -57,10 +57,29 @@ private:
     Clock::time_point m_started;
 };
 
+// A private X server (Xvfb without a manager) on a free display, for tests that end it.
+class XServer {
+public:
+    // Starts it and waits until it takes clients; throws when it does not.
+    XServer();
+    ~XServer();
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+
+    // ":N"
+    const std::string& display() const { return m_display; }
+    // Ends the server and waits for it.
+    void Kill();
+
+private:
+    pid_t m_pid = -1;
+    std::string m_display;
+};
+
 class XSession {
 public:
-    // Connects to $DISPLAY; throws when there is none.
-    XSession();
+    // Connects to the display given, $DISPLAY when empty; throws when there is none.
+    explicit XSession(const std::string& display = {});
     ~XSession();
     XSession(const XSession&) = delete;
     XSession& operator=(const XSession&) = delete;
@@ -85,6 +104,8 @@ public:
     // Asks the window manager to close the window, as its close box does; the manager sends the
     // window WM_DELETE_WINDOW.
     void RequestClose(WindowId window);
+    // Closes the connection of the window's client, as xkill and `xdotool windowkill` do.
+    void KillClient(WindowId window);
     void Sync();
 
 private:

@@ -19,6 +19,7 @@ if(RUN_VERSION)
         message(FATAL_ERROR "sortvis --version exited with '${status}' and printed '${output}'"
             " (expected 'sortvis ${VERSION}'); its errors: ${errors}")
     endif()
+    string(STRIP "${output}" output)
     message(STATUS "${output}")
     return()
 endif()
@@ -65,7 +66,9 @@ file(GLOB_RECURSE installed RELATIVE ${STAGE} ${STAGE}/*)
 if(NOT packaged STREQUAL installed)
     list(JOIN packaged "\n    " packaged_text)
     list(JOIN installed "\n    " installed_text)
-    fail("the package holds\n    ${packaged_text}\n  but cmake --install puts\n    ${installed_text}")
+    string(CONCAT text "the package holds\n    ${packaged_text}\n"
+        "  but cmake --install puts\n    ${installed_text}")
+    fail("${text}")
 endif()
 foreach(file usr/share/doc/sortvis/copyright usr/share/doc/sortvis/changelog.gz
         usr/share/man/man1/sortvis.1.gz)

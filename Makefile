@@ -34,6 +34,11 @@ test: build build-sanitize
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 	ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
 
+# The Debian package, build/sortvis_<version>_<arch>.deb.
+.PHONY: package
+package: build
+	cmake --build $(BUILD_DIR) --target package
+
 # Figures, not pass/fail: see docs/performance.md.
 bench: build
 	./bench/run.sh $(BUILD_DIR)

@@ -1,14 +1,17 @@
 # Installs the build into a scratch DESTDIR with prefix /usr and checks that a desktop finds
 # everything there: the program the menu entry starts, the icon it names in each size, and the
-# menu entry the AppStream file launches.
+# menu entry the AppStream file launches. With INSTALLED set, STAGE already holds an installed
+# tree (an unpacked package) and only the checks run.
 
-file(REMOVE_RECURSE ${STAGE})
-execute_process(
-    COMMAND ${CMAKE_COMMAND} -E env DESTDIR=${STAGE}
-        ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix /usr
-    RESULT_VARIABLE status)
-if(NOT status EQUAL 0)
-    message(FATAL_ERROR "cmake --install failed (${status})")
+if(NOT INSTALLED)
+    file(REMOVE_RECURSE ${STAGE})
+    execute_process(
+        COMMAND ${CMAKE_COMMAND} -E env DESTDIR=${STAGE}
+            ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix /usr
+        RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "cmake --install failed (${status})")
+    endif()
 endif()
 set(ROOT ${STAGE}/usr)
 set(failures "")
@@ -45,6 +48,11 @@ else()
     file(READ ${program} magic LIMIT 4 HEX)
     if(NOT magic STREQUAL "7f454c46")
         fail("bin/sortvis is not an executable program")
+    endif()
+    # The libraries are the system's: a search path of its own would be a needless way in.
+    execute_process(COMMAND ${READELF} --dynamic ${program} OUTPUT_VARIABLE dynamic)
+    if(dynamic MATCHES "\\((RPATH|RUNPATH)\\)[^\n]*")
+        fail("bin/sortvis has a search path: ${CMAKE_MATCH_0}")
     endif()
 endif()
 foreach(file ${desktop} ${metainfo})

@@ -6,7 +6,7 @@ SANITIZE_DIR := build-sanitize
 JOBS := $(shell nproc)
 CMAKE_FLAGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORTVIS_WERROR=ON
 
-.PHONY: all deps configure build build-program build-sanitize run test bench soak clean
+.PHONY: all deps configure build build-program build-sanitize run test package bench soak clean
 
 all: build
 
@@ -35,7 +35,6 @@ test: build build-sanitize
 	ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
 
 # The Debian package, build/sortvis_<version>_<arch>.deb.
-.PHONY: package
 package: build
 	cmake --build $(BUILD_DIR) --target package
 

@@ -95,26 +95,18 @@ StepCpu RunCosts(XSession& x, const std::string& binary, int pause) {
     const double manager0 = manager > 0 ? CpuMs(manager) : 0;
     const double server0 = server > 0 ? CpuMs(server) : 0;
     app.ClickCentre(StartButton);
-    // "Random" goes off at the start of the run and on again at its end.
+    // Well into the run, once "Start" has set 30: a click beside the thumb gives the slider the
+    // focus, Home or End take it to the end wanted.
+    Pause(500ms);
+    if (pause != 30) {
+        app.ClickAt(pause == 10 ? Slider.x + 3 : Slider.x + Slider.w - 3, Slider.y + Slider.h / 2);
+        x.Key(pause == 10 ? XK_Home : XK_End);
+    }
+    // "Random" is given back at the end of the run.
     const auto deadline = Clock::now() + 120s;
-    bool seenOff = false;
-    while (Clock::now() < deadline) {
+    while (Clock::now() < deadline && !result.ok) {
         Pause(20ms);
-        const auto random = app.ReadRandom();
-        if (random == false)
-            seenOff = true;
-        if (seenOff && random == true) {
-            result.ok = true;
-            break;
-        }
-        // Once the run is under way, and "Start" has set 30: a click beside the thumb gives
-        // the slider the focus, Home or End take it to the end wanted.
-        if (seenOff && pause != 30) {
-            app.ClickAt(pause == 10 ? Slider.x + 3 : Slider.x + Slider.w - 3,
-                        Slider.y + Slider.h / 2);
-            x.Key(pause == 10 ? XK_Home : XK_End);
-            pause = 30; // once
-        }
+        result.ok = app.ReadRandom().value_or(false);
     }
     constexpr double Steps = 299;
     result.programMs = (CpuMs(app.process.pid()) - program0) / Steps;

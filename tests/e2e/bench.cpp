@@ -1,11 +1,17 @@
 // Figures of the real program in Xvfb, measured from outside: per-step overhead, full-run wall
-// time against the ideal, start-up time, peak memory and idle processor use. Run by bench.sh.
+// time against the ideal, the processor time a step costs the program, the window manager and
+// the X server, start-up time, peak memory and idle processor use. Run by bench.sh.
+//
+// With SORTVIS_BIN_BEFORE set as well, the step figures are taken of both programs in turn, run
+// by run, so that a change is compared under the same conditions.
 
 #include "app.h"
 
 #include <X11/keysym.h>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
@@ -39,6 +45,77 @@ double CpuMs(pid_t pid) {
     return (user + system) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+// The X server and the window manager that xrun.sh started beside this program: its other
+// children.
+pid_t Sibling(const std::string& name) {
+    DIR* proc = opendir("/proc");
+    if (!proc)
+        return -1;
+    pid_t found = -1;
+    while (const dirent* entry = readdir(proc)) {
+        const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
+        if (pid <= 0)
+            continue;
+        std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+        std::string text{std::istreambuf_iterator<char>(in), {}};
+        const auto open = text.find('('), close = text.rfind(')');
+        if (open == std::string::npos || close == std::string::npos)
+            continue;
+        std::istringstream rest(text.substr(close + 2));
+        std::string state;
+        pid_t parent = 0;
+        rest >> state >> parent;
+        if (parent == getppid() && text.substr(open + 1, close - open - 1) == name) {
+            found = pid;
+            break;
+        }
+    }
+    closedir(proc);
+    return found;
+}
+
+struct StepCpu {
+    double programMs = 0, managerMs = 0, serverMs = 0; // per step
+    bool ok = false;
+};
+
+// A whole bubble-sort run at `pause` ms, watched as lightly as can be: the plot is not read,
+// only the caption of "Random" every 20 ms to see the end. The processor time of the three
+// processes over the run, divided by its 299 steps.
+StepCpu RunCosts(XSession& x, const std::string& binary, int pause) {
+    StepCpu result;
+    const pid_t server = Sibling("Xvfb");
+    const pid_t manager = Sibling("openbox");
+    App app(x, binary);
+    app.TakeFreshReferences();
+    app.ClickCentre(RandomButton);
+    app.WaitForPlot([](const Perm&) { return true; }, 10s);
+    Pause(300ms);
+    const double program0 = CpuMs(app.process.pid());
+    const double manager0 = manager > 0 ? CpuMs(manager) : 0;
+    const double server0 = server > 0 ? CpuMs(server) : 0;
+    app.ClickCentre(StartButton);
+    // Well into the run, once "Start" has set 30: a click beside the thumb gives the slider the
+    // focus, Home or End take it to the end wanted.
+    Pause(500ms);
+    if (pause != 30) {
+        app.ClickAt(pause == 10 ? Slider.x + 3 : Slider.x + Slider.w - 3, Slider.y + Slider.h / 2);
+        x.Key(pause == 10 ? XK_Home : XK_End);
+    }
+    // "Random" is given back at the end of the run.
+    const auto deadline = Clock::now() + 120s;
+    while (Clock::now() < deadline && !result.ok) {
+        Pause(20ms);
+        result.ok = app.ReadRandom().value_or(false);
+    }
+    constexpr double Steps = 299;
+    result.programMs = (CpuMs(app.process.pid()) - program0) / Steps;
+    result.managerMs = manager > 0 ? (CpuMs(manager) - manager0) / Steps : 0;
+    result.serverMs = server > 0 ? (CpuMs(server) - server0) / Steps : 0;
+    CloseAndWait(app);
+    return result;
+}
+
 struct BubbleRun {
     double wallMs = 0; // from the first sighting of step `From` to "Random" given back
     int pauses = 0;    // pauses in that span
@@ -52,9 +129,9 @@ constexpr int From = 5;
 
 // With `light`, the plot is read only until step `From`; after that only the small caption of
 // "Random" is polled, so that the reading loads the X server as little as it can.
-BubbleRun RunBubble(XSession& x, int pause, bool light) {
+BubbleRun RunBubble(XSession& x, const std::string& binary, int pause, bool light) {
     BubbleRun result;
-    App app(x, ProgramPath());
+    App app(x, binary);
     app.TakeFreshReferences();
     app.ClickCentre(RandomButton);
     const Perm start = app.WaitForPlot([](const Perm&) { return true; }, 10s).values;
@@ -151,27 +228,55 @@ int main() {
     std::printf("start of the process to the first frame: median %.0f ms, max %.0f ms (5 starts)\n",
                 Median(startup), Percentile(startup, 100));
 
+    // The program under test, and before it the one to compare with, if any.
+    std::vector<std::pair<const char*, std::string>> programs;
+    if (const char* before = std::getenv("SORTVIS_BIN_BEFORE"); before && *before)
+        programs.emplace_back("before", before);
+    programs.emplace_back(programs.empty() ? "" : "after", ProgramPath());
+    auto label = [](const char* which) {
+        return std::string(*which ? std::string(which) + ": " : std::string());
+    };
+
     for (const int pause : {10, 30, 50}) {
-        const BubbleRun run = RunBubble(x, pause, true);
-        if (!run.ok) {
-            std::printf("bubble sort at %d ms: the run was not followed to its end\n", pause);
-            continue;
+        for (const auto& [which, binary] : programs) {
+            const BubbleRun run = RunBubble(x, binary, pause, true);
+            if (!run.ok) {
+                std::printf("%sbubble sort at %d ms: the run was not followed to its end\n",
+                            label(which).c_str(), pause);
+                continue;
+            }
+            const double ideal = static_cast<double>(run.pauses) * pause;
+            const double sleepOver = SleepOvershootMs(pause);
+            std::printf("%sbubble sort at %2d ms: %.0f ms for the last %d steps, ideal %.0f ms, "
+                        "ratio %.4f; bare sleep overshoot %.3f ms, ratio floor %.4f\n",
+                        label(which).c_str(), pause, run.wallMs, run.pauses, ideal,
+                        run.wallMs / ideal, sleepOver, (pause + sleepOver) / pause);
+            peakKb = std::max(peakKb, run.peakKb);
         }
-        const double ideal = static_cast<double>(run.pauses) * pause;
-        const double sleepOver = SleepOvershootMs(pause);
-        std::printf("bubble sort at %2d ms: %.0f ms for the last %d steps, ideal %.0f ms, ratio "
-                    "%.4f; bare sleep overshoot %.3f ms, ratio floor %.4f\n",
-                    pause, run.wallMs, run.pauses, ideal, run.wallMs / ideal, sleepOver,
-                    (pause + sleepOver) / pause);
-        peakKb = std::max(peakKb, run.peakKb);
     }
     for (const int pause : {10, 30}) {
-        const BubbleRun run = RunBubble(x, pause, false);
-        std::printf("step period on the screen minus the pause, at %d ms, every frame read back: "
-                    "median %.2f ms, 99th percentile %.2f ms (%zu steps)\n",
-                    pause, Median(run.overheadMs), Percentile(run.overheadMs, 99),
-                    run.overheadMs.size());
-        peakKb = std::max(peakKb, run.peakKb);
+        for (const auto& [which, binary] : programs) {
+            const BubbleRun run = RunBubble(x, binary, pause, false);
+            std::printf("%sstep period on the screen minus the pause, at %d ms, every frame read "
+                        "back: median %.2f ms, 99th percentile %.2f ms (%zu steps)\n",
+                        label(which).c_str(), pause, Median(run.overheadMs),
+                        Percentile(run.overheadMs, 99), run.overheadMs.size());
+            peakKb = std::max(peakKb, run.peakKb);
+        }
+    }
+    for (const int pause : {10, 30}) {
+        for (const auto& [which, binary] : programs) {
+            const StepCpu cpu = RunCosts(x, binary, pause);
+            if (!cpu.ok) {
+                std::printf("%sprocessor time per step at %d ms: the run was not followed to "
+                            "its end\n",
+                            label(which).c_str(), pause);
+                continue;
+            }
+            std::printf("%sprocessor time per step at %d ms: program %.3f ms, window manager "
+                        "%.3f ms, X server %.3f ms\n",
+                        label(which).c_str(), pause, cpu.programMs, cpu.managerMs, cpu.serverMs);
+        }
     }
     std::printf("peak resident memory of a whole run: %.1f MiB\n",
                 static_cast<double>(peakKb) / 1024);

@@ -73,8 +73,10 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
             return Failure("--" + option.names().last() + " is given more than once");
     }
     if (parser.isSet(help)) {
-        // Without a running application Qt cannot know the program's name.
-        return {std::nullopt, 0, parser.helpText().replace("<executable_name>", "sortvis")};
+        // Qt names the program by its path, or by a placeholder before the application starts.
+        QString text = parser.helpText();
+        text.replace(0, text.indexOf('\n'), "Usage: sortvis [options]");
+        return {std::nullopt, 0, text};
     }
     if (parser.isSet(version))
         return {std::nullopt, 0, QString("sortvis ") + SORTVIS_VERSION + '\n'};

@@ -89,16 +89,22 @@ void TForm1::ApplyOptions(const Options& options) {
     TrackBar1->setValue(options.speed);
     m_pauseAtStart = options.speed;
     m_data = DataSource(options.shape, options.seed);
-    if (options.start) {
-        // Queued: the application shows the window before it handles any event.
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                BitBtn1->click();
-                BitBtn2->click();
-            },
-            Qt::QueuedConnection);
-    }
+    m_startWhenShown = options.start;
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+    TForm::showEvent(event);
+    if (!m_startWhenShown)
+        return;
+    m_startWhenShown = false;
+    // Queued, so that the window is on the screen before the run begins.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            BitBtn1->click();
+            BitBtn2->click();
+        },
+        Qt::QueuedConnection);
 }
 
 void TForm1::ShowD() {

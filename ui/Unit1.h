@@ -43,6 +43,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private slots:
     void BitBtn1Click();
@@ -70,6 +71,7 @@ private:
     QString m_restingCaption;
 
     int m_pauseAtStart = 30;
+    bool m_startWhenShown = false;
     DataSource m_data;
     std::optional<DataOrigin> m_origin;
     std::optional<StartData> m_lastRunStart;

@@ -54,7 +54,10 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
     m_shapesMenu = std::make_unique<QMenu>("New data");
     for (Shape shape : Shapes)
         connect(m_shapesMenu->addAction(ShapeTitle(shape)), &QAction::triggered, this,
-                [this, shape] { NewData(shape); });
+                [this, shape] {
+                    if (BitBtn1->isEnabled())
+                        NewData(shape);
+                });
     PaintBox1->addAction(m_shapesMenu->menuAction());
     m_lastRunAction = AddPlotAction("The last run's start data", {}, &TForm1::LastRunData);
     m_lastRunAction->setEnabled(false);
@@ -205,7 +208,7 @@ void TForm1::NewData(Shape shape) {
 }
 
 void TForm1::LastRunData() {
-    if (!m_lastRunStart)
+    if (!m_lastRunStart || !BitBtn1->isEnabled())
         return;
     ShowNewData([&] {
         Values = m_lastRunStart->values;

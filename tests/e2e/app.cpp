@@ -112,8 +112,9 @@ std::string ProgramPath() {
     return path;
 }
 
-App::App(XSession& session, const std::string& binary) : x(session) {
-    process = Process::Start(binary, {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY"});
+App::App(XSession& session, const std::string& binary, const std::vector<std::string>& args)
+    : x(session) {
+    process = Process::Start(binary, {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY"}, {}, {}, args);
     // Generous: a sanitized build on a loaded machine starts slowly.
     const auto deadline = Clock::now() + 30s;
     for (;;) {
@@ -129,8 +130,11 @@ App::App(XSession& session, const std::string& binary) : x(session) {
                 // The caption is drawn: it is not all one colour.
                 const auto text = std::count_if(random.px.begin(), random.px.end(),
                                                 [&](std::uint32_t p) { return p != corner; });
-                if (corner != Black && corner == shot.at(PlotArea.x + 150, PlotArea.y + 150) &&
-                    text > 20) {
+                // A column of the plot holds one dot at most: of two pixels one at least is
+                // the background, also when a run already draws.
+                const bool plotPainted = corner == shot.at(PlotArea.x + 150, PlotArea.y + 150) ||
+                                         corner == shot.at(PlotArea.x + 150, PlotArea.y + 151);
+                if (corner != Black && plotPainted && text > 20) {
                     face = corner;
                     startupMs =
                         std::chrono::duration<double, std::milli>(Clock::now() - process.started())

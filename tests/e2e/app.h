@@ -64,7 +64,7 @@ class App {
 public:
     // Starts the program and waits until its window shows its first frame; fails the test (by
     // throwing) when it does not come within a generous time.
-    App(XSession& x, const std::string& binary);
+    App(XSession& x, const std::string& binary, const std::vector<std::string>& args = {});
 
     XSession& x;
     Process process;

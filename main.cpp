@@ -1,9 +1,22 @@
 #include "Unit1.h"
 #include "application.h"
+#include "options.h"
+
+#include <cstdio>
 
 int main(int argc, char* argv[]) {
+    // Read before the application starts, so that --help and bad input need no display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const CommandLine commandLine = ParseCommandLine(arguments);
+    if (!commandLine.options) {
+        std::fputs(qPrintable(commandLine.output), commandLine.exitStatus == 0 ? stdout : stderr);
+        return commandLine.exitStatus;
+    }
     Application->Initialize(argc, argv);
     Application->CreateForm(Form1);
+    Form1->ApplyOptions(*commandLine.options);
     Application->Run();
     return 0;
 }

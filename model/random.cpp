@@ -1,27 +1,34 @@
 #include "random.h"
 
+#include "splitmix64.h"
+
 #include <chrono>
-#include <cstdint>
-#include <random>
 
 namespace {
 
-std::mt19937& Generator() {
-    static std::mt19937 generator;
+SplitMix64& Generator() {
+    static SplitMix64 generator;
     return generator;
 }
 
 } // namespace
 
-void Randomize() {
-    // A nanosecond clock, so that two re-seeds even a microsecond apart start different sequences.
+std::uint64_t Randomize() {
+    // A nanosecond clock, so that two re-seeds even a microsecond apart start different
+    // sequences; 32 bits of it keep the seed short enough to type.
     const auto ticks =
         static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-    std::seed_seq seed{static_cast<std::uint32_t>(ticks), static_cast<std::uint32_t>(ticks >> 32)};
-    Generator().seed(seed);
+    const std::uint64_t seed = ticks & 0xFFFFFFFFu;
+    RandSeed(seed);
+    return seed;
+}
+
+void RandSeed(std::uint64_t seed) {
+    Generator() = SplitMix64(seed);
 }
 
 int Random(int bound) {
-    std::uniform_int_distribution<int> draw(0, bound - 1);
-    return draw(Generator());
+    if (bound < 1)
+        return 0;
+    return static_cast<int>(Generator().Below(static_cast<std::uint64_t>(bound)));
 }

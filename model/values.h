@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shapes.h"
+
 #include <array>
 #include <cstdint>
 
@@ -11,3 +13,7 @@ extern std::array<std::int32_t, ValueCount> Values;
 
 // Replaces every element with a fresh random permutation, re-seeding the generator first.
 void GenerateValues();
+
+// Replaces every element with a permutation of the given shape. The shapes that draw seed the
+// generator with `seed` first, so the same seed always gives the same values.
+void GenerateValues(Shape shape, std::uint64_t seed);

@@ -2,12 +2,18 @@
 
 #include "application.h"
 #include "hint.h"
+#include "options.h"
+#include "plot_picture.h"
 #include "sleep.h"
 #include "sorts.h"
 #include "values.h"
 
+#include <QAction>
+#include <QFileDialog>
 #include <QIcon>
 #include <QLocale>
+#include <QMenu>
+#include <QMessageBox>
 #include <algorithm>
 
 TForm1* Form1 = nullptr;
@@ -15,7 +21,6 @@ TForm1* Form1 = nullptr;
 namespace {
 
 constexpr int HighestIndex = ValueCount - 1;
-constexpr int PauseAtStart = 30;
 
 // The first high + 1 elements, never more than the array holds.
 std::span<std::int32_t> UpTo(std::span<std::int32_t> a, int high) {
@@ -40,6 +45,70 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
 
     connect(BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TForm1::BitBtn2Click);
+
+    // The plot's context menu: new data, the last run's data again, and the picture.
+    PaintBox1->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto* separator = new QAction(PaintBox1);
+    separator->setSeparator(true);
+    PaintBox1->addAction(separator);
+    // Not a child of the window, which has only the controls of its form as children.
+    m_shapesMenu = std::make_unique<QMenu>("New data");
+    for (Shape shape : Shapes)
+        connect(m_shapesMenu->addAction(ShapeTitle(shape)), &QAction::triggered, this,
+                [this, shape] {
+                    if (BitBtn1->isEnabled())
+                        NewData(shape);
+                });
+    PaintBox1->addAction(m_shapesMenu->menuAction());
+    m_lastRunAction = AddPlotAction("The last run's start data", {}, &TForm1::LastRunData);
+    m_lastRunAction->setEnabled(false);
+    m_dataActions = {m_shapesMenu->menuAction(), m_lastRunAction};
+    AddPlotAction("Copy", QKeySequence("Ctrl+C"), &TForm1::CopyPlot);
+    AddPlotAction("Save...", QKeySequence("Ctrl+S"), &TForm1::SavePlot);
+    // New data is made exactly when "Random" could make it.
+    BitBtn1->installEventFilter(this);
+}
+
+QAction* TForm1::AddPlotAction(const QString& text, const QKeySequence& shortcut,
+                               void (TForm1::*handler)()) {
+    auto* action = new QAction(text, PaintBox1);
+    action->setShortcut(shortcut);
+    action->setShortcutContext(Qt::WindowShortcut);
+    connect(action, &QAction::triggered, this, handler);
+    PaintBox1->addAction(action);
+    return action;
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == BitBtn1 && event->type() == QEvent::EnabledChange) {
+        for (QAction* action : m_dataActions)
+            action->setEnabled(BitBtn1->isEnabled());
+        m_lastRunAction->setEnabled(BitBtn1->isEnabled() && m_lastRunStart);
+    }
+    return TForm::eventFilter(watched, event);
+}
+
+void TForm1::ApplyOptions(const Options& options) {
+    ComboBox1->setCurrentIndex(options.algorithm);
+    TrackBar1->setValue(options.speed);
+    m_pauseAtStart = options.speed;
+    m_data = DataSource(options.shape, options.seed);
+    m_startWhenShown = options.start;
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+    TForm::showEvent(event);
+    if (!m_startWhenShown)
+        return;
+    m_startWhenShown = false;
+    // Queued, so that the window is on the screen before the run begins.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            BitBtn1->click();
+            BitBtn2->click();
+        },
+        Qt::QueuedConnection);
 }
 
 void TForm1::ShowD() {
@@ -53,6 +122,8 @@ void TForm1::ShowD() {
 SortMeter::StepHandler TForm1::Stepper(const char* algorithm) {
     return [this, algorithm](const SortCounts& counts) {
         ShowCosts(CostsText(algorithm, counts));
+        m_shownAlgorithm = algorithm;
+        m_shownStep = counts.steps;
         ShowD();
         // Read after the redraw, so a slider move handled there already sets this pause.
         Sleep(TrackBar1->value());
@@ -61,7 +132,8 @@ SortMeter::StepHandler TForm1::Stepper(const char* algorithm) {
 
 void TForm1::ShowCosts(const QString& costs) {
     setWindowTitle("Visualization: " + costs.section('\n', 0, 0));
-    SetHint(*PaintBox1, costs);
+    // Under the costs, where the run's data came from, so that it can be had again.
+    SetHint(*PaintBox1, m_origin ? costs + '\n' + OriginText(*m_origin) : costs);
 }
 
 QString CostsText(const QString& algorithm, const SortCounts& counts) {
@@ -72,6 +144,28 @@ QString CostsText(const QString& algorithm, const SortCounts& counts) {
     return algorithm + '\n' + count(counts.steps, "step", "steps") + '\n' +
            count(counts.comparisons, "comparison", "comparisons") + '\n' +
            count(counts.swaps, "swap", "swaps");
+}
+
+QString ShapeTitle(Shape shape) {
+    switch (shape) {
+    case Shape::Random:
+        return "Random";
+    case Shape::Reversed:
+        return "Reversed";
+    case Shape::NearlySorted:
+        return "Nearly sorted";
+    case Shape::Sorted:
+        return "Sorted";
+    case Shape::OrganPipe:
+        return "Organ pipe";
+    }
+    return {};
+}
+
+QString OriginText(const DataOrigin& origin) {
+    const QString source =
+        origin.seed ? QString("Seed %1").arg(*origin.seed) : ShapeTitle(origin.shape) + " data";
+    return source + "; the same data again: " + QString::fromStdString(ReproducingCommand(origin));
 }
 
 void TForm1::VizBubbleSort(std::span<std::int32_t> a, int high) {
@@ -100,20 +194,63 @@ void TForm1::VizQuickSort(int lo, int hi, std::span<std::int32_t> a) {
 }
 
 void TForm1::BitBtn1Click() {
+    NewData(m_data.RandomShape());
+}
+
+template <class Fill> void TForm1::ShowNewData(Fill fill) {
     setWindowTitle(m_restingCaption);
     SetHint(*PaintBox1, {});
     BitBtn1->setEnabled(false);
-    GenerateValues();
+    fill();
+    m_shownAlgorithm.clear();
+    m_shownStep = 0;
+    PaintBox1->setToolTip(OriginText(*m_origin));
     PaintBox1->Canvas().Brush.Color = clBtnFace;
     ShowD();
     BitBtn2->setEnabled(true);
     BitBtn1->setEnabled(true);
 }
 
+void TForm1::NewData(Shape shape) {
+    ShowNewData([&] { m_origin = m_data.Generate(shape); });
+}
+
+void TForm1::LastRunData() {
+    if (!m_lastRunStart || !BitBtn1->isEnabled())
+        return;
+    ShowNewData([&] {
+        Values = m_lastRunStart->values;
+        m_origin = m_lastRunStart->origin;
+    });
+}
+
+QString TForm1::PictureName() const {
+    return PictureFileName(m_shownAlgorithm.isEmpty() ? ComboBox1->currentText() : m_shownAlgorithm,
+                           m_shownStep);
+}
+
+void TForm1::CopyPlot() {
+    CopyPicture(PlotPicture(*PaintBox1));
+}
+
+void TForm1::SavePlot() {
+    // Taken first: the plot may go on changing while the dialog is open.
+    const QImage picture = PlotPicture(*PaintBox1);
+    const QString path =
+        QFileDialog::getSaveFileName(this, "Save the plot", PictureName(), "PNG images (*.png)");
+    if (path.isEmpty())
+        return;
+    const QString error = SavePicture(picture, path);
+    if (!error.isEmpty())
+        QMessageBox::warning(this, "Save the plot", error);
+}
+
 void TForm1::BitBtn2Click() {
-    TrackBar1->setValue(PauseAtStart);
+    TrackBar1->setValue(m_pauseAtStart);
     ComboBox1->setEnabled(false);
     BitBtn1->setEnabled(false);
+    if (m_origin)
+        m_lastRunStart = StartData{Values, *m_origin};
     // The selector is disabled, so exactly one of these runs.
     if (ComboBox1->currentIndex() == 0)
         VizBubbleSort(Values, HighestIndex);

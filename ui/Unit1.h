@@ -1,11 +1,19 @@
 #pragma once
 
+#include "data_source.h"
 #include "form.h"
 #include "sort_meter.h"
 #include "ui_Unit1.h"
+#include "values.h"
 
+#include <QMenu>
+#include <array>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <span>
+
+struct Options;
 
 // The main window: the plot of the values, the two buttons that make data and start a run,
 // the algorithm selector and the speed slider. A run happens inside the "Start" handler; each
@@ -26,22 +34,66 @@ public:
     void VizSelectionSort(std::span<std::int32_t> a, int high);
     void VizQuickSort(int lo, int hi, std::span<std::int32_t> a);
 
+    // Sets the selector, the slider, the data "Random" makes and, with --start, presses
+    // "Random" and "Start" once the window is shown.
+    void ApplyOptions(const Options& options);
+
+    // The name the plot's picture is saved under: the algorithm and the step on the screen.
+    QString PictureName() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
 private slots:
     void BitBtn1Click();
     void BitBtn2Click();
+    void NewData(Shape shape);
+    void LastRunData();
+    void CopyPlot();
+    void SavePlot();
 
 private:
+    struct StartData {
+        std::array<std::int32_t, ValueCount> values;
+        DataOrigin origin;
+    };
+
+    // What "Random" does, with the values made by `fill`: the Ready state.
+    template <class Fill> void ShowNewData(Fill fill);
+    QAction* AddPlotAction(const QString& text, const QKeySequence& shortcut,
+                           void (TForm1::*handler)());
+
     // What each step of the named algorithm does: show its costs so far, redraw, pause.
     SortMeter::StepHandler Stepper(const char* algorithm);
-    // Puts the first line of the costs in the title and all of them in the plot's tooltip.
+    // Puts the first line of the costs in the title, and all of them, with the data's origin,
+    // in the plot's tooltip.
     void ShowCosts(const QString& costs);
 
     // The title at rest; during and after a run the algorithm follows a shorter one.
     QString m_restingCaption;
+
+    int m_pauseAtStart = 30;
+    bool m_startWhenShown = false;
+    DataSource m_data;
+    std::optional<DataOrigin> m_origin;
+    std::optional<StartData> m_lastRunStart;
+    std::unique_ptr<QMenu> m_shapesMenu;
+    QList<QAction*> m_dataActions;
+    QAction* m_lastRunAction = nullptr;
+    // What the plot shows: which run's step; no algorithm before a run.
+    QString m_shownAlgorithm;
+    std::int64_t m_shownStep = 0;
 };
 
 // "BubbleSort\n1 step\n2,913 comparisons\n0 swaps": a run's costs, one to a line. The first
 // line also goes to the title bar, which has room for little more than the algorithm.
 QString CostsText(const QString& algorithm, const SortCounts& counts);
+
+// "Nearly sorted": a shape as the menu names it.
+QString ShapeTitle(Shape shape);
+
+// The plot's tooltip: where its data came from, and the command that makes it again.
+QString OriginText(const DataOrigin& origin);
 
 extern TForm1* Form1;

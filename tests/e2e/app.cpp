@@ -112,12 +112,13 @@ std::string ProgramPath() {
     return path;
 }
 
-App::App(XSession& session, const std::string& binary, const std::vector<std::string>& env,
-         const std::string& dir, const std::string& stderrFile)
+App::App(XSession& session, const std::string& binary, const std::vector<std::string>& args,
+         const std::vector<std::string>& env, const std::string& dir,
+         const std::string& stderrFile)
     : x(session) {
     std::vector<std::string> changes{"QT_QPA_PLATFORM", "WAYLAND_DISPLAY"};
     changes.insert(changes.end(), env.begin(), env.end());
-    process = Process::Start(binary, changes, dir, stderrFile);
+    process = Process::Start(binary, changes, dir, stderrFile, args);
     // Generous: a sanitized build on a loaded machine starts slowly.
     const auto deadline = Clock::now() + 30s;
     for (;;) {
@@ -133,8 +134,11 @@ App::App(XSession& session, const std::string& binary, const std::vector<std::st
                 // The caption is drawn: it is not all one colour.
                 const auto text = std::count_if(random.px.begin(), random.px.end(),
                                                 [&](std::uint32_t p) { return p != corner; });
-                if (corner != Black && corner == shot.at(PlotArea.x + 150, PlotArea.y + 150) &&
-                    text > 20) {
+                // A column of the plot holds one dot at most: of two pixels one at least is
+                // the background, also when a run already draws.
+                const bool plotPainted = corner == shot.at(PlotArea.x + 150, PlotArea.y + 150) ||
+                                         corner == shot.at(PlotArea.x + 150, PlotArea.y + 151);
+                if (corner != Black && plotPainted && text > 20) {
                     face = corner;
                     startupMs =
                         std::chrono::duration<double, std::milli>(Clock::now() - process.started())

@@ -65,10 +65,11 @@ std::string ToString(Controls controls);
 class App {
 public:
     // Starts the program and waits until its window shows its first frame; fails the test (by
-    // throwing) when it does not come within a generous time. `env`, `dir` and `stderrFile`
-    // are as for Process::Start.
-    App(XSession& x, const std::string& binary, const std::vector<std::string>& env = {},
-        const std::string& dir = {}, const std::string& stderrFile = {});
+    // throwing) when it does not come within a generous time. `args` go on its command line;
+    // `env`, `dir` and `stderrFile` are as for Process::Start.
+    App(XSession& x, const std::string& binary, const std::vector<std::string>& args = {},
+        const std::vector<std::string>& env = {}, const std::string& dir = {},
+        const std::string& stderrFile = {});
 
     XSession& x;
     Process process;

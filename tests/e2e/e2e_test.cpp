@@ -359,7 +359,7 @@ TEST_P(LostDisplay, OneLineAndStatusOne) {
     std::filesystem::create_directory(runtime);
     std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
     std::optional<XSession> x(std::in_place, server.display());
-    App app(*x, ProgramPath(),
+    App app(*x, ProgramPath(), {},
             {"DISPLAY=" + server.display(), "XDG_RUNTIME_DIR=" + runtime.string()}, dir.string(),
             (dir / "stderr").string());
     if (loss.inRun) {

@@ -30,8 +30,14 @@ void Pause(std::chrono::microseconds duration) {
 }
 
 Process Process::Start(const std::string& binary, const std::vector<std::string>& env,
-                       const std::string& dir, const std::string& stderrFile) {
+                       const std::string& dir, const std::string& stderrFile,
+                       const std::vector<std::string>& args) {
     Process process;
+    // Made before the fork: the child only calls what is safe there.
+    std::vector<char*> argv{const_cast<char*>(binary.c_str())};
+    for (const std::string& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
     process.m_started = Clock::now();
     const pid_t pid = fork();
     if (pid < 0)
@@ -56,7 +62,7 @@ Process Process::Start(const std::string& binary, const std::vector<std::string>
         // A crash must be able to leave a core, so that "no core" means something.
         const rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
         setrlimit(RLIMIT_CORE, &unlimited);
-        execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+        execv(binary.c_str(), argv.data());
         _exit(127);
     }
     process.m_pid = pid;

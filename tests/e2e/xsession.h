@@ -35,9 +35,10 @@ struct Image {
 class Process {
 public:
     // Starts `binary` with the environment changed as given ("NAME=value" sets, "NAME" unsets)
-    // in the working directory `dir` (unchanged when empty).
+    // in the working directory `dir` (unchanged when empty), with `args` after its name.
     static Process Start(const std::string& binary, const std::vector<std::string>& env,
-                         const std::string& dir = {}, const std::string& stderrFile = {});
+                         const std::string& dir = {}, const std::string& stderrFile = {},
+                         const std::vector<std::string>& args = {});
     Process() = default;
     Process(Process&& other) noexcept;
     Process& operator=(Process&& other) noexcept;

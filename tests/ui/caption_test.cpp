@@ -43,7 +43,7 @@ void CaptionTest::noCostsAtRestOrAfterRandom() {
     QVERIFY(form.PaintBox1->toolTip().contains("comparisons"));
     QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
     QCOMPARE(form.windowTitle(), QString("Visualization of sorting"));
-    QVERIFY(form.PaintBox1->toolTip().isEmpty());
+    QVERIFY(!form.PaintBox1->toolTip().contains("comparisons"));
 }
 
 void CaptionTest::costsGrowWithEveryStep() {

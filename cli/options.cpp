@@ -1,0 +1,118 @@
+#include "options.h"
+
+#include <QCommandLineParser>
+#include <QRegularExpression>
+
+namespace {
+
+constexpr int SlowestSpeed = 50;
+constexpr int FastestSpeed = 10;
+
+CommandLine Failure(const QString& problem) {
+    return {std::nullopt, 2, "sortvis: " + problem + "; see 'sortvis --help'\n"};
+}
+
+bool IsWholeNumber(const QString& text) {
+    static const QRegularExpression digits("^[0-9]{1,20}$");
+    return digits.match(text).hasMatch();
+}
+
+std::optional<int> AlgorithmNamed(const QString& name) {
+    static const QStringList shortNames{"bubble", "shaker", "selection", "quick"};
+    const QStringList items = AlgorithmItems();
+    for (int i = 0; i < items.size(); ++i) {
+        if (name.compare(items[i], Qt::CaseInsensitive) == 0 ||
+            name.compare(shortNames[i], Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+QStringList AlgorithmItems() {
+    return {"BubbleSort", "ShakerSort", "SelectionSort", "QuickSort"};
+}
+
+CommandLine ParseCommandLine(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        "Animates four sorting algorithms on 300 values drawn as a dot plot.\n"
+        "For a class demo: sortvis --seed 7 --data reversed --algorithm quick --start");
+    const QCommandLineOption help({"h", "help"}, "Prints this help and exits.");
+    const QCommandLineOption version({"v", "version"}, "Prints the version and exits.");
+    const QCommandLineOption algorithm(
+        "algorithm", "The algorithm: bubble, shaker, selection or quick.", "name");
+    const QCommandLineOption speed("speed", "The pause per step, 10 to 50 ms; 30 if not given.",
+                                   "ms");
+    const QCommandLineOption seed("seed", "Makes \"Random\" draw a fixed, repeatable sequence.",
+                                  "n");
+    const QCommandLineOption data("data", "random, reversed, nearly-sorted, sorted or organ-pipe.",
+                                  "shape");
+    const QCommandLineOption start("start", "Presses \"Random\", then \"Start\".");
+    const QList<QCommandLineOption> all{help, version, algorithm, speed, seed, data, start};
+    parser.addOptions(all);
+
+    if (!parser.parse(arguments)) {
+        QString problem = parser.errorText();
+        if (problem.endsWith('.'))
+            problem.chop(1);
+        if (!problem.isEmpty())
+            problem[0] = problem[0].toLower();
+        return Failure(problem);
+    }
+    if (!parser.positionalArguments().isEmpty())
+        return Failure("unexpected argument '" + parser.positionalArguments().first() + "'");
+    // The last of two values would win in silence.
+    const QStringList given = parser.optionNames();
+    for (const QCommandLineOption& option : all) {
+        qsizetype times = 0;
+        for (const QString& name : option.names())
+            times += given.count(name);
+        if (times > 1)
+            return Failure("--" + option.names().last() + " is given more than once");
+    }
+    if (parser.isSet(help)) {
+        // Qt names the program by its path, or by a placeholder before the application starts.
+        QString text = parser.helpText();
+        text.replace(0, text.indexOf('\n'), "Usage: sortvis [options]");
+        return {std::nullopt, 0, text};
+    }
+    if (parser.isSet(version))
+        return {std::nullopt, 0, QString("sortvis ") + SORTVIS_VERSION + '\n'};
+
+    Options options;
+    if (parser.isSet(algorithm)) {
+        const QString name = parser.value(algorithm);
+        const auto index = AlgorithmNamed(name);
+        if (!index)
+            return Failure("unknown algorithm '" + name + "'");
+        options.algorithm = *index;
+    }
+    if (parser.isSet(speed)) {
+        const QString text = parser.value(speed);
+        bool ok = false;
+        const int value = IsWholeNumber(text) ? text.toInt(&ok) : 0;
+        if (!ok || value < FastestSpeed || value > SlowestSpeed)
+            return Failure("--speed takes a whole number from 10 to 50, not '" + text + "'");
+        options.speed = value;
+    }
+    if (parser.isSet(seed)) {
+        const QString text = parser.value(seed);
+        bool ok = false;
+        const qulonglong value = IsWholeNumber(text) ? text.toULongLong(&ok) : 0;
+        if (!ok)
+            return Failure("--seed takes a whole number from 0 to 18446744073709551615, not '" +
+                           text + "'");
+        options.seed = value;
+    }
+    if (parser.isSet(data)) {
+        const QString name = parser.value(data);
+        const auto shape = ShapeNamed(name.toLower().toStdString());
+        if (!shape)
+            return Failure("unknown data shape '" + name + "'");
+        options.shape = *shape;
+    }
+    options.start = parser.isSet(start);
+    return {options, 0, {}};
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "shapes.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <optional>
+
+// What the command line asks of the window. The defaults are the program without options.
+struct Options {
+    int algorithm = 0; // the selector's item
+    int speed = 30;    // the slider at start, and the value "Start" resets it to
+    std::optional<std::uint64_t> seed;
+    Shape shape = Shape::Random;
+    bool start = false;
+};
+
+// Either the options to open the window with, or what to print and the status to exit with:
+// 0 after --help or --version (the text goes to stdout), 2 after bad input (one line for
+// stderr). The outcome is decided before any display is needed.
+struct CommandLine {
+    std::optional<Options> options;
+    int exitStatus = 0;
+    QString output;
+};
+
+// `arguments` as main gets them, the program's name first.
+CommandLine ParseCommandLine(const QStringList& arguments);
+
+// The selector's items, in order: the names --algorithm takes besides the short ones.
+QStringList AlgorithmItems();

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "shapes.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// Where a set of values came from: its shape and, for the shapes that draw, the seed.
+struct DataOrigin {
+    Shape shape = Shape::Random;
+    std::optional<std::uint64_t> seed;
+
+    friend bool operator==(const DataOrigin&, const DataOrigin&) = default;
+};
+
+// The seed that follows `seed` in a fixed sequence: 32 bits, so that it stays short to type.
+std::uint64_t NextSeed(std::uint64_t seed);
+
+// Makes new values for the window. With a first seed, the shapes that draw take their seeds
+// from a fixed sequence: the first seed, then each next one from NextSeed of the one before, so
+// that a later press can be had again by starting from the seed it used. Without one, each
+// takes a fresh seed from the clock.
+class DataSource {
+public:
+    explicit DataSource(Shape randomShape = Shape::Random,
+                        std::optional<std::uint64_t> firstSeed = std::nullopt)
+        : m_randomShape(randomShape), m_nextSeed(firstSeed) {}
+
+    // The shape that "Random" makes.
+    Shape RandomShape() const { return m_randomShape; }
+
+    // Fills Values with the shape and says where they came from.
+    DataOrigin Generate(Shape shape);
+
+private:
+    Shape m_randomShape;
+    std::optional<std::uint64_t> m_nextSeed;
+};
+
+// The command line whose first "Random" makes the same values: "sortvis --seed 7".
+std::string ReproducingCommand(const DataOrigin& origin);

@@ -1,0 +1,167 @@
+#include "data_source.h"
+#include "splitmix64.h"
+#include "values.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <numeric>
+#include <set>
+
+namespace {
+
+using Array = std::array<std::int32_t, ValueCount>;
+
+bool IsPermutationOfIndices(const Array& values) {
+    Array expected;
+    std::iota(expected.begin(), expected.end(), 0);
+    return std::is_permutation(values.begin(), values.end(), expected.begin());
+}
+
+Array Generated(Shape shape, std::uint64_t seed) {
+    GenerateValues(shape, seed);
+    return Values;
+}
+
+int InPlace(const Array& values) {
+    int count = 0;
+    for (int i = 0; i < ValueCount; ++i)
+        count += values[static_cast<std::size_t>(i)] == i;
+    return count;
+}
+
+TEST(SplitMix64, MatchesTheReferenceSequence) {
+    // The published first outputs for seed 1234567.
+    SplitMix64 generator(1234567);
+    for (std::uint64_t expected : {6457827717110365317u, 3203168211198807973u, 9817491932198370423u,
+                                   4593380528125082431u, 16408922859458223821u})
+        EXPECT_EQ(generator.Next(), expected);
+}
+
+TEST(SplitMix64, BelowStaysInRangeAtTheEdges) {
+    SplitMix64 generator(99);
+    for (int draw = 0; draw < 1000; ++draw)
+        ASSERT_EQ(generator.Below(1), 0u);
+    const std::uint64_t huge = (std::uint64_t{1} << 63) + 1; // rejects almost half the draws
+    for (int draw = 0; draw < 1000; ++draw)
+        ASSERT_LT(generator.Below(huge), huge);
+}
+
+TEST(Seeds, TheSameDataOnEveryMachine) {
+    // Worked out apart from this code, from the generator's definition and the draw-and-redraw
+    // rule: a compiler or library that changed any value would fail here.
+    const Array seven = Generated(Shape::Random, 7);
+    const std::vector<std::int32_t> prefix7{87, 204, 246, 3, 274, 105, 298, 282, 185, 125, 283, 16};
+    EXPECT_TRUE(std::equal(prefix7.begin(), prefix7.end(), seven.begin()));
+    const Array zero = Generated(Shape::Random, 0);
+    const std::vector<std::int32_t> prefix0{235, 0, 79, 244, 247, 90, 113, 140, 299, 290, 1, 226};
+    EXPECT_TRUE(std::equal(prefix0.begin(), prefix0.end(), zero.begin()));
+    EXPECT_EQ(NextSeed(7), 1496452567u);
+}
+
+TEST(Seeds, OneSeedOneDataTwoSeedsTwo) {
+    for (Shape shape : {Shape::Random, Shape::NearlySorted}) {
+        SCOPED_TRACE(ShapeName(shape));
+        const Array first = Generated(shape, 12345);
+        GenerateValues(); // the clock's sequence in between changes nothing
+        EXPECT_EQ(Generated(shape, 12345), first);
+        EXPECT_NE(Generated(shape, 12346), first);
+        EXPECT_NE(Generated(shape, 0), Generated(shape, std::uint64_t{1} << 32));
+    }
+}
+
+TEST(Shapes, EachIsAPermutationOfItsNamedShape) {
+    for (std::uint64_t seed : {0u, 1u, 7u, 4294967295u}) {
+        SCOPED_TRACE(seed);
+        for (Shape shape : Shapes) {
+            SCOPED_TRACE(ShapeName(shape));
+            const Array v = Generated(shape, seed);
+            ASSERT_TRUE(IsPermutationOfIndices(v));
+            switch (shape) {
+            case Shape::Random:
+                EXPECT_LT(InPlace(v), 10);
+                break;
+            case Shape::Sorted:
+                EXPECT_EQ(InPlace(v), ValueCount);
+                break;
+            case Shape::Reversed:
+                for (int i = 0; i < ValueCount; ++i)
+                    ASSERT_EQ(v[static_cast<std::size_t>(i)], ValueCount - 1 - i);
+                break;
+            case Shape::NearlySorted:
+                EXPECT_GE(InPlace(v), ValueCount * 9 / 10);
+                EXPECT_LT(InPlace(v), ValueCount);
+                // Each value is near its place.
+                for (int i = 0; i < ValueCount; ++i)
+                    ASSERT_LE(std::abs(v[static_cast<std::size_t>(i)] - i), 5) << i;
+                break;
+            case Shape::OrganPipe: {
+                const auto peak = std::max_element(v.begin(), v.end());
+                EXPECT_EQ(*peak, ValueCount - 1);
+                EXPECT_NEAR(peak - v.begin(), ValueCount / 2, 1);
+                EXPECT_TRUE(std::is_sorted(v.begin(), peak + 1));
+                EXPECT_TRUE(std::is_sorted(peak, v.end(), std::greater<>()));
+                break;
+            }
+            }
+        }
+    }
+}
+
+TEST(Shapes, NamesRoundTripAndNothingElseIsAName) {
+    std::set<std::string> names;
+    for (Shape shape : Shapes) {
+        names.insert(ShapeName(shape));
+        EXPECT_EQ(ShapeNamed(ShapeName(shape)), shape);
+    }
+    EXPECT_EQ(names.size(), Shapes.size());
+    for (const char* wrong : {"", "Random", "nearly sorted", "organ", "reversed "})
+        EXPECT_FALSE(ShapeNamed(wrong)) << wrong;
+}
+
+TEST(DataSource, ASeedStartsAFixedSequenceThatAnyOfItsSeedsResumes) {
+    DataSource source(Shape::Random, 7);
+    std::vector<DataOrigin> origins;
+    std::vector<Array> data;
+    for (int press = 0; press < 4; ++press) {
+        origins.push_back(source.Generate(Shape::Random));
+        data.push_back(Values);
+        // A shape that draws nothing takes no seed from the sequence.
+        EXPECT_EQ(source.Generate(Shape::Reversed), (DataOrigin{Shape::Reversed, std::nullopt}));
+    }
+    EXPECT_EQ(origins[0].seed, 7u);
+    EXPECT_EQ(origins[1].seed, NextSeed(7));
+    EXPECT_EQ(data[0], Generated(Shape::Random, 7));
+    for (std::size_t k = 1; k < data.size(); ++k) {
+        EXPECT_NE(data[k], data[k - 1]);
+        // Started from the seed shown for press k, the sequence goes on as before.
+        DataSource resumed(Shape::Random, origins[k].seed);
+        for (std::size_t j = k; j < data.size(); ++j) {
+            resumed.Generate(Shape::Random);
+            EXPECT_EQ(Values, data[j]) << "from press " << k << ", press " << j;
+        }
+    }
+}
+
+TEST(DataSource, AClockSeedIsShownAndGivesTheSameDataAgain) {
+    DataSource source;
+    std::set<std::uint64_t> seeds;
+    for (int press = 0; press < 20; ++press) {
+        const DataOrigin origin = source.Generate(Shape::Random);
+        ASSERT_TRUE(origin.seed);
+        seeds.insert(*origin.seed);
+        const Array shown = Values;
+        DataSource again(Shape::Random, origin.seed);
+        again.Generate(Shape::Random);
+        ASSERT_EQ(Values, shown);
+    }
+    EXPECT_EQ(seeds.size(), 20u);
+}
+
+TEST(DataSource, TheCommandThatMakesTheSameData) {
+    EXPECT_EQ(ReproducingCommand({Shape::Random, 7}), "sortvis --seed 7");
+    EXPECT_EQ(ReproducingCommand({Shape::NearlySorted, 4294967295u}),
+              "sortvis --seed 4294967295 --data nearly-sorted");
+    EXPECT_EQ(ReproducingCommand({Shape::OrganPipe, std::nullopt}), "sortvis --data organ-pipe");
+}
+
+} // namespace

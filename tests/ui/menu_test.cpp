@@ -1,0 +1,191 @@
+#include "Unit1.h"
+#include "frame_recorder.h"
+#include "options.h"
+#include "plot_picture.h"
+#include "qt_test_main.h"
+#include "values.h"
+
+#include <QClipboard>
+#include <QMenu>
+
+Q_DECLARE_METATYPE(Shape)
+
+// The plot's context menu: new data of each shape, the last run's start data, copy and save.
+class MenuTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void itemsInOrderWithTheirKeys();
+    void newDataOfEachShapeLeadsToReady_data();
+    void newDataOfEachShapeLeadsToReady();
+    void lastRunsStartDataGivesTheNextAlgorithmTheSameData();
+    void dataItemsOnlyWhenRandomIsOnAndThePictureAlways();
+    void ctrlCCopiesThePlotAsItStands();
+};
+
+namespace {
+
+QAction* Item(TForm1& form, const QString& text) {
+    for (QAction* action : form.PaintBox1->actions())
+        if (action->text() == text)
+            return action;
+    return nullptr;
+}
+
+void Prepare(TForm1& form, const QStringList& arguments) {
+    form.ApplyOptions(*ParseCommandLine(QStringList{"sortvis"} + arguments).options);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+}
+
+bool ShowsValues(const QImage& picture, const std::array<std::int32_t, ValueCount>& values) {
+    if (picture.size() != QSize(300, 300))
+        return false;
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 300; ++x)
+            if ((picture.pixel(x, y) == qRgb(0, 0, 0)) !=
+                (values[static_cast<std::size_t>(x)] == y))
+                return false;
+    return true;
+}
+
+} // namespace
+
+void MenuTest::itemsInOrderWithTheirKeys() {
+    TForm1 form;
+    QCOMPARE(form.PaintBox1->contextMenuPolicy(), Qt::ActionsContextMenu);
+    const QList<QAction*> actions = form.PaintBox1->actions();
+    QCOMPARE(actions.size(), 5);
+    QVERIFY(actions[0]->isSeparator());
+    QCOMPARE(actions[1]->text(), QString("New data"));
+    QVERIFY(actions[1]->menu());
+    QStringList shapes;
+    for (QAction* shape : actions[1]->menu()->actions())
+        shapes << shape->text();
+    QCOMPARE(shapes, QStringList({"Random", "Reversed", "Nearly sorted", "Sorted", "Organ pipe"}));
+    QCOMPARE(actions[2]->text(), QString("The last run's start data"));
+    QCOMPARE(actions[3]->text(), QString("Copy"));
+    QCOMPARE(actions[3]->shortcut(), QKeySequence("Ctrl+C"));
+    QCOMPARE(actions[4]->text(), QString("Save..."));
+    QCOMPARE(actions[4]->shortcut(), QKeySequence("Ctrl+S"));
+    for (QAction* action : actions)
+        QCOMPARE(action->shortcutContext(), Qt::WindowShortcut);
+}
+
+void MenuTest::newDataOfEachShapeLeadsToReady_data() {
+    QTest::addColumn<Shape>("shape");
+    for (Shape shape : Shapes)
+        QTest::newRow(ShapeName(shape)) << shape;
+}
+
+void MenuTest::newDataOfEachShapeLeadsToReady() {
+    QFETCH(Shape, shape);
+    TForm1 form;
+    // "Random" itself makes organ pipes: the menu's choice is its own.
+    Prepare(form, {"--seed", "5", "--data", "organ-pipe"});
+    const QString resting = form.windowTitle();
+    QAction* item = Item(form, "New data")->menu()->actions()[static_cast<int>(shape)];
+    item->trigger();
+    const auto shown = Values;
+    GenerateValues(shape, 5);
+    QCOMPARE(shown, Values);
+    QVERIFY(form.BitBtn1->isEnabled() && form.BitBtn2->isEnabled() && form.ComboBox1->isEnabled());
+    QCOMPARE(form.windowTitle(), resting);
+    QCOMPARE(form.PaintBox1->toolTip(),
+             OriginText(
+                 {shape, ShapeTakesSeed(shape) ? std::optional<std::uint64_t>(5) : std::nullopt}));
+    QVERIFY(ShowsValues(GrabPlot(form), shown));
+    form.BitBtn1->click();
+    GenerateValues(Shape::OrganPipe, 0);
+    QCOMPARE(shown == Values, shape == Shape::OrganPipe);
+}
+
+void MenuTest::lastRunsStartDataGivesTheNextAlgorithmTheSameData() {
+    TForm1 form;
+    Prepare(form, {"--seed", "9", "--speed", "10", "--algorithm", "quick"});
+    QAction* lastRun = Item(form, "The last run's start data");
+    QVERIFY(!lastRun->isEnabled());
+    form.BitBtn1->click();
+    const auto start = Values;
+    const QString tip = form.PaintBox1->toolTip();
+    form.BitBtn2->click();
+    QVERIFY(!form.BitBtn2->isEnabled());
+    QVERIFY(lastRun->isEnabled());
+
+    lastRun->trigger();
+    QCOMPARE(Values, start);
+    QCOMPARE(form.PaintBox1->toolTip(), tip);
+    QVERIFY(form.BitBtn1->isEnabled() && form.BitBtn2->isEnabled() && form.ComboBox1->isEnabled());
+    QVERIFY(ShowsValues(GrabPlot(form), start));
+
+    form.ComboBox1->setCurrentIndex(1);
+    FrameRecorder recorder(form);
+    form.BitBtn2->click();
+    QVERIFY(!recorder.frames.empty());
+    QVERIFY(std::is_sorted(Values.begin(), Values.end()));
+    QVERIFY(form.windowTitle().contains("ShakerSort"));
+    // A new "Random" moves on in the sequence; the last run's data stays until the next run.
+    form.BitBtn1->click();
+    QVERIFY(Values != start);
+    lastRun->trigger();
+    QCOMPARE(Values, start);
+}
+
+void MenuTest::dataItemsOnlyWhenRandomIsOnAndThePictureAlways() {
+    TForm1 form;
+    Prepare(form, {"--speed", "10", "--algorithm", "quick", "--seed", "1"});
+    QAction* newData = Item(form, "New data");
+    QAction* lastRun = Item(form, "The last run's start data");
+    QVERIFY(newData->isEnabled() && !lastRun->isEnabled());
+    form.BitBtn1->click();
+    FrameRecorder recorder(form);
+    int checked = 0;
+    recorder.onFrame = [&](std::size_t) {
+        if (form.BitBtn1->isEnabled())
+            return;
+        ++checked;
+        if (newData->isEnabled() || lastRun->isEnabled() || !Item(form, "Copy")->isEnabled() ||
+            !Item(form, "Save...")->isEnabled())
+            checked = -100000;
+    };
+    form.BitBtn2->click();
+    QVERIFY(checked > 10);
+    QVERIFY(newData->isEnabled() && lastRun->isEnabled());
+    // A disabled item does nothing, whatever triggers it.
+    form.BitBtn1->setEnabled(false);
+    const auto before = Values;
+    newData->menu()->actions()[1]->trigger();
+    lastRun->trigger();
+    form.BitBtn1->setEnabled(true);
+    QCOMPARE(Values, before);
+}
+
+void MenuTest::ctrlCCopiesThePlotAsItStands() {
+    TForm1 form;
+    Prepare(form, {"--speed", "10", "--algorithm", "selection", "--seed", "2"});
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.BitBtn1->click();
+    QApplication::clipboard()->clear();
+    QTest::keyClick(&form, Qt::Key_C, Qt::ControlModifier);
+    QVERIFY(ShowsValues(QApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32),
+                        Values));
+
+    // During a run: the frame on the screen at that moment.
+    FrameRecorder recorder(form);
+    std::array<std::int32_t, ValueCount> copied{};
+    QImage copy;
+    recorder.onFrame = [&](std::size_t frame) {
+        if (frame != 30)
+            return;
+        copied = Values;
+        Item(form, "Copy")->trigger();
+        copy = QApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
+    };
+    form.BitBtn2->click();
+    QVERIFY(copied != Values);
+    QVERIFY(ShowsValues(copy, copied));
+}
+
+SORTVIS_QTEST_MAIN(MenuTest)
+#include "menu_test.moc"

@@ -1,0 +1,241 @@
+#include "Unit1.h"
+#include "frame_recorder.h"
+#include "options.h"
+#include "qt_test_main.h"
+#include "values.h"
+
+#include <QRegularExpression>
+
+Q_DECLARE_METATYPE(std::optional<std::uint64_t>)
+Q_DECLARE_METATYPE(Shape)
+
+// The command line as the window meets it: what each line prints and exits with, or the
+// state of the window it opens.
+class OptionsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void commandLines_data();
+    void commandLines();
+    void helpHasOneLinePerOption();
+    void algorithmNamesAreTheSelectorsItems();
+    void startResetsTheSliderToTheGivenSpeed();
+    void startOptionRunsFromTheShapeToTheDiagonal();
+};
+
+namespace {
+
+constexpr int Window = -1; // the status column's "opens the window"
+
+QStringList Split(const QString& line) {
+    QStringList arguments{"sortvis"};
+    if (!line.isEmpty())
+        arguments += line.split(' ');
+    return arguments;
+}
+
+} // namespace
+
+void OptionsTest::commandLines_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("firstLine");
+    // For the window: the selector's item, the slider, the seed and the shape.
+    QTest::addColumn<int>("algorithm");
+    QTest::addColumn<int>("speed");
+    QTest::addColumn<std::optional<std::uint64_t>>("seed");
+    QTest::addColumn<Shape>("shape");
+    QTest::addColumn<bool>("start");
+    const std::optional<std::uint64_t> none;
+    auto window = [&](const char* name, const char* line, int algorithm, int speed,
+                      std::optional<std::uint64_t> seed, Shape shape, bool start = false) {
+        QTest::newRow(name) << line << Window << QString() << algorithm << speed << seed << shape
+                            << start;
+    };
+    auto exits = [&](const char* name, const char* line, int status, const QString& first) {
+        QTest::newRow(name) << line << status << first << 0 << 30 << none << Shape::Random << false;
+    };
+    window("no option", "", 0, 30, none, Shape::Random);
+    window("item name", "--algorithm QuickSort", 3, 30, none, Shape::Random);
+    window("item name, any case", "--algorithm sHAKERsort", 1, 30, none, Shape::Random);
+    window("short name", "--algorithm selection", 2, 30, none, Shape::Random);
+    window("short name, upper case", "--algorithm BUBBLE", 0, 30, none, Shape::Random);
+    window("value after =", "--algorithm=quick --speed=10", 3, 10, none, Shape::Random);
+    window("slowest", "--speed 50", 0, 50, none, Shape::Random);
+    window("seed", "--seed 7", 0, 30, 7, Shape::Random);
+    window("seed zero", "--seed 0", 0, 30, 0, Shape::Random);
+    window("largest seed", "--seed 18446744073709551615", 0, 30, 18446744073709551615u,
+           Shape::Random);
+    window("nearly sorted", "--data nearly-sorted --seed 3", 0, 30, 3, Shape::NearlySorted);
+    window("every option", "--seed 7 --data reversed --algorithm quick --speed 20 --start", 3, 20,
+           7, Shape::Reversed, true);
+    window("organ pipe", "--data Organ-Pipe", 0, 30, none, Shape::OrganPipe);
+
+    const QString version = QString("sortvis ") + SORTVIS_VERSION;
+    exits("help", "--help", 0, "Usage: sortvis [options]");
+    exits("help, short", "-h", 0, "Usage: sortvis [options]");
+    exits("help wins over values", "--speed 99 --help", 0, "Usage: sortvis [options]");
+    exits("version", "--version", 0, version);
+    exits("version, short", "-v", 0, version);
+
+    const QString see = "; see 'sortvis --help'";
+    exits("unknown option", "--colour red", 2, "sortvis: unknown option 'colour'" + see);
+    exits("unknown short option", "-x", 2, "sortvis: unknown option 'x'" + see);
+    exits("single dash long name", "-speed 20", 2, "sortvis: unknown options: s, p, e, e, d" + see);
+    exits("missing value", "--speed", 2, "sortvis: missing value after '--speed'" + see);
+    exits("missing seed", "--data sorted --seed", 2, "sortvis: missing value after '--seed'" + see);
+    exits("value for a flag", "--start=now", 2, "sortvis: unexpected value after '--start'" + see);
+    exits("speed too low", "--speed 9", 2,
+          "sortvis: --speed takes a whole number from 10 to 50, not '9'" + see);
+    exits("speed too high", "--speed 51", 2,
+          "sortvis: --speed takes a whole number from 10 to 50, not '51'" + see);
+    exits("speed with unit", "--speed 20ms", 2,
+          "sortvis: --speed takes a whole number from 10 to 50, not '20ms'" + see);
+    exits("speed empty", "--speed=", 2,
+          "sortvis: --speed takes a whole number from 10 to 50, not ''" + see);
+    exits("speed huge", "--speed 99999999999999999999", 2,
+          "sortvis: --speed takes a whole number from 10 to 50, not '99999999999999999999'" + see);
+    const QString seedRule = "sortvis: --seed takes a whole number from 0 to 18446744073709551615";
+    exits("negative seed", "--seed -1", 2, seedRule + ", not '-1'" + see);
+    exits("fractional seed", "--seed 1.5", 2, seedRule + ", not '1.5'" + see);
+    exits("seed with sign", "--seed +4", 2, seedRule + ", not '+4'" + see);
+    exits("seed in hex", "--seed 0x10", 2, seedRule + ", not '0x10'" + see);
+    exits("seed past 64 bits", "--seed 18446744073709551616", 2,
+          seedRule + ", not '18446744073709551616'" + see);
+    exits("unknown algorithm", "--algorithm heap", 2, "sortvis: unknown algorithm 'heap'" + see);
+    exits("algorithm prefix", "--algorithm bub", 2, "sortvis: unknown algorithm 'bub'" + see);
+    exits("unknown shape", "--data zigzag", 2, "sortvis: unknown data shape 'zigzag'" + see);
+    exits("stray argument", "--start now", 2, "sortvis: unexpected argument 'now'" + see);
+    exits("argument after --", "-- --start", 2, "sortvis: unexpected argument '--start'" + see);
+    exits("option twice", "--speed 20 --speed 30", 2,
+          "sortvis: --speed is given more than once" + see);
+    exits("flag twice", "--start --start", 2, "sortvis: --start is given more than once" + see);
+    exits("bad input wins over help", "--help --colour", 2,
+          "sortvis: unknown option 'colour'" + see);
+}
+
+void OptionsTest::commandLines() {
+    QFETCH(QString, line);
+    QFETCH(int, status);
+    const CommandLine parsed = ParseCommandLine(Split(line));
+    if (status != Window) {
+        QFETCH(QString, firstLine);
+        QVERIFY(!parsed.options);
+        QCOMPARE(parsed.exitStatus, status);
+        QVERIFY(parsed.output.endsWith('\n'));
+        // Bad input gets one line, no more.
+        if (status != 0)
+            QCOMPARE(parsed.output.count('\n'), 1);
+        QCOMPARE(parsed.output.section('\n', 0, 0), firstLine);
+        return;
+    }
+    QFETCH(int, algorithm);
+    QFETCH(int, speed);
+    QFETCH(std::optional<std::uint64_t>, seed);
+    QFETCH(Shape, shape);
+    QFETCH(bool, start);
+    QVERIFY2(parsed.options, qPrintable(parsed.output));
+    QCOMPARE(parsed.exitStatus, 0);
+    QCOMPARE(parsed.options->start, start);
+
+    TForm1 form;
+    Options options = *parsed.options;
+    options.start = false; // its own test below; here the window at start and the first data
+    form.ApplyOptions(options);
+    QCOMPARE(form.ComboBox1->currentIndex(), algorithm);
+    QCOMPARE(form.ComboBox1->currentText(), AlgorithmItems()[algorithm]);
+    QCOMPARE(form.TrackBar1->value(), speed);
+    QVERIFY(!form.BitBtn2->isEnabled());
+    form.BitBtn1->click();
+    QVERIFY(form.BitBtn2->isEnabled());
+    const auto shown = Values;
+    if (seed) {
+        GenerateValues(shape, *seed);
+        QCOMPARE(shown, Values);
+        // A shape that draws nothing has no seed to name.
+        QCOMPARE(form.PaintBox1->toolTip(),
+                 OriginText({shape, ShapeTakesSeed(shape) ? seed : std::nullopt}));
+    } else if (!ShapeTakesSeed(shape)) {
+        GenerateValues(shape, 0);
+        QCOMPARE(shown, Values);
+    } else {
+        // A clock seed, named in the tooltip, gives the same data again.
+        const QString tip = form.PaintBox1->toolTip();
+        const auto match = QRegularExpression("^Seed (\\d+);").match(tip);
+        QVERIFY2(match.hasMatch(), qPrintable(tip));
+        GenerateValues(shape, match.captured(1).toULongLong());
+        QCOMPARE(shown, Values);
+    }
+}
+
+void OptionsTest::helpHasOneLinePerOption() {
+    const QString help = ParseCommandLine({"sortvis", "--help"}).output;
+    const QStringList lines = help.split('\n', Qt::SkipEmptyParts);
+    const qsizetype first = lines.indexOf("Options:") + 1;
+    QVERIFY(first > 0);
+    const QStringList options = lines.mid(first);
+    const QStringList expected{"-h, --help",   "-v, --version", "--algorithm <name>",
+                               "--speed <ms>", "--seed <n>",    "--data <shape>",
+                               "--start"};
+    QCOMPARE(options.size(), expected.size());
+    for (qsizetype i = 0; i < options.size(); ++i) {
+        QVERIFY2(options[i].startsWith("  " + expected[i] + "  "), qPrintable(options[i]));
+        QVERIFY(options[i].size() <= 80);
+    }
+}
+
+void OptionsTest::algorithmNamesAreTheSelectorsItems() {
+    TForm1 form;
+    QStringList items;
+    for (int i = 0; i < form.ComboBox1->count(); ++i)
+        items << form.ComboBox1->itemText(i);
+    QCOMPARE(AlgorithmItems(), items);
+}
+
+void OptionsTest::startResetsTheSliderToTheGivenSpeed() {
+    TForm1 form;
+    form.ApplyOptions(
+        *ParseCommandLine({"sortvis", "--speed", "12", "--data", "sorted", "--algorithm", "quick"})
+             .options);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.BitBtn1->click();
+    form.TrackBar1->setValue(50);
+    FrameRecorder recorder(form);
+    form.BitBtn2->click();
+    QVERIFY(!recorder.frames.empty());
+    for (const auto& frame : recorder.frames)
+        QCOMPARE(frame.pause, 12);
+}
+
+void OptionsTest::startOptionRunsFromTheShapeToTheDiagonal() {
+    TForm1 form;
+    form.ApplyOptions(*ParseCommandLine({"sortvis", "--seed", "7", "--data", "reversed",
+                                         "--algorithm", "quick", "--speed", "10", "--start"})
+                           .options);
+    Values.fill(0);
+    FrameRecorder recorder(form);
+    // Nothing happens before the window is shown.
+    QTest::qWait(50);
+    QVERIFY(!form.BitBtn2->isEnabled());
+    form.show();
+    QTRY_VERIFY_WITH_TIMEOUT(form.windowTitle().contains("QuickSort") && form.BitBtn1->isEnabled(),
+                             120000);
+    std::array<std::int32_t, ValueCount> reversed, sorted;
+    for (int i = 0; i < ValueCount; ++i) {
+        reversed[static_cast<std::size_t>(i)] = ValueCount - 1 - i;
+        sorted[static_cast<std::size_t>(i)] = i;
+    }
+    // The first data on the screen is the anti-diagonal, the last the diagonal.
+    const auto first = std::find_if(recorder.frames.begin(), recorder.frames.end(),
+                                    [](const auto& frame) { return frame.values[1] != 0; });
+    QVERIFY(first != recorder.frames.end());
+    QCOMPARE(first->values, reversed);
+    QCOMPARE(recorder.frames.back().values, sorted);
+    QCOMPARE(Values, sorted);
+    QVERIFY(form.windowTitle().contains("QuickSort"));
+    QVERIFY(form.BitBtn1->isEnabled() && !form.BitBtn2->isEnabled());
+}
+
+SORTVIS_QTEST_MAIN(OptionsTest)
+#include "options_test.moc"

@@ -1,0 +1,198 @@
+#include "Unit1.h"
+#include "frame_recorder.h"
+#include "options.h"
+#include "plot_picture.h"
+#include "qt_test_main.h"
+#include "values.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <cmath>
+
+// Run with QT_SCALE_FACTOR set: the saved picture is the plot on the screen at any scale.
+class PictureTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void savedPngEqualsThePlotOnScreen();
+    void defaultNameSaysTheAlgorithmAndTheStepShown();
+    void failedSaveLeavesNoFileAndSaysWhy_data();
+    void failedSaveLeavesNoFileAndSaysWhy();
+};
+
+namespace {
+
+Options Parsed(const QStringList& arguments) {
+    return *ParseCommandLine(QStringList{"sortvis"} + arguments).options;
+}
+
+// Empty when the saved picture shows the grabbed plot: one k × k square of one colour for each
+// logical pixel, the colour the screen shows there.
+QString Mismatch(const QImage& saved, const QImage& screen, qreal ratio) {
+    const int k = std::max(1, static_cast<int>(std::floor(ratio + 1e-6)));
+    if (saved.size() != QSize(300 * k, 300 * k))
+        return QString("size %1 x %2").arg(saved.width()).arg(saved.height());
+    auto device = [&](int logical) { return static_cast<int>(std::lround(logical * ratio)); };
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 300; ++x)
+            for (int dy = 0; dy < k; ++dy)
+                for (int dx = 0; dx < k; ++dx)
+                    if (saved.pixel(x * k + dx, y * k + dy) != screen.pixel(device(x), device(y)))
+                        return QString("logical pixel %1,%2").arg(x).arg(y);
+    return {};
+}
+
+// What the screen shows of the plot. At a fractional scale the frame around the plot shades
+// the plot's outer device pixels, so there the plot is taken as it paints itself.
+QImage PlotOnScreen(TForm1& form) {
+    const qreal ratio = form.devicePixelRatioF();
+    if (ratio == std::floor(ratio))
+        return GrabPlot(form);
+    return form.PaintBox1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QImage ReadBack(const QString& path) {
+    return QImage(path, "PNG").convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+void PictureTest::savedPngEqualsThePlotOnScreen() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const qreal ratio = form.devicePixelRatioF();
+
+    // Before any data: the empty plot.
+    const QString empty = dir.filePath("empty.png");
+    QCOMPARE(SavePicture(PlotPicture(*form.PaintBox1), empty), QString());
+    const QImage blank = ReadBack(empty);
+    QCOMPARE(blank.width(), 300 * std::max(1, static_cast<int>(std::floor(ratio + 1e-6))));
+    for (int y = 0; y < blank.height(); ++y)
+        for (int x = 0; x < blank.width(); ++x)
+            QCOMPARE(blank.pixel(x, y), ToQColor(clBtnFace).rgb());
+    if (ratio == std::floor(ratio))
+        QCOMPARE(Mismatch(blank, GrabPlot(form), ratio), QString());
+
+    form.ApplyOptions(Parsed({"--seed", "3", "--speed", "10", "--algorithm", "quick"}));
+    form.BitBtn1->click();
+    const QString ready = dir.filePath("ready.png");
+    QCOMPARE(SavePicture(PlotPicture(*form.PaintBox1), ready), QString());
+    const QImage saved = ReadBack(ready);
+    QCOMPARE(Mismatch(saved, PlotOnScreen(form), ratio), QString());
+    if (ratio == 1.0)
+        QCOMPARE(saved, GrabPlot(form));
+    // No blur: only the dots and the background.
+    int black = 0;
+    for (int y = 0; y < saved.height(); ++y)
+        for (int x = 0; x < saved.width(); ++x) {
+            const QRgb pixel = saved.pixel(x, y);
+            QVERIFY(pixel == qRgb(0, 0, 0) || pixel == ToQColor(clBtnFace).rgb());
+            black += pixel == qRgb(0, 0, 0);
+        }
+    QCOMPARE(black, 300 * (saved.width() / 300) * (saved.width() / 300));
+
+    // And in the middle of a run, the frame that is on the screen.
+    FrameRecorder recorder(form);
+    QString midRun;
+    std::array<std::int32_t, ValueCount> midValues{};
+    recorder.onFrame = [&](std::size_t frame) {
+        if (frame != 20)
+            return;
+        midValues = Values;
+        midRun = SavePicture(PlotPicture(*form.PaintBox1), dir.filePath("run.png"));
+    };
+    form.BitBtn2->click();
+    QCOMPARE(midRun, QString());
+    const QImage during = ReadBack(dir.filePath("run.png"));
+    const int k = during.width() / 300;
+    for (int x = 0; x < 300; ++x)
+        QCOMPARE(during.pixel(x * k, midValues[static_cast<std::size_t>(x)] * k), qRgb(0, 0, 0));
+    QVERIFY(midValues != Values);
+}
+
+void PictureTest::defaultNameSaysTheAlgorithmAndTheStepShown() {
+    QCOMPARE(PictureFileName("QuickSort", 120), QString("quicksort-step-120.png"));
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.PictureName(), QString("bubblesort-step-0.png"));
+    form.ApplyOptions(Parsed({"--data", "reversed", "--speed", "10", "--algorithm", "shaker"}));
+    form.BitBtn1->click();
+    QCOMPARE(form.PictureName(), QString("shakersort-step-0.png"));
+
+    // During the run, the step on the screen; its count is in the plot's tooltip too.
+    const QRegularExpression steps("^ShakerSort\n(\\d+) steps?\n");
+    FrameRecorder recorder(form);
+    QStringList mismatches;
+    recorder.onFrame = [&](std::size_t) {
+        const auto match = steps.match(form.PaintBox1->toolTip());
+        if (!match.hasMatch() ||
+            form.PictureName() != "shakersort-step-" + match.captured(1) + ".png")
+            mismatches << form.PaintBox1->toolTip() + " / " + form.PictureName();
+    };
+    form.BitBtn2->click();
+    QVERIFY2(mismatches.isEmpty(), qPrintable(mismatches.join('\n')));
+    // Idle after the run: the last step, even with another algorithm chosen since.
+    const auto last = steps.match(form.PaintBox1->toolTip());
+    QVERIFY(last.hasMatch());
+    form.ComboBox1->setCurrentIndex(0);
+    QCOMPARE(form.PictureName(), "shakersort-step-" + last.captured(1) + ".png");
+    form.BitBtn1->click();
+    QCOMPARE(form.PictureName(), QString("bubblesort-step-0.png"));
+}
+
+void PictureTest::failedSaveLeavesNoFileAndSaysWhy_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("setUp");
+    QTest::newRow("folder made read-only") << QString() << "readonly";
+    QTest::newRow("a file where the folder should be") << QString() << "file";
+    QTest::newRow("a file system that takes no files") << "/sys"
+                                                       << "";
+    QTest::newRow("no such folder") << "/proc/no-such-folder"
+                                    << "";
+}
+
+void PictureTest::failedSaveLeavesNoFileAndSaysWhy() {
+    QFETCH(QString, folder);
+    QFETCH(QString, setUp);
+    QTemporaryDir temporary;
+    QVERIFY(temporary.isValid());
+    if (setUp == "readonly") {
+        folder = temporary.filePath("readonly");
+        QVERIFY(QDir().mkdir(folder));
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    } else if (setUp == "file") {
+        folder = temporary.filePath("plain");
+        QFile plain(folder);
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+    }
+    {
+        // Root writes into a read-only folder all the same: then there is nothing to test.
+        QFile probe(folder + "/probe");
+        if (probe.open(QIODevice::WriteOnly)) {
+            probe.remove();
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            QSKIP("this folder is writable here");
+        }
+    }
+    TForm1 form;
+    GenerateValues();
+    form.ShowD();
+    const QString path = folder + "/quicksort-step-120.png";
+    const QString error = SavePicture(PlotPicture(*form.PaintBox1), path);
+    QVERIFY(error.startsWith("Cannot save \"" + path + "\": "));
+    QVERIFY(error.size() > path.size() + 18);
+    QVERIFY(!QFile::exists(path));
+    if (QFileInfo(folder).isDir())
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).filter("quicksort"),
+                 QStringList());
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+SORTVIS_QTEST_MAIN(PictureTest)
+#include "picture_test.moc"

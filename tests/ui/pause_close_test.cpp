@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
     std::array<std::int32_t, ValueCount> livePlot{};
     std::size_t framesWhilePaused = 0;
     std::vector<int> stepsAfterClose;
+    std::array<std::int32_t, ValueCount> lastFrame{};
     QElapsedTimer sinceClose;
     qint64 lastFrameAfterClose = 0;
     bool closeSent = false;
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
         recorder->onFrame = [&](std::size_t index) {
             if (index == 0)
                 Form1->TrackBar1->setValue(Pace);
+            lastFrame = recorder->frames.back().values;
             static const QRegularExpression steps(": \\w+, ([0-9,]+) steps?, .* swaps?$");
             const auto match = steps.match(Form1->windowTitle());
             if (closeSent && match.hasMatch()) {
@@ -79,8 +81,7 @@ int main(int argc, char** argv) {
     check(closeSent, "the run was paused and closed");
     check(Application->Terminated(), "the close request ended the event loop");
     // Ten steps drawn, and nothing more in the 300 ms paused.
-    check(recorder && framesWhilePaused == PausedAt, "the plot held its frame while paused");
-    const auto& frames = recorder->frames;
+    check(framesWhilePaused == PausedAt, "the plot held its frame while paused");
     // Selection sort: 300 steps, 290 after the pause, each followed by the slider's pause.
     std::vector<int> rest(300 - PausedAt);
     std::iota(rest.begin(), rest.end(), PausedAt + 1);
@@ -89,7 +90,7 @@ int main(int argc, char** argv) {
     check(lastFrameAfterClose >= (300 - PausedAt - 1) * Pace, "at the slider's pace");
     std::array<std::int32_t, ValueCount> diagonal;
     std::iota(diagonal.begin(), diagonal.end(), 0);
-    check(frames.back().values == diagonal, "the last frame is the diagonal");
+    check(lastFrame == diagonal, "the last frame is the diagonal");
     std::printf("%d passed, %d failed\n", checks - failures, failures);
     return failures == 0 ? 0 : 1;
 }

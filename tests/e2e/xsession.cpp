@@ -204,6 +204,26 @@ std::optional<std::vector<long>> XSession::FrameExtents(WindowId window) {
     return result;
 }
 
+std::optional<Rect> XSession::FindPopup() {
+    Window root = 0, up = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(m_display, m_root, &root, &up, &children, &count))
+        return std::nullopt;
+    std::optional<Rect> found;
+    // Children come bottom to top.
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes a{};
+        // Helper windows of toolkits and managers sit off the screen, or are a pixel wide.
+        if (XGetWindowAttributes(m_display, children[i], &a) && a.map_state == IsViewable &&
+            a.override_redirect && a.x >= 0 && a.y >= 0 && a.width > 2 && a.height > 2)
+            found = Rect{a.x, a.y, a.width, a.height};
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
 Image XSession::Capture(Rect r) {
     Image image;
     image.w = r.w;

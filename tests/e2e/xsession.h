@@ -76,6 +76,8 @@ public:
     std::optional<std::vector<long>> FrameExtents(WindowId window);
 
     Image Capture(Rect screen);
+    // The topmost mapped pop-up (a menu or a tooltip) on the screen, if any.
+    std::optional<Rect> FindPopup();
 
     void MoveTo(int x, int y);
     void Press(unsigned button = 1);

@@ -137,6 +137,7 @@ TEST_F(Keys, PauseStepStopAndTheMenu) {
 
     // Paused: the same frame for a second, and the process all but idle.
     const Image held = app.CapturePlot();
+    EXPECT_TRUE(x.Title(app.window).ends_with(" (paused)")) << x.Title(app.window);
     const double cpuBefore = CpuMs(app.process.pid());
     Pause(1s);
     const double cpuAfter = CpuMs(app.process.pid());

@@ -204,6 +204,23 @@ std::optional<std::vector<long>> XSession::FrameExtents(WindowId window) {
     return result;
 }
 
+std::string XSession::Title(WindowId window) {
+    const Atom name = XInternAtom(m_display, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(m_display, "UTF8_STRING", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string title;
+    if (XGetWindowProperty(m_display, window, name, 0, 1024, False, utf8, &type, &format, &items,
+                           &after, &data) == Success &&
+        data)
+        title.assign(reinterpret_cast<const char*>(data), items);
+    if (data)
+        XFree(data);
+    return title;
+}
+
 std::optional<Rect> XSession::FindPopup() {
     Window root = 0, up = 0;
     Window* children = nullptr;

@@ -9,6 +9,7 @@
 #include "values.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QIcon>
 #include <QLocale>
@@ -46,8 +47,21 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
     connect(BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TForm1::BitBtn2Click);
 
-    // The plot's context menu: new data, the last run's data again, and the picture.
+    // The keys of a run, listed first in the plot's menu. They work whatever control has the
+    // focus, and only during a run: disabled, they leave their keys to the controls.
     PaintBox1->setContextMenuPolicy(Qt::ActionsContextMenu);
+    m_pauseAction = AddPlotAction("Pause", Qt::Key_Space, &m_run, &RunControl::TogglePause);
+    m_stepForwardAction =
+        AddPlotAction("Step forward", Qt::Key_Period, &m_run, &RunControl::StepForward);
+    m_stepBackAction = AddPlotAction("Step back", Qt::Key_Comma, &m_run, &RunControl::StepBack);
+    m_stopAction = AddPlotAction("Stop", Qt::Key_Escape, &m_run, &RunControl::Stop);
+    for (QAction* action : {m_pauseAction, m_stepForwardAction, m_stepBackAction, m_stopAction})
+        action->setEnabled(false);
+    connect(&m_run, &RunControl::changed, this, &TForm1::RunChanged);
+    connect(&m_run, &RunControl::positionChanged, this, &TForm1::RunPositionChanged);
+    connect(&m_run, &RunControl::shownStateChanged, this, &TForm1::RunShownStateChanged);
+
+    // Then new data, the last run's data again, and the picture.
     auto* separator = new QAction(PaintBox1);
     separator->setSeparator(true);
     PaintBox1->addAction(separator);
@@ -60,21 +74,22 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
                         NewData(shape);
                 });
     PaintBox1->addAction(m_shapesMenu->menuAction());
-    m_lastRunAction = AddPlotAction("The last run's start data", {}, &TForm1::LastRunData);
+    m_lastRunAction = AddPlotAction("The last run's start data", {}, this, &TForm1::LastRunData);
     m_lastRunAction->setEnabled(false);
     m_dataActions = {m_shapesMenu->menuAction(), m_lastRunAction};
-    AddPlotAction("Copy", QKeySequence("Ctrl+C"), &TForm1::CopyPlot);
-    AddPlotAction("Save...", QKeySequence("Ctrl+S"), &TForm1::SavePlot);
+    AddPlotAction("Copy", QKeySequence("Ctrl+C"), this, &TForm1::CopyPlot);
+    AddPlotAction("Save...", QKeySequence("Ctrl+S"), this, &TForm1::SavePlot);
     // New data is made exactly when "Random" could make it.
     BitBtn1->installEventFilter(this);
 }
 
+template <class Receiver>
 QAction* TForm1::AddPlotAction(const QString& text, const QKeySequence& shortcut,
-                               void (TForm1::*handler)()) {
+                               Receiver* receiver, void (Receiver::*handler)()) {
     auto* action = new QAction(text, PaintBox1);
     action->setShortcut(shortcut);
     action->setShortcutContext(Qt::WindowShortcut);
-    connect(action, &QAction::triggered, this, handler);
+    connect(action, &QAction::triggered, receiver, handler);
     PaintBox1->addAction(action);
     return action;
 }
@@ -112,21 +127,28 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 void TForm1::ShowD() {
+    Plot(Values);
+    Application->ProcessMessages();
+}
+
+void TForm1::Plot(std::span<const std::int32_t> values) {
     TCanvas& canvas = PaintBox1->Canvas();
     canvas.FillRect(QRect(0, 0, PaintBox1->width(), PaintBox1->height()));
     for (int i = 0; i < ValueCount; ++i)
-        canvas.Pixels(i, Values[i]) = clBlack;
-    Application->ProcessMessages();
+        canvas.Pixels(i, values[static_cast<std::size_t>(i)]) = clBlack;
 }
 
 SortMeter::StepHandler TForm1::Stepper(const char* algorithm) {
     return [this, algorithm](const SortCounts& counts) {
-        ShowCosts(CostsText(algorithm, counts));
+        m_run.Record(Values, counts);
+        ShowCosts(CostsText(algorithm, counts, m_run.Position()));
         m_shownAlgorithm = algorithm;
         m_shownStep = counts.steps;
         ShowD();
-        // Read after the redraw, so a slider move handled there already sets this pause.
-        Sleep(TrackBar1->value());
+        // Read after the redraw, so a slider move handled there already sets this pause. A
+        // step asked for while paused comes at once.
+        if (!m_run.Hold())
+            Sleep(TrackBar1->value());
     };
 }
 
@@ -136,14 +158,45 @@ void TForm1::ShowCosts(const QString& costs) {
     SetHint(*PaintBox1, m_origin ? costs + '\n' + OriginText(*m_origin) : costs);
 }
 
-QString CostsText(const QString& algorithm, const SortCounts& counts) {
+QString CostsText(const QString& algorithm, const SortCounts& counts, const RunPosition& position) {
     static const QLocale english(QLocale::English);
+    auto number = [&](std::int64_t n) { return english.toString(static_cast<qlonglong>(n)); };
     auto count = [&](std::int64_t n, const char* one, const char* many) {
-        return english.toString(static_cast<qlonglong>(n)) + ' ' + (n == 1 ? one : many);
+        return number(n) + ' ' + (n == 1 ? one : many);
     };
-    return algorithm + '\n' + count(counts.steps, "step", "steps") + '\n' +
+    QString where = algorithm;
+    if (position.shown != position.live)
+        where += ", step " + number(position.shown) + " of " + number(position.live);
+    if (position.paused)
+        where += " (paused)";
+    return where + '\n' + count(counts.steps, "step", "steps") + '\n' +
            count(counts.comparisons, "comparison", "comparisons") + '\n' +
            count(counts.swaps, "swap", "swaps");
+}
+
+void TForm1::RunChanged() {
+    m_pauseAction->setText(m_run.Paused() ? "Resume" : "Pause");
+    m_pauseAction->setEnabled(m_run.CanPause());
+    m_stepForwardAction->setEnabled(m_run.CanStepForward());
+    m_stepBackAction->setEnabled(m_run.CanStepBack());
+    m_stopAction->setEnabled(m_run.CanStop());
+}
+
+void TForm1::RunPositionChanged() {
+    ShowCosts(CostsText(m_run.Algorithm(), m_run.ShownCounts(), m_run.Position()));
+    m_shownStep = m_run.Position().shown;
+}
+
+void TForm1::RunShownStateChanged() {
+    Plot(m_run.ShownState());
+}
+
+void TForm1::contextMenuEvent(QContextMenuEvent* event) {
+    if (event->reason() != QContextMenuEvent::Keyboard) {
+        event->ignore();
+        return;
+    }
+    QMenu::exec(PaintBox1->actions(), PaintBox1->mapToGlobal(QPoint(0, 0)), nullptr, PaintBox1);
 }
 
 QString ShapeTitle(Shape shape) {
@@ -171,26 +224,27 @@ QString OriginText(const DataOrigin& origin) {
 void TForm1::VizBubbleSort(std::span<std::int32_t> a, int high) {
     BitBtn2->setEnabled(false);
     SortMeter meter(Stepper("BubbleSort"));
-    BubbleSort(UpTo(a, high), meter);
+    m_run.Run("BubbleSort", Values, [&] { BubbleSort(UpTo(a, high), meter); });
 }
 
 void TForm1::VizShakerSort(std::span<std::int32_t> a, int high) {
     BitBtn2->setEnabled(false);
     SortMeter meter(Stepper("ShakerSort"));
-    ShakerSort(UpTo(a, high), meter);
+    m_run.Run("ShakerSort", Values, [&] { ShakerSort(UpTo(a, high), meter); });
 }
 
 void TForm1::VizSelectionSort(std::span<std::int32_t> a, int high) {
     BitBtn2->setEnabled(false);
     SortMeter meter(Stepper("SelectionSort"));
-    SelectionSort(UpTo(a, high), meter);
+    m_run.Run("SelectionSort", Values, [&] { SelectionSort(UpTo(a, high), meter); });
 }
 
 void TForm1::VizQuickSort(int lo, int hi, std::span<std::int32_t> a) {
     BitBtn2->setEnabled(false);
     SortMeter meter(Stepper("QuickSort"));
     const int high = static_cast<int>(a.size()) - 1;
-    QuickSort(a, std::max(lo, 0), std::min(hi, high), meter);
+    m_run.Run("QuickSort", Values,
+              [&] { QuickSort(a, std::max(lo, 0), std::min(hi, high), meter); });
 }
 
 void TForm1::BitBtn1Click() {
@@ -261,6 +315,7 @@ void TForm1::BitBtn2Click() {
     if (ComboBox1->currentIndex() == 3)
         VizQuickSort(0, HighestIndex, Values);
     BitBtn1->setEnabled(true);
-    BitBtn2->setEnabled(false);
+    // Stopped data is not sorted yet: any algorithm may go on with it.
+    BitBtn2->setEnabled(m_run.Stopped());
     ComboBox1->setEnabled(true);
 }

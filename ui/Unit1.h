@@ -2,6 +2,7 @@
 
 #include "data_source.h"
 #include "form.h"
+#include "run_control.h"
 #include "sort_meter.h"
 #include "ui_Unit1.h"
 #include "values.h"
@@ -42,6 +43,8 @@ public:
     QString PictureName() const;
 
 protected:
+    // The Menu key opens the plot's menu, whatever control has the focus.
+    void contextMenuEvent(QContextMenuEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
@@ -52,6 +55,9 @@ private slots:
     void LastRunData();
     void CopyPlot();
     void SavePlot();
+    void RunChanged();
+    void RunPositionChanged();
+    void RunShownStateChanged();
 
 private:
     struct StartData {
@@ -61,14 +67,25 @@ private:
 
     // What "Random" does, with the values made by `fill`: the Ready state.
     template <class Fill> void ShowNewData(Fill fill);
-    QAction* AddPlotAction(const QString& text, const QKeySequence& shortcut,
-                           void (TForm1::*handler)());
+    // An item of the plot's menu whose shortcut works whatever control has the focus.
+    template <class Receiver>
+    QAction* AddPlotAction(const QString& text, const QKeySequence& shortcut, Receiver* receiver,
+                           void (Receiver::*handler)());
 
     // What each step of the named algorithm does: show its costs so far, redraw, pause.
     SortMeter::StepHandler Stepper(const char* algorithm);
     // Puts the first line of the costs in the title, and all of them, with the data's origin,
     // in the plot's tooltip.
     void ShowCosts(const QString& costs);
+    // Clears the plot and draws the values as dots.
+    void Plot(std::span<const std::int32_t> values);
+
+    // Pause, step and stop during a run; their keys are the plot's menu items.
+    RunControl m_run;
+    QAction* m_pauseAction = nullptr;
+    QAction* m_stepForwardAction = nullptr;
+    QAction* m_stepBackAction = nullptr;
+    QAction* m_stopAction = nullptr;
 
     // The title at rest; during and after a run the algorithm follows a shorter one.
     QString m_restingCaption;
@@ -86,9 +103,11 @@ private:
     std::int64_t m_shownStep = 0;
 };
 
-// "BubbleSort\n1 step\n2,913 comparisons\n0 swaps": a run's costs, one to a line. The first
-// line also goes to the title bar, which has room for little more than the algorithm.
-QString CostsText(const QString& algorithm, const SortCounts& counts);
+// "BubbleSort\n1 step\n2,913 comparisons\n0 swaps": a run's costs, one to a line. A paused
+// run adds " (paused)" to the first line, and ", step 3 of 12" before it when an earlier step
+// is on screen. The first line also goes to the title bar, which has room for little more.
+QString CostsText(const QString& algorithm, const SortCounts& counts,
+                  const RunPosition& position = {});
 
 // "Nearly sorted": a shape as the menu names it.
 QString ShapeTitle(Shape shape);

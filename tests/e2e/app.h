@@ -81,7 +81,9 @@ public:
     Rect Screen(Rect clientRect) const {
         return {client.x + clientRect.x, client.y + clientRect.y, clientRect.w, clientRect.h};
     }
-    void ClickAt(int cx, int cy) { x.Click(client.x + cx, client.y + cy); }
+    void ClickAt(int cx, int cy, unsigned button = 1) {
+        x.Click(client.x + cx, client.y + cy, button);
+    }
     void ClickCentre(Rect r) { ClickAt(r.x + r.w / 2, r.y + r.h / 2); }
 
     Image CapturePlot() { return x.Capture(Screen(PlotArea)); }

@@ -188,7 +188,8 @@ private:
             if (!m_inRun)
                 m_lastChange = Clock::now();
             m_inRun = true;
-            if (Clock::now() - m_lastChange > 15s)
+            // Space may have paused the run; the title says so.
+            if (Clock::now() - m_lastChange > 15s && !m_x.Title(app.window).ends_with("(paused)"))
                 Fault("no new frame for 15 s during a run: hung?");
         } else if (m_inRun) {
             m_inRun = false;

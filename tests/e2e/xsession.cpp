@@ -259,6 +259,43 @@ std::optional<std::vector<long>> XSession::FrameExtents(WindowId window) {
     return result;
 }
 
+std::string XSession::Title(WindowId window) {
+    const Atom name = XInternAtom(m_display, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(m_display, "UTF8_STRING", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string title;
+    if (XGetWindowProperty(m_display, window, name, 0, 1024, False, utf8, &type, &format, &items,
+                           &after, &data) == Success &&
+        data)
+        title.assign(reinterpret_cast<const char*>(data), items);
+    if (data)
+        XFree(data);
+    return title;
+}
+
+std::optional<Rect> XSession::FindPopup() {
+    Window root = 0, up = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(m_display, m_root, &root, &up, &children, &count))
+        return std::nullopt;
+    std::optional<Rect> found;
+    // Children come bottom to top.
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes a{};
+        // Helper windows of toolkits and managers sit off the screen, or are a pixel wide.
+        if (XGetWindowAttributes(m_display, children[i], &a) && a.map_state == IsViewable &&
+            a.override_redirect && a.x >= 0 && a.y >= 0 && a.width > 2 && a.height > 2)
+            found = Rect{a.x, a.y, a.width, a.height};
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
 Image XSession::Capture(Rect r) {
     Image image;
     image.w = r.w;

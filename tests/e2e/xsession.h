@@ -96,6 +96,10 @@ public:
     std::optional<std::vector<long>> FrameExtents(WindowId window);
 
     Image Capture(Rect screen);
+    // The window's title (_NET_WM_NAME), empty when it has none.
+    std::string Title(WindowId window);
+    // The topmost mapped pop-up (a menu or a tooltip) on the screen, if any.
+    std::optional<Rect> FindPopup();
 
     void MoveTo(int x, int y);
     void Press(unsigned button = 1);

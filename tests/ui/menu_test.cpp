@@ -54,7 +54,8 @@ bool ShowsValues(const QImage& picture, const std::array<std::int32_t, ValueCoun
 void MenuTest::itemsInOrderWithTheirKeys() {
     TForm1 form;
     QCOMPARE(form.PaintBox1->contextMenuPolicy(), Qt::ActionsContextMenu);
-    const QList<QAction*> actions = form.PaintBox1->actions();
+    // After the four items of a run.
+    const QList<QAction*> actions = form.PaintBox1->actions().mid(4);
     QCOMPARE(actions.size(), 5);
     QVERIFY(actions[0]->isSeparator());
     QCOMPARE(actions[1]->text(), QString("New data"));

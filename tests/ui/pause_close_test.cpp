@@ -1,0 +1,96 @@
+#include "Unit1.h"
+#include "application.h"
+#include "frame_recorder.h"
+#include "plot_values.h"
+#include "values.h"
+
+#include <QApplication>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+#include <cstdio>
+#include <numeric>
+
+// The whole program's life in one process: a run paused and stepped back, then a close request.
+// The request resumes the run from its latest step at the slider's pace to its end; then the
+// event loop ends.
+int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    QApplication app(argc, argv);
+    Application->Initialize(argc, argv);
+    Application->CreateForm(Form1);
+
+    int failures = 0;
+    int checks = 0;
+    auto check = [&](bool ok, const char* what) {
+        std::printf("%s: %s\n", ok ? "PASS" : "FAIL", what);
+        failures += ok ? 0 : 1;
+        ++checks;
+    };
+    constexpr int PausedAt = 10;
+    constexpr int Pace = 20;
+    std::array<std::int32_t, ValueCount> livePlot{};
+    std::size_t framesWhilePaused = 0;
+    std::vector<int> stepsAfterClose;
+    std::array<std::int32_t, ValueCount> lastFrame{};
+    QElapsedTimer sinceClose;
+    qint64 lastFrameAfterClose = 0;
+    bool closeSent = false;
+    FrameRecorder* recorder = nullptr;
+
+    QTimer::singleShot(0, [&] {
+        check(QTest::qWaitForWindowActive(Form1), "the main window is shown");
+        QTest::mouseClick(Form1->BitBtn1, Qt::LeftButton);
+        Form1->ComboBox1->setCurrentIndex(2);
+        recorder = new FrameRecorder(*Form1);
+        recorder->setParent(Form1);
+        recorder->onFrame = [&](std::size_t index) {
+            if (index == 0)
+                Form1->TrackBar1->setValue(Pace);
+            lastFrame = recorder->frames.back().values;
+            static const QRegularExpression steps("^\\w+[^\n]*\n([0-9,]+) steps?\n");
+            const auto match = steps.match(Form1->PaintBox1->toolTip());
+            if (closeSent && match.hasMatch()) {
+                stepsAfterClose.push_back(match.captured(1).remove(',').toInt());
+                lastFrameAfterClose = sinceClose.elapsed();
+            }
+            if (index + 1 == PausedAt) {
+                livePlot = Values;
+                QTest::keyClick(Form1, Qt::Key_Space);
+                // Once paused: nothing is drawn for a while, then two steps back and the close.
+                QTimer::singleShot(300, [&] {
+                    framesWhilePaused = recorder->frames.size();
+                    QTest::keyClick(Form1, Qt::Key_Comma);
+                    QTest::keyClick(Form1, Qt::Key_Comma);
+                    check(Form1->windowTitle().endsWith(", step 8 of 10 (paused)") &&
+                              PlotValues(*Form1) != livePlot,
+                          "two steps back are on screen");
+                    closeSent = true;
+                    sinceClose.start();
+                    Form1->close();
+                });
+            }
+        };
+        QTest::mouseClick(Form1->BitBtn2, Qt::LeftButton);
+        check(Form1->BitBtn1->isEnabled() && !Form1->BitBtn2->isEnabled() &&
+                  Form1->ComboBox1->isEnabled(),
+              "the Start handler finishes before the program ends");
+    });
+    Application->Run();
+
+    check(closeSent, "the run was paused and closed");
+    check(Application->Terminated(), "the close request ended the event loop");
+    // Ten steps drawn, and nothing more in the 300 ms paused.
+    check(framesWhilePaused == PausedAt, "the plot held its frame while paused");
+    // Selection sort: 300 steps, 290 after the pause, each followed by the slider's pause.
+    std::vector<int> rest(300 - PausedAt);
+    std::iota(rest.begin(), rest.end(), PausedAt + 1);
+    check(stepsAfterClose == rest,
+          "the close request resumed the run from its latest step to its last step");
+    check(lastFrameAfterClose >= (300 - PausedAt - 1) * Pace, "at the slider's pace");
+    std::array<std::int32_t, ValueCount> diagonal;
+    std::iota(diagonal.begin(), diagonal.end(), 0);
+    check(lastFrame == diagonal, "the last frame is the diagonal");
+    std::printf("%d passed, %d failed\n", checks - failures, failures);
+    return failures == 0 ? 0 : 1;
+}

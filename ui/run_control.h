@@ -1,0 +1,83 @@
+#pragma once
+
+#include "run_history.h"
+
+#include <QObject>
+#include <cstdint>
+#include <functional>
+#include <span>
+
+// Where a run stands, for the title: the step on screen, the latest step the sort has taken,
+// and whether the run waits for the user.
+struct RunPosition {
+    std::int64_t shown = 0;
+    std::int64_t live = 0;
+    bool paused = false;
+};
+
+// Thrown out of a step to end the run; the sort unwinds, its recursion included.
+struct RunStopped {};
+
+// What the user can do with a running sort: pause and resume it, go one step forward or back
+// through the states it has shown, and stop it. The sort calls Record() and Hold() at each of
+// its steps; the keys and the menu call the slots.
+class RunControl : public QObject {
+    Q_OBJECT
+
+public:
+    explicit RunControl(QObject* parent = nullptr);
+
+    // Runs `sort`, which starts from `start`, until it returns or is stopped.
+    void Run(const char* algorithm, std::span<const std::int32_t> start,
+             const std::function<void()>& sort);
+
+    // Keeps the state after a step of the sort; that live step is then the one on screen.
+    void Record(std::span<const std::int32_t> values, const SortCounts& counts);
+    // Called once the step is on screen. While paused it waits for events; it returns true
+    // when the user asked for exactly one more step, false when the run goes on at its pace.
+    // Throws RunStopped when the run is to end.
+    bool Hold();
+
+    bool Running() const { return m_running; }
+    bool Paused() const { return m_paused; }
+    // Whether the last run ended by a stop rather than by the sort's own end.
+    bool Stopped() const { return m_stopped; }
+    const char* Algorithm() const { return m_algorithm; }
+
+    RunPosition Position() const { return {m_shown, m_history.LastStep(), m_paused}; }
+    std::span<const std::int32_t> ShownState() const { return m_history.State(m_shown); }
+    const SortCounts& ShownCounts() const { return m_history.Counts(m_shown); }
+    const RunHistory& History() const { return m_history; }
+
+    bool CanPause() const { return m_running && !Closing(); }
+    bool CanStepForward() const { return m_paused; }
+    bool CanStepBack() const { return m_paused && m_shown > 0; }
+    bool CanStop() const { return m_running; }
+
+public slots:
+    void TogglePause();
+    void StepForward();
+    void StepBack();
+    void Stop();
+
+signals:
+    // What the user can do has changed.
+    void changed();
+    // The title is to show another position of the run.
+    void positionChanged();
+    // Another recorded state is to be drawn.
+    void shownStateChanged();
+
+private:
+    static bool Closing();
+    void ShowLive();
+
+    RunHistory m_history;
+    const char* m_algorithm = "";
+    std::int64_t m_shown = 0;
+    bool m_running = false;
+    bool m_paused = false;
+    bool m_stepAsked = false;
+    bool m_stopAsked = false;
+    bool m_stopped = false;
+};

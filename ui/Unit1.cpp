@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "application.h"
+#include "plot.h"
 #include "sleep.h"
 #include "sorts.h"
 #include "values.h"
@@ -42,10 +43,7 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
 }
 
 void TForm1::ShowD() {
-    TCanvas& canvas = PaintBox1->Canvas();
-    canvas.FillRect(QRect(0, 0, PaintBox1->width(), PaintBox1->height()));
-    for (int i = 0; i < ValueCount; ++i)
-        canvas.Pixels(i, Values[i]) = clBlack;
+    DrawPlot(PaintBox1->Canvas(), QRect(0, 0, PaintBox1->width(), PaintBox1->height()), Values);
     Application->ProcessMessages();
 }
 

@@ -1,0 +1,2 @@
+#include "permutation.h"
+#include "record.h"

@@ -73,8 +73,10 @@ bool Mp4Writer::Open(const QByteArray& path, QSize size, QString* error) {
         m_codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     AVDictionary* options = nullptr;
     // A low constant rate factor keeps one-pixel dots black and the background plain; the
-    // frames differ little, so the file stays small.
-    av_dict_set(&options, "crf", "12", 0);
+    // frames differ little, so the file stays small. The deblocking filter would smear the dots'
+    // sharp edges into their neighbours.
+    av_dict_set(&options, "crf", "10", 0);
+    av_dict_set(&options, "x264-params", "no-deblock=1", 0);
     av_dict_set(&options, "preset", "fast", 0);
     const int opened = avcodec_open2(m_codec, codec, &options);
     av_dict_free(&options);

@@ -46,6 +46,8 @@ public:
         struct sigaction action {};
         action.sa_handler = OnInterrupt;
         sigemptyset(&action.sa_mask);
+        // Writes and waits under way carry on; the flag is read between frames.
+        action.sa_flags = SA_RESTART;
         sigaction(SIGINT, &action, &m_previous);
     }
     ~InterruptFlag() { sigaction(SIGINT, &m_previous, nullptr); }

@@ -383,8 +383,8 @@ void RecordTest::interruptLeavesNoFile() {
     ::kill(static_cast<pid_t>(driver.processId()), SIGINT);
     QVERIFY(driver.waitForFinished(120000));
     err += driver.readAllStandardError();
-    QCOMPARE(driver.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(driver.exitCode(), 130);
+    QVERIFY2(driver.exitStatus() == QProcess::NormalExit && driver.exitCode() == 130,
+             err.constData());
     QVERIFY2(err.endsWith("sortvis: interrupted; " + QFile::encodeName(folder.filePath(name)) +
                           " was not written\n"),
              err.constData());

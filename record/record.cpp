@@ -86,12 +86,13 @@ bool IsValueRange(const std::array<std::int32_t, ValueCount>& values) {
 
 int Record(const RecordRequest& request, Format format) {
     const QString& file = request.file;
+    // From here on Ctrl+C stops between frames and leaves no file.
+    InterruptFlag interrupt;
     const std::vector<ValueArray> states = CaptureRun(request.algorithm, request.start);
     const std::size_t steps = states.size() - 2;
     std::fprintf(stderr, "recording %s: %zu %s\n", AlgorithmName(request.algorithm), steps,
                  steps == 1 ? "step" : "steps");
 
-    InterruptFlag interrupt;
     QuietFfmpeg quiet;
     TempOutput output(file);
     QString reason;

@@ -1,5 +1,6 @@
-// How long recording takes and how large the files are: every algorithm at 30 ms in both
-// formats, QuickSort at 50 ms, and the GIF at the fastest pause, 10 ms, where steps merge.
+// How long recording takes and how large the files are, at scale 2: every algorithm at 30 ms in
+// both formats, QuickSort at 50 ms, and the fastest pause, 10 ms, where GIF steps merge; then
+// QuickSort at 30 ms at scales 1 and 8.
 
 #include "application.h"
 #include "record.h"
@@ -33,7 +34,8 @@ int main(int argc, char** argv) {
     int failures = 0;
     for (int scale : {2, 1, 8}) {
         for (const Case& c : cases) {
-            if (scale != 2 && c.pause != 30)
+            // The other scales for one algorithm only: the largest takes a while.
+            if (scale != 2 && (c.pause != 30 || c.algorithm != 3))
                 continue;
             RecordRequest request;
             request.file = folder.filePath(

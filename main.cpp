@@ -1,6 +1,7 @@
 #include "Unit1.h"
 #include "application.h"
 #include "options.h"
+#include "record.h"
 
 #include <cstdio>
 
@@ -14,9 +15,12 @@ int main(int argc, char* argv[]) {
         std::fputs(qPrintable(commandLine.output), commandLine.exitStatus == 0 ? stdout : stderr);
         return commandLine.exitStatus;
     }
+    const Options& options = *commandLine.options;
+    if (!options.record.isEmpty())
+        return RecordRun(RecordingOf(options));
     Application->Initialize(argc, argv);
     Application->CreateForm(Form1);
-    Form1->ApplyOptions(*commandLine.options);
+    Form1->ApplyOptions(options);
     Application->Run();
     return 0;
 }

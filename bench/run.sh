@@ -1,7 +1,8 @@
 #!/bin/sh
 # Prints the performance figures of a build: the model alone, one redraw of the plot on Qt's
-# offscreen platform and in a real X server (a fresh Xvfb), then the whole program's
-# figures from tests/e2e/bench.sh where that exists. See docs/performance.md.
+# offscreen platform, recordings into files, one redraw in a real X server (a fresh Xvfb),
+# then the whole program's figures from tests/e2e/bench.sh where that exists. See
+# docs/performance.md.
 set -eu
 
 if [ $# -ne 1 ]; then
@@ -10,7 +11,7 @@ if [ $# -ne 1 ]; then
 fi
 BUILD_DIR=$(cd "$1" && pwd)
 REPO=$(cd "$(dirname "$0")/.." && pwd)
-for program in model_bench draw_bench; do
+for program in model_bench draw_bench record_bench; do
     if [ ! -x "$BUILD_DIR/bench/$program" ]; then
         echo "$0: $BUILD_DIR/bench/$program is missing; build first" >&2
         exit 1
@@ -37,6 +38,10 @@ echo "== Model: one call each, 1000 samples (times in microseconds)"
 echo
 echo "== Drawing: one ShowD() on Qt's offscreen platform"
 QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bench/draw_bench"
+
+echo
+echo "== Recording: the time to record a run and the file's size, with no display"
+"$BUILD_DIR/bench/record_bench"
 
 echo
 echo "== Drawing: one ShowD() in Xvfb"

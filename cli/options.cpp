@@ -7,6 +7,7 @@ namespace {
 
 constexpr int SlowestSpeed = 50;
 constexpr int FastestSpeed = 10;
+constexpr int LargestScale = 8;
 
 CommandLine Failure(const QString& problem) {
     return {std::nullopt, 2, "sortvis: " + problem + "; see 'sortvis --help'\n"};
@@ -38,7 +39,13 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         "Animates four sorting algorithms on 300 values drawn as a dot plot.\n"
-        "For a class demo: sortvis --seed 7 --data reversed --algorithm quick --start");
+        "For a class demo: sortvis --seed 7 --data reversed --algorithm quick --start\n"
+        "For slides: sortvis --record run.gif --algorithm quick --seed 7\n\n"
+        "A recording holds the start data 1 s, each step for its pause and the sorted data 2 s. "
+        "GIF delays are in 1/100 s, rounded so that the total is exact to 10 ms. Many viewers "
+        "stretch delays shorter than 20 ms, so below a pause of 20 ms each GIF frame shows every "
+        "second step for two pauses (an odd last step joins the frame before it); an MP4 keeps "
+        "one frame per step at any pause.");
     const QCommandLineOption help({"h", "help"}, "Prints this help and exits.");
     const QCommandLineOption version({"v", "version"}, "Prints the version and exits.");
     const QCommandLineOption algorithm(
@@ -50,7 +57,12 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     const QCommandLineOption data("data", "random, reversed, nearly-sorted, sorted or organ-pipe.",
                                   "shape");
     const QCommandLineOption start("start", "Presses \"Random\", then \"Start\".");
-    const QList<QCommandLineOption> all{help, version, algorithm, speed, seed, data, start};
+    const QCommandLineOption record(
+        "record", "Records one run into <file>, .gif or .mp4, and exits.", "file");
+    const QCommandLineOption scale("scale", "With --record: each value a k x k block, 1 to 8 (2).",
+                                   "k");
+    const QList<QCommandLineOption> all{help, version, algorithm, speed, seed,
+                                        data, start,   record,    scale};
     parser.addOptions(all);
 
     if (!parser.parse(arguments)) {
@@ -114,5 +126,20 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         options.shape = *shape;
     }
     options.start = parser.isSet(start);
+    options.record = parser.value(record);
+    if (parser.isSet(record) && options.record.isEmpty())
+        return Failure("--record takes a file name");
+    if (parser.isSet(record) && options.start)
+        return Failure("--start does not go with --record, which runs at once");
+    if (parser.isSet(scale)) {
+        const QString text = parser.value(scale);
+        bool ok = false;
+        const int value = IsWholeNumber(text) ? text.toInt(&ok) : 0;
+        if (!ok || value < 1 || value > LargestScale)
+            return Failure("--scale takes a whole number from 1 to 8, not '" + text + "'");
+        if (!parser.isSet(record))
+            return Failure("--scale goes with --record");
+        options.scale = value;
+    }
     return {options, 0, {}};
 }

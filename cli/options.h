@@ -14,6 +14,9 @@ struct Options {
     std::optional<std::uint64_t> seed;
     Shape shape = Shape::Random;
     bool start = false;
+    // With a file, one run is recorded into it instead of opening the window.
+    QString record;
+    int scale = 2; // of a recording: each value a scale x scale block
 };
 
 // Either the options to open the window with, or what to print and the status to exit with:

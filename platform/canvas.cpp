@@ -14,6 +14,12 @@ int ToDevice(int logical, qreal ratio) {
 
 } // namespace
 
+TCanvas::TCanvas(QSize size, int scale)
+    : m_surface(nullptr), m_image(size * scale, QImage::Format_RGB32) {
+    m_image.setDevicePixelRatio(scale);
+    m_image.fill(ToQColor(Brush.Color));
+}
+
 void TCanvas::FillRect(const QRect& rect) {
     MatchSurface();
     FillDeviceRect(rect, ToQColor(Brush.Color).rgb());
@@ -35,15 +41,18 @@ void TCanvas::FillDeviceRect(const QRect& logical, QRgb rgb) {
         auto* line = reinterpret_cast<QRgb*>(m_image.scanLine(y));
         std::fill(line + left, line + std::max(left, right), rgb);
     }
-    m_surface.update();
+    if (m_surface)
+        m_surface->update();
 }
 
 void TCanvas::MatchSurface() {
-    const qreal ratio = m_surface.devicePixelRatioF();
-    const QSize size(ToDevice(m_surface.width(), ratio), ToDevice(m_surface.height(), ratio));
+    if (!m_surface)
+        return;
+    const qreal ratio = m_surface->devicePixelRatioF();
+    const QSize size(ToDevice(m_surface->width(), ratio), ToDevice(m_surface->height(), ratio));
     if (m_image.size() == size && m_image.devicePixelRatio() == ratio)
         return;
     m_image = QImage(size, QImage::Format_RGB32);
     m_image.setDevicePixelRatio(ratio);
-    m_image.fill(m_surface.palette().color(QPalette::Window));
+    m_image.fill(m_surface->palette().color(QPalette::Window));
 }

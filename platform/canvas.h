@@ -11,9 +11,10 @@ struct TBrush {
     TColor Color = clWhite;
 };
 
-// Drawing surface of a widget. Drawing goes to an off-screen image that the widget shows when
-// it paints, so the screen only ever shows complete frames, and a covered and exposed widget
-// shows its last frame again. One logical pixel covers whole device pixels at any scale.
+// Drawing surface of a widget, or of an image alone. Drawing goes to an off-screen image that the
+// widget shows when it paints, so the screen only ever shows complete frames, and a covered and
+// exposed widget shows its last frame again. One logical pixel covers whole device pixels at any
+// scale.
 class TCanvas {
 public:
     // Lets `canvas.Pixels(x, y) = clBlack` read like the assignment it is.
@@ -32,7 +33,10 @@ public:
         int m_y;
     };
 
-    explicit TCanvas(QWidget& surface) : m_surface(surface) {}
+    explicit TCanvas(QWidget& surface) : m_surface(&surface) {}
+    // An image of the given logical size with no widget: each logical pixel is a sharp
+    // scale × scale block.
+    TCanvas(QSize size, int scale);
 
     TBrush Brush;
 
@@ -48,6 +52,6 @@ private:
     void FillDeviceRect(const QRect& logical, QRgb rgb);
     void MatchSurface();
 
-    QWidget& m_surface;
+    QWidget* m_surface;
     QImage m_image;
 };

@@ -3,6 +3,7 @@
 #include "application.h"
 #include "hint.h"
 #include "options.h"
+#include "plot.h"
 #include "plot_picture.h"
 #include "sleep.h"
 #include "sorts.h"
@@ -127,15 +128,8 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 void TForm1::ShowD() {
-    Plot(Values);
+    DrawPlot(PaintBox1->Canvas(), PaintBox1->rect(), Values);
     Application->ProcessMessages();
-}
-
-void TForm1::Plot(std::span<const std::int32_t> values) {
-    TCanvas& canvas = PaintBox1->Canvas();
-    canvas.FillRect(QRect(0, 0, PaintBox1->width(), PaintBox1->height()));
-    for (int i = 0; i < ValueCount; ++i)
-        canvas.Pixels(i, values[static_cast<std::size_t>(i)]) = clBlack;
 }
 
 SortMeter::StepHandler TForm1::Stepper(const char* algorithm) {
@@ -188,7 +182,7 @@ void TForm1::RunPositionChanged() {
 }
 
 void TForm1::RunShownStateChanged() {
-    Plot(m_run.ShownState());
+    DrawPlot(PaintBox1->Canvas(), PaintBox1->rect(), m_run.ShownState());
 }
 
 void TForm1::contextMenuEvent(QContextMenuEvent* event) {

@@ -77,9 +77,6 @@ private:
     // Puts the first line of the costs in the title, and all of them, with the data's origin,
     // in the plot's tooltip.
     void ShowCosts(const QString& costs);
-    // Clears the plot and draws the values as dots.
-    void Plot(std::span<const std::int32_t> values);
-
     // Pause, step and stop during a run; their keys are the plot's menu items.
     RunControl m_run;
     QAction* m_pauseAction = nullptr;

@@ -116,6 +116,10 @@ TEST(CommandLineWithoutDisplay, PrintsAndExits) {
         int status;
         std::string stdoutStart, stderrStart;
     };
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("sortvis-cli-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string gif = (dir / "r.gif").string();
     const std::vector<Case> cases{
         {"--help", 0, "Usage: sortvis [options]\n", ""},
         {"-v", 0, std::string("sortvis ") + SORTVIS_VERSION + "\n", ""},
@@ -123,10 +127,14 @@ TEST(CommandLineWithoutDisplay, PrintsAndExits) {
         {"--data zigzag", 2, "", "sortvis: unknown data shape 'zigzag'"},
         {"--bogus", 2, "", "sortvis: unknown option 'bogus'"},
         {"stray", 2, "", "sortvis: unexpected argument 'stray'"},
+        // A recording needs no display either. At 10 ms a GIF frame holds two steps.
+        {"--record " + gif + " --data reversed --algorithm quick --speed 10", 0,
+         "wrote " + gif + ": 163 frames, 6.220 s\n", "recording QuickSort: 322 steps\n"},
+        {"--record " + (dir / "r.png").string(), 2, "",
+         "sortvis: " + (dir / "r.png").string() + ": cannot record into this kind of file"},
+        {"--record " + (dir / "none" / "r.gif").string(), 1, "",
+         "sortvis: cannot write " + (dir / "none" / "r.gif").string() + ": "},
     };
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("sortvis-cli-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
     const auto read = [](const std::filesystem::path& path) {
         std::ifstream in(path);
         return std::string{std::istreambuf_iterator<char>(in), {}};
@@ -144,7 +152,7 @@ TEST(CommandLineWithoutDisplay, PrintsAndExits) {
         EXPECT_EQ(out.rfind(c.stdoutStart, 0), 0u) << out;
         EXPECT_EQ(err.rfind(c.stderrStart, 0), 0u) << err;
         if (c.status == 0) {
-            EXPECT_EQ(err, "");
+            EXPECT_EQ(err, c.stderrStart);
         } else {
             EXPECT_EQ(out, "");
             EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;

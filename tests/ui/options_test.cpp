@@ -2,6 +2,7 @@
 #include "frame_recorder.h"
 #include "options.h"
 #include "qt_test_main.h"
+#include "record.h"
 #include "values.h"
 
 #include <QRegularExpression>
@@ -21,6 +22,7 @@ private slots:
     void algorithmNamesAreTheSelectorsItems();
     void startResetsTheSliderToTheGivenSpeed();
     void startOptionRunsFromTheShapeToTheDiagonal();
+    void recordingTakesTheDataOfTheFirstRandom();
 };
 
 namespace {
@@ -110,6 +112,14 @@ void OptionsTest::commandLines_data() {
     exits("option twice", "--speed 20 --speed 30", 2,
           "sortvis: --speed is given more than once" + see);
     exits("flag twice", "--start --start", 2, "sortvis: --start is given more than once" + see);
+    exits("scale without a recording", "--scale 3", 2, "sortvis: --scale goes with --record" + see);
+    exits("scale too large", "--record a.gif --scale 9", 2,
+          "sortvis: --scale takes a whole number from 1 to 8, not '9'" + see);
+    exits("scale zero", "--record a.gif --scale 0", 2,
+          "sortvis: --scale takes a whole number from 1 to 8, not '0'" + see);
+    exits("recording without a file", "--record=", 2, "sortvis: --record takes a file name" + see);
+    exits("recording and start", "--record a.gif --start", 2,
+          "sortvis: --start does not go with --record, which runs at once" + see);
     exits("bad input wins over help", "--help --colour", 2,
           "sortvis: unknown option 'colour'" + see);
 }
@@ -174,9 +184,9 @@ void OptionsTest::helpHasOneLinePerOption() {
     const qsizetype first = lines.indexOf("Options:") + 1;
     QVERIFY(first > 0);
     const QStringList options = lines.mid(first);
-    const QStringList expected{"-h, --help",   "-v, --version", "--algorithm <name>",
-                               "--speed <ms>", "--seed <n>",    "--data <shape>",
-                               "--start"};
+    const QStringList expected{"-h, --help",   "-v, --version",   "--algorithm <name>",
+                               "--speed <ms>", "--seed <n>",      "--data <shape>",
+                               "--start",      "--record <file>", "--scale <k>"};
     QCOMPARE(options.size(), expected.size());
     for (qsizetype i = 0; i < options.size(); ++i) {
         QVERIFY2(options[i].startsWith("  " + expected[i] + "  "), qPrintable(options[i]));
@@ -235,6 +245,26 @@ void OptionsTest::startOptionRunsFromTheShapeToTheDiagonal() {
     QCOMPARE(Values, sorted);
     QVERIFY(form.windowTitle().contains("QuickSort"));
     QVERIFY(form.BitBtn1->isEnabled() && !form.BitBtn2->isEnabled());
+}
+
+void OptionsTest::recordingTakesTheDataOfTheFirstRandom() {
+    const CommandLine parsed = ParseCommandLine(
+        Split("--record out.mp4 --seed 11 --data nearly-sorted --algorithm quick --speed 20 "
+              "--scale 3"));
+    QVERIFY2(parsed.options, qPrintable(parsed.output));
+    const RecordRequest request = RecordingOf(*parsed.options);
+    QCOMPARE(request.file, QString("out.mp4"));
+    QCOMPARE(request.algorithm, 3);
+    QCOMPARE(request.pause, 20);
+    QCOMPARE(request.scale, 3);
+
+    // The window, given the same options, shows the same data on its first "Random".
+    TForm1 form;
+    form.ApplyOptions(*parsed.options);
+    form.BitBtn1->click();
+    QCOMPARE(request.start, Values);
+    GenerateValues(Shape::NearlySorted, 12);
+    QVERIFY(request.start != Values);
 }
 
 SORTVIS_QTEST_MAIN(OptionsTest)

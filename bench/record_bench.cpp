@@ -1,0 +1,59 @@
+// How long recording takes and how large the files are, at scale 2: every algorithm at 30 ms in
+// both formats, QuickSort at 50 ms, and the fastest pause, 10 ms, where GIF steps merge; then
+// QuickSort at 30 ms at scales 1 and 8.
+
+#include "application.h"
+#include "record.h"
+#include "values.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Application->Initialize(argc, argv);
+    QTemporaryDir folder;
+    GenerateValues();
+
+    struct Case {
+        int algorithm;
+        int pause;
+        const char* format;
+    };
+    const Case cases[] = {{0, 30, "gif"}, {1, 30, "gif"}, {2, 30, "gif"}, {3, 30, "gif"},
+                          {0, 30, "mp4"}, {1, 30, "mp4"}, {2, 30, "mp4"}, {3, 30, "mp4"},
+                          {3, 50, "gif"}, {3, 50, "mp4"}, {0, 10, "gif"}, {3, 10, "gif"},
+                          {3, 10, "mp4"}};
+    static const char* const names[] = {"BubbleSort", "ShakerSort", "SelectionSort", "QuickSort"};
+    std::printf("%-14s %5s %6s %5s %10s %10s\n", "algorithm", "pause", "format", "scale",
+                "record ms", "bytes");
+    int failures = 0;
+    for (int scale : {2, 1, 8}) {
+        for (const Case& c : cases) {
+            // The other scales for one algorithm only: the largest takes a while.
+            if (scale != 2 && (c.pause != 30 || c.algorithm != 3))
+                continue;
+            RecordRequest request;
+            request.file = folder.filePath(
+                QString("%1-%2-%3.%4").arg(c.algorithm).arg(c.pause).arg(scale).arg(c.format));
+            request.algorithm = c.algorithm;
+            request.pause = c.pause;
+            request.scale = scale;
+            request.start = Values;
+            QElapsedTimer timer;
+            timer.start();
+            const int status = RecordRun(request);
+            const qint64 ms = timer.elapsed();
+            failures += status != 0 ? 1 : 0;
+            std::printf("%-14s %5d %6s %5d %10lld %10lld\n", names[c.algorithm], c.pause, c.format,
+                        scale, static_cast<long long>(ms),
+                        static_cast<long long>(QFileInfo(request.file).size()));
+            std::fflush(stdout);
+        }
+    }
+    return failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,156 @@
+#include "mp4_writer.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/opt.h>
+#include <libswscale/swscale.h>
+}
+
+namespace {
+
+constexpr AVRational Milliseconds{1, 1000};
+
+QString AvReason(int error) {
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_make_error_string(text, sizeof text, error);
+    return QString::fromLocal8Bit(text);
+}
+
+bool Fail(int result, QString* error) {
+    if (result >= 0)
+        return false;
+    *error = AvReason(result);
+    return true;
+}
+
+} // namespace
+
+Mp4Writer::~Mp4Writer() {
+    if (m_format) {
+        avio_closep(&m_format->pb);
+        avformat_free_context(m_format);
+    }
+    avcodec_free_context(&m_codec);
+    sws_freeContext(m_convert);
+    av_frame_free(&m_frame);
+    av_packet_free(&m_packet);
+}
+
+bool Mp4Writer::Open(const QByteArray& path, QSize size, QString* error) {
+    // libx264 where FFmpeg has it; otherwise whatever H.264 encoder it has.
+    const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
+    if (!codec)
+        codec = avcodec_find_encoder(AV_CODEC_ID_H264);
+    if (!codec) {
+        *error = QStringLiteral("this FFmpeg has no H.264 encoder");
+        return false;
+    }
+    if (Fail(avformat_alloc_output_context2(&m_format, nullptr, "mp4", path.constData()), error))
+        return false;
+    m_stream = avformat_new_stream(m_format, nullptr);
+    m_codec = avcodec_alloc_context3(codec);
+    m_frame = av_frame_alloc();
+    m_packet = av_packet_alloc();
+    if (!m_stream || !m_codec || !m_frame || !m_packet) {
+        *error = AvReason(AVERROR(ENOMEM));
+        return false;
+    }
+
+    m_codec->width = size.width();
+    m_codec->height = size.height();
+    m_codec->time_base = Milliseconds;
+    // 4:2:0 plays everywhere, and loses nothing here: grey and black carry no colour, and the
+    // brightness keeps every pixel.
+    m_codec->pix_fmt = AV_PIX_FMT_YUV420P;
+    m_codec->color_range = AVCOL_RANGE_MPEG;
+    m_codec->colorspace = AVCOL_SPC_SMPTE170M;
+    m_codec->color_primaries = AVCOL_PRI_SMPTE170M;
+    m_codec->color_trc = AVCOL_TRC_SMPTE170M;
+    // Frames leave the encoder in their own order, each with the time it came with.
+    m_codec->max_b_frames = 0;
+    if (m_format->oformat->flags & AVFMT_GLOBALHEADER)
+        m_codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    AVDictionary* options = nullptr;
+    // A low constant rate factor keeps one-pixel dots black and the background plain; the
+    // frames differ little, so the file stays small. The deblocking filter would smear the dots'
+    // sharp edges into their neighbours.
+    av_dict_set(&options, "crf", "10", 0);
+    av_dict_set(&options, "x264-params", "no-deblock=1", 0);
+    av_dict_set(&options, "preset", "fast", 0);
+    const int opened = avcodec_open2(m_codec, codec, &options);
+    av_dict_free(&options);
+    if (Fail(opened, error) ||
+        Fail(avcodec_parameters_from_context(m_stream->codecpar, m_codec), error))
+        return false;
+    m_stream->time_base = Milliseconds;
+
+    if (Fail(avio_open(&m_format->pb, path.constData(), AVIO_FLAG_WRITE), error))
+        return false;
+    AVDictionary* muxing = nullptr;
+    // The index first, so that a browser starts playing before the file is in.
+    av_dict_set(&muxing, "movflags", "+faststart", 0);
+    av_dict_set(&muxing, "video_track_timescale", "1000", 0);
+    const int written = avformat_write_header(m_format, &muxing);
+    av_dict_free(&muxing);
+    if (Fail(written, error))
+        return false;
+
+    m_convert = sws_getContext(
+        size.width(), size.height(), AV_PIX_FMT_RGB32, size.width(), size.height(),
+        AV_PIX_FMT_YUV420P, SWS_POINT | SWS_ACCURATE_RND | SWS_BITEXACT, nullptr, nullptr, nullptr);
+    m_frame->format = AV_PIX_FMT_YUV420P;
+    m_frame->width = size.width();
+    m_frame->height = size.height();
+    m_frame->color_range = AVCOL_RANGE_MPEG;
+    m_frame->colorspace = AVCOL_SPC_SMPTE170M;
+    if (!m_convert) {
+        *error = QStringLiteral("no conversion to YUV 4:2:0");
+        return false;
+    }
+    return !Fail(av_frame_get_buffer(m_frame, 0), error);
+}
+
+bool Mp4Writer::AddFrame(const QImage& frame, std::int64_t startMs, std::int64_t holdMs,
+                         QString* error) {
+    if (Fail(av_frame_make_writable(m_frame), error))
+        return false;
+    const std::uint8_t* source[] = {frame.constBits()};
+    const int sourceStride[] = {static_cast<int>(frame.bytesPerLine())};
+    sws_scale(m_convert, source, sourceStride, 0, frame.height(), m_frame->data, m_frame->linesize);
+    m_frame->pts = startMs;
+    m_holds[startMs] = holdMs;
+    return Send(m_frame, error);
+}
+
+bool Mp4Writer::Send(const AVFrame* frame, QString* error) {
+    if (Fail(avcodec_send_frame(m_codec, frame), error))
+        return false;
+    for (;;) {
+        const int received = avcodec_receive_packet(m_codec, m_packet);
+        if (received == AVERROR(EAGAIN) || received == AVERROR_EOF)
+            return true;
+        if (Fail(received, error))
+            return false;
+        const auto hold = m_holds.find(m_packet->pts);
+        if (hold != m_holds.end()) {
+            m_packet->duration = hold->second;
+            m_holds.erase(hold);
+        }
+        av_packet_rescale_ts(m_packet, m_codec->time_base, m_stream->time_base);
+        m_packet->stream_index = m_stream->index;
+        if (Fail(av_interleaved_write_frame(m_format, m_packet), error))
+            return false;
+    }
+}
+
+bool Mp4Writer::Finish(QString* error) {
+    if (!Send(nullptr, error) || Fail(av_write_trailer(m_format), error))
+        return false;
+    // Write errors stick to the stream; closing flushes what is left.
+    if (m_format->pb->error < 0) {
+        *error = AvReason(m_format->pb->error);
+        return false;
+    }
+    return !Fail(avio_closep(&m_format->pb), error);
+}

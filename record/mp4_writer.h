@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <cstdint>
+#include <map>
+
+struct AVCodecContext;
+struct AVFormatContext;
+struct AVFrame;
+struct AVPacket;
+struct AVStream;
+struct SwsContext;
+
+// An H.264 video in an MP4 file with a variable frame rate: every frame carries its own time
+// and length in milliseconds.
+class Mp4Writer {
+public:
+    Mp4Writer() = default;
+    ~Mp4Writer();
+    Mp4Writer(const Mp4Writer&) = delete;
+    Mp4Writer& operator=(const Mp4Writer&) = delete;
+
+    // Each returns false with the reason in *error. Frames are RGB32 images of the size given,
+    // whose width and height are even.
+    bool Open(const QByteArray& path, QSize size, QString* error);
+    bool AddFrame(const QImage& frame, std::int64_t startMs, std::int64_t holdMs, QString* error);
+    bool Finish(QString* error);
+
+private:
+    bool Send(const AVFrame* frame, QString* error);
+
+    AVFormatContext* m_format = nullptr;
+    AVCodecContext* m_codec = nullptr;
+    AVStream* m_stream = nullptr;
+    SwsContext* m_convert = nullptr;
+    AVFrame* m_frame = nullptr;
+    AVPacket* m_packet = nullptr;
+    // A packet's length, by its time: the muxer needs it for the last frame's hold.
+    std::map<std::int64_t, std::int64_t> m_holds;
+};

@@ -1,0 +1,192 @@
+#include "record.h"
+
+#include "application.h"
+#include "canvas.h"
+#include "colors.h"
+#include "data_source.h"
+#include "gif_writer.h"
+#include "mp4_writer.h"
+#include "options.h"
+#include "plot.h"
+#include "run_frames.h"
+#include "temp_output.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+namespace {
+
+volatile std::sig_atomic_t interrupted = 0;
+
+void OnInterrupt(int) {
+    interrupted = 1;
+}
+
+// Turns SIGINT into a flag for as long as it lives.
+class InterruptFlag {
+public:
+    InterruptFlag() {
+        interrupted = 0;
+        struct sigaction action {};
+        action.sa_handler = OnInterrupt;
+        sigemptyset(&action.sa_mask);
+        // Writes and waits under way carry on; the flag is read between frames.
+        action.sa_flags = SA_RESTART;
+        sigaction(SIGINT, &action, &m_previous);
+    }
+    ~InterruptFlag() { sigaction(SIGINT, &m_previous, nullptr); }
+    InterruptFlag(const InterruptFlag&) = delete;
+    InterruptFlag& operator=(const InterruptFlag&) = delete;
+
+    bool Raised() const { return interrupted != 0; }
+
+private:
+    struct sigaction m_previous {};
+};
+
+// FFmpeg's notes about its encoder would bury the progress lines.
+class QuietFfmpeg {
+public:
+    QuietFfmpeg() : m_level(av_log_get_level()) { av_log_set_level(AV_LOG_ERROR); }
+    ~QuietFfmpeg() { av_log_set_level(m_level); }
+    QuietFfmpeg(const QuietFfmpeg&) = delete;
+    QuietFfmpeg& operator=(const QuietFfmpeg&) = delete;
+
+private:
+    int m_level;
+};
+
+enum class Format { Gif, Mp4 };
+
+int Complain(int status, const QString& line) {
+    std::fprintf(stderr, "sortvis: %s\n", qPrintable(line));
+    return status;
+}
+
+bool IsValueRange(const std::array<std::int32_t, ValueCount>& values) {
+    return std::all_of(values.begin(), values.end(),
+                       [](std::int32_t v) { return v >= 0 && v < ValueCount; });
+}
+
+int Record(const RecordRequest& request, Format format) {
+    const QString& file = request.file;
+    // From here on Ctrl+C stops between frames and leaves no file.
+    InterruptFlag interrupt;
+    const std::vector<ValueArray> states = CaptureRun(request.algorithm, request.start);
+    const std::size_t steps = states.size() - 2;
+    QuietFfmpeg quiet;
+    TempOutput output(file);
+    QString reason;
+    auto cannotWrite = [&] { return Complain(1, "cannot write " + file + ": " + reason); };
+    auto stopped = [&] { return Complain(130, "interrupted; " + file + " was not written"); };
+    // A file that cannot be made gets its one line before any progress.
+    if (!output.Create(&reason))
+        return cannotWrite();
+    std::fprintf(stderr, "recording %s: %zu %s\n", AlgorithmName(request.algorithm), steps,
+                 steps == 1 ? "step" : "steps");
+
+    const QSize logical(ValueCount, ValueCount);
+    TCanvas canvas(logical, request.scale);
+    canvas.Brush.Color = clBtnFace;
+    auto draw = [&](std::size_t state) -> const QImage& {
+        DrawPlot(canvas, QRect(QPoint(0, 0), logical), states[state]);
+        return canvas.Image();
+    };
+    const QSize size = logical * request.scale;
+    // The codec needs even dimensions; every scale of an even size has them.
+    static_assert(ValueCount % 2 == 0);
+
+    std::size_t frames = 0;
+    std::int64_t lengthMs = 0;
+    if (format == Format::Gif) {
+        GifWriter gif(size, ToQColor(clBtnFace).rgb());
+        for (const TimedFrame& frame : GifFrames(steps, request.pause)) {
+            if (interrupt.Raised())
+                return stopped();
+            if (!gif.AddFrame(draw(frame.state), static_cast<int>(frame.hold), &reason))
+                return cannotWrite();
+            ++frames;
+            lengthMs += frame.hold * 10;
+        }
+        if (!gif.Finish(&reason) || !output.Write(gif.Bytes(), &reason))
+            return cannotWrite();
+    } else {
+        Mp4Writer mp4;
+        if (!mp4.Open(output.Path(), size, &reason))
+            return cannotWrite();
+        for (const TimedFrame& frame : VideoFrames(steps, request.pause)) {
+            if (interrupt.Raised())
+                return stopped();
+            if (!mp4.AddFrame(draw(frame.state), lengthMs, frame.hold, &reason))
+                return cannotWrite();
+            ++frames;
+            lengthMs += frame.hold;
+        }
+        if (!mp4.Finish(&reason))
+            return cannotWrite();
+    }
+    if (interrupt.Raised())
+        return stopped();
+    if (!output.Commit(&reason))
+        return cannotWrite();
+    std::printf("wrote %s: %zu frames, %.3f s\n", qPrintable(file), frames,
+                static_cast<double>(lengthMs) / 1000.0);
+    std::fflush(stdout);
+    return 0;
+}
+
+} // namespace
+
+int RecordRun(const RecordRequest& request) {
+    const QString suffix = QFileInfo(request.file).suffix().toLower();
+    if (suffix != "gif" && suffix != "mp4")
+        return Complain(2,
+                        request.file + ": cannot record into this kind of file; use .gif or .mp4");
+    if (request.algorithm < 0 || request.algorithm >= AlgorithmCount)
+        return Complain(2, QString("no algorithm number %1").arg(request.algorithm));
+    if (request.pause < 10 || request.pause > 50)
+        return Complain(2, QString("pause %1 ms is outside 10 to 50").arg(request.pause));
+    if (request.scale < 1 || request.scale > 8)
+        return Complain(2, QString("scale %1 is outside 1 to 8").arg(request.scale));
+    if (!IsValueRange(request.start))
+        return Complain(2, QString("start data outside 0 to %1").arg(ValueCount - 1));
+    const Format format = suffix == "gif" ? Format::Gif : Format::Mp4;
+
+    if (QCoreApplication::instance()) {
+        if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+            return Complain(1, "recording needs the program's QApplication or none");
+        return Record(request, format);
+    }
+    // No display needed: the offscreen platform, with the window's own colours.
+    static char name[] = "sortvis";
+    static char platformOption[] = "-platform";
+    static char platform[] = "offscreen";
+    static char* argv[] = {name, platformOption, platform, nullptr};
+    static int argc = 3;
+    // What Qt says as it starts (a missing runtime folder, say) does not touch a recording.
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    QApplication application(argc, argv);
+    qInstallMessageHandler(previous);
+    Application->Initialize(argc, argv);
+    return Record(request, format);
+}
+
+RecordRequest RecordingOf(const Options& options) {
+    RecordRequest request;
+    request.file = options.record;
+    request.algorithm = options.algorithm;
+    request.pause = options.speed;
+    request.scale = options.scale;
+    DataSource data(options.shape, options.seed);
+    data.Generate(data.RandomShape());
+    request.start = Values;
+    return request;
+}

@@ -1,0 +1,64 @@
+#include "run_frames.h"
+
+#include "sort_meter.h"
+#include "sorts.h"
+
+const char* AlgorithmName(int algorithm) {
+    static const char* const names[AlgorithmCount] = {"BubbleSort", "ShakerSort", "SelectionSort",
+                                                      "QuickSort"};
+    return algorithm >= 0 && algorithm < AlgorithmCount ? names[algorithm] : "";
+}
+
+std::vector<ValueArray> CaptureRun(int algorithm, const ValueArray& start) {
+    ValueArray a = start;
+    std::vector<ValueArray> states{start};
+    SortMeter meter([&](const SortCounts&) { states.push_back(a); });
+    switch (algorithm) {
+    case 0:
+        BubbleSort(a, meter);
+        break;
+    case 1:
+        ShakerSort(a, meter);
+        break;
+    case 2:
+        SelectionSort(a, meter);
+        break;
+    case 3:
+        QuickSort(a, 0, ValueCount - 1, meter);
+        break;
+    }
+    states.push_back(a);
+    return states;
+}
+
+std::vector<TimedFrame> VideoFrames(std::size_t steps, int pauseMs) {
+    std::vector<TimedFrame> frames{{0, StartHoldMs}};
+    for (std::size_t step = 1; step <= steps; ++step)
+        frames.push_back({step, pauseMs});
+    frames.push_back({steps + 1, FinalHoldMs});
+    return frames;
+}
+
+std::vector<TimedFrame> GifFrames(std::size_t steps, int pauseMs) {
+    std::vector<TimedFrame> frames;
+    const std::size_t merged = pauseMs < ShortestGifFrameMs && steps >= 2 ? 2 : 1;
+    frames.push_back({0, StartHoldMs});
+    for (std::size_t step = merged; step <= steps; step += merged)
+        frames.push_back({step, static_cast<std::int64_t>(merged) * pauseMs});
+    if (steps % merged != 0) {
+        frames.back().state = steps;
+        frames.back().hold += pauseMs;
+    }
+    frames.push_back({steps + 1, FinalHoldMs});
+
+    // Milliseconds to hundredths, each frame ending at its exact end rounded.
+    std::int64_t endMs = 0;
+    std::int64_t endCs = 0;
+    for (TimedFrame& frame : frames) {
+        endMs += frame.hold;
+        const std::int64_t roundedEnd = (endMs + 5) / 10;
+        frame.hold = roundedEnd - endCs;
+        endCs = roundedEnd;
+    }
+    return frames;
+}

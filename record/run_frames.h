@@ -1,0 +1,40 @@
+#pragma once
+
+#include "values.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+using ValueArray = std::array<std::int32_t, ValueCount>;
+
+// The selector's item names, by index.
+inline constexpr int AlgorithmCount = 4;
+const char* AlgorithmName(int algorithm);
+
+// Every state a run shows, in order: the start, the state after each step, and the final state.
+std::vector<ValueArray> CaptureRun(int algorithm, const ValueArray& start);
+
+// One frame of a recording: which captured state it shows and how long it is held.
+struct TimedFrame {
+    std::size_t state;
+    std::int64_t hold;
+
+    friend bool operator==(const TimedFrame&, const TimedFrame&) = default;
+};
+
+inline constexpr std::int64_t StartHoldMs = 1000;
+inline constexpr std::int64_t FinalHoldMs = 2000;
+
+// The frames of a run with the given number of steps, held in milliseconds: the start, one per
+// step, the final state.
+std::vector<TimedFrame> VideoFrames(std::size_t steps, int pauseMs);
+
+// Below this many milliseconds a GIF frame is stretched by many viewers.
+inline constexpr int ShortestGifFrameMs = 20;
+
+// The same run for a GIF, held in hundredths of a second. Each frame ends at its exact time
+// rounded to 10 ms, so the rounding never adds up. Under ShortestGifFrameMs per step, the steps
+// are merged two to a frame, showing the second one; an odd last step joins the frame before.
+std::vector<TimedFrame> GifFrames(std::size_t steps, int pauseMs);

@@ -1,0 +1,415 @@
+#include "colors.h"
+#include "permutation.h"
+#include "qt_test_main.h"
+#include "record.h"
+#include "sort_meter.h"
+#include "sorts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+namespace {
+
+using State = std::array<std::int32_t, ValueCount>;
+
+const char* const Names[] = {"BubbleSort", "ShakerSort", "SelectionSort", "QuickSort"};
+
+// The states the window shows, taken from the sorts themselves: the start, one per step, and
+// the state the run ends on.
+std::vector<State> ReferenceStates(int algorithm, const State& start) {
+    State a = start;
+    std::vector<State> states{a};
+    SortMeter meter([&](const SortCounts&) { states.push_back(a); });
+    if (algorithm == 0)
+        BubbleSort(a, meter);
+    if (algorithm == 1)
+        ShakerSort(a, meter);
+    if (algorithm == 2)
+        SelectionSort(a, meter);
+    if (algorithm == 3)
+        QuickSort(a, 0, ValueCount - 1, meter);
+    states.push_back(a);
+    return states;
+}
+
+// What a frame must show: the window's background with one black scale × scale block per value.
+QImage ReferenceImage(const State& state, int scale) {
+    QImage image(ValueCount * scale, ValueCount * scale, QImage::Format_RGB32);
+    image.fill(ToQColor(clBtnFace));
+    for (int x = 0; x < ValueCount; ++x)
+        for (int dy = 0; dy < scale; ++dy)
+            for (int dx = 0; dx < scale; ++dx)
+                image.setPixel(x * scale + dx, state[static_cast<std::size_t>(x)] * scale + dy,
+                               qRgb(0, 0, 0));
+    return image;
+}
+
+// A frame as it must appear: which state, and when it ends in exact milliseconds.
+struct Expected {
+    std::size_t state;
+    std::int64_t endMs;
+};
+
+// The frames of a recording at a pause. GIFs under 20 ms merge two steps to a frame, the odd
+// last step joining the frame before.
+std::vector<Expected> ExpectedFrames(std::size_t steps, int pause, bool merged) {
+    std::vector<Expected> frames{{0, 1000}};
+    const std::size_t per = merged ? 2 : 1;
+    for (std::size_t step = per; step <= steps; step += per)
+        frames.push_back({step, 1000 + static_cast<std::int64_t>(step) * pause});
+    frames.back() = {steps, 1000 + static_cast<std::int64_t>(steps) * pause};
+    frames.push_back({steps + 1, frames.back().endMs + 2000});
+    return frames;
+}
+
+RecordRequest Request(const QString& file, int algorithm, int pause, int scale, unsigned seed) {
+    RecordRequest request;
+    request.file = file;
+    request.algorithm = algorithm;
+    request.pause = pause;
+    request.scale = scale;
+    request.start = TestPermutation(seed);
+    return request;
+}
+
+// The decoded frames of a video: each one's time and its brightness plane.
+struct DecodedVideo {
+    std::vector<std::int64_t> startMs;
+    std::vector<QImage> luma;
+    std::int64_t lengthMs = -1;
+    QString error;
+};
+
+DecodedVideo Decode(const QString& path) {
+    DecodedVideo video;
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, QFile::encodeName(path).constData(), nullptr, nullptr) < 0) {
+        video.error = "cannot open";
+        return video;
+    }
+    avformat_find_stream_info(format, nullptr);
+    const int index = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    AVStream* stream = format->streams[index];
+    const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+    AVCodecContext* decoder = avcodec_alloc_context3(codec);
+    avcodec_parameters_to_context(decoder, stream->codecpar);
+    avcodec_open2(decoder, codec, nullptr);
+    if (stream->duration != AV_NOPTS_VALUE)
+        video.lengthMs = av_rescale_q(stream->duration, stream->time_base, {1, 1000});
+    if (decoder->pix_fmt != AV_PIX_FMT_YUV420P)
+        video.error = "not YUV 4:2:0";
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    auto receive = [&] {
+        while (avcodec_receive_frame(decoder, frame) == 0) {
+            video.startMs.push_back(
+                av_rescale_q(frame->best_effort_timestamp, stream->time_base, {1, 1000}));
+            QImage luma(frame->width, frame->height, QImage::Format_Grayscale8);
+            for (int y = 0; y < frame->height; ++y)
+                std::memcpy(luma.scanLine(y), frame->data[0] + y * frame->linesize[0],
+                            static_cast<std::size_t>(frame->width));
+            video.luma.push_back(luma);
+        }
+    };
+    while (av_read_frame(format, packet) >= 0) {
+        if (packet->stream_index == index && avcodec_send_packet(decoder, packet) >= 0)
+            receive();
+        av_packet_unref(packet);
+    }
+    avcodec_send_packet(decoder, nullptr);
+    receive();
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&decoder);
+    avformat_close_input(&format);
+    return video;
+}
+
+// The driver records in a process of its own, as the program will from its command line.
+struct Outcome {
+    int status;
+    QByteArray out;
+    QByteArray err;
+};
+
+QProcessEnvironment DriverEnvironment(const QTemporaryDir& runtime) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_RUNTIME_DIR", runtime.path());
+    return environment;
+}
+
+QStringList DriverArguments(const QString& file, int algorithm, int pause, int scale) {
+    return {file, QString::number(algorithm), QString::number(pause), QString::number(scale), "7"};
+}
+
+} // namespace
+
+class RecordTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void gifShowsEveryStep_data();
+    void gifShowsEveryStep();
+    void mp4ShowsEveryStep_data();
+    void mp4ShowsEveryStep();
+    void sameRequestSameGifBytes();
+    void failuresLeaveNoFile_data();
+    void failuresLeaveNoFile();
+    void interruptLeavesNoFile_data();
+    void interruptLeavesNoFile();
+    void recordsWithNoDisplay();
+
+private:
+    QTemporaryDir m_runtime;
+};
+
+void RecordTest::gifShowsEveryStep_data() {
+    QTest::addColumn<int>("algorithm");
+    QTest::addColumn<int>("pause");
+    QTest::addColumn<int>("scale");
+    for (int algorithm = 0; algorithm < 4; ++algorithm)
+        QTest::addRow("%s at 30 ms, scale 1", Names[algorithm]) << algorithm << 30 << 1;
+    QTest::newRow("QuickSort at 30 ms, scale 3") << 3 << 30 << 3;
+    QTest::newRow("ShakerSort at 50 ms, scale 3") << 1 << 50 << 3;
+    // 25 ms is 2.5 hundredths: the rounding must be carried, not repeated.
+    QTest::newRow("SelectionSort at 25 ms, scale 1") << 2 << 25 << 1;
+    QTest::newRow("QuickSort at 23 ms, scale 2") << 3 << 23 << 2;
+    // Under 20 ms steps merge two to a frame; 299 steps leave an odd one.
+    QTest::newRow("BubbleSort at 10 ms, scale 1") << 0 << 10 << 1;
+    QTest::newRow("SelectionSort at 15 ms, scale 3") << 2 << 15 << 3;
+}
+
+void RecordTest::gifShowsEveryStep() {
+    QFETCH(int, algorithm);
+    QFETCH(int, pause);
+    QFETCH(int, scale);
+    QTemporaryDir folder;
+    const QString file = folder.filePath("run.gif");
+    const RecordRequest request = Request(file, algorithm, pause, scale, 11);
+    QCOMPARE(RecordRun(request), 0);
+
+    const std::vector<State> states = ReferenceStates(algorithm, request.start);
+    const std::size_t steps = states.size() - 2;
+    const std::vector<Expected> expected = ExpectedFrames(steps, pause, pause < 20);
+    if (pause >= 20)
+        QCOMPARE(expected.size(), steps + 2);
+
+    QImageReader reader(file);
+    QCOMPARE(reader.imageCount(), static_cast<int>(expected.size()));
+    std::int64_t elapsedMs = 0;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const QImage frame = reader.read().convertToFormat(QImage::Format_RGB32);
+        QVERIFY2(!frame.isNull(), qPrintable(QString("frame %1 unreadable").arg(i)));
+        const int delay = reader.nextImageDelay();
+        QVERIFY2(frame == ReferenceImage(states[expected[i].state], scale),
+                 qPrintable(QString("frame %1 is not state %2").arg(i).arg(expected[i].state)));
+        // No frame is shorter than viewers keep, and none drifts from its exact end.
+        QVERIFY2(delay >= 20, qPrintable(QString("frame %1 lasts %2 ms").arg(i).arg(delay)));
+        elapsedMs += delay;
+        QVERIFY2(std::abs(elapsedMs - expected[i].endMs) <= 5,
+                 qPrintable(QString("frame %1 ends at %2 ms, not %3 ms")
+                                .arg(i)
+                                .arg(elapsedMs)
+                                .arg(expected[i].endMs)));
+    }
+    QVERIFY(reader.read().isNull());
+}
+
+void RecordTest::mp4ShowsEveryStep_data() {
+    QTest::addColumn<int>("algorithm");
+    QTest::addColumn<int>("pause");
+    QTest::addColumn<int>("scale");
+    QTest::newRow("QuickSort at 30 ms, scale 1") << 3 << 30 << 1;
+    QTest::newRow("ShakerSort at 10 ms, scale 2") << 1 << 10 << 2;
+    QTest::newRow("SelectionSort at 47 ms, scale 3") << 2 << 47 << 3;
+}
+
+void RecordTest::mp4ShowsEveryStep() {
+    QFETCH(int, algorithm);
+    QFETCH(int, pause);
+    QFETCH(int, scale);
+    QTemporaryDir folder;
+    const QString file = folder.filePath("run.mp4");
+    const RecordRequest request = Request(file, algorithm, pause, scale, 5);
+    QCOMPARE(RecordRun(request), 0);
+
+    const std::vector<State> states = ReferenceStates(algorithm, request.start);
+    const std::size_t steps = states.size() - 2;
+    const std::vector<Expected> expected = ExpectedFrames(steps, pause, false);
+    const DecodedVideo video = Decode(file);
+    QVERIFY2(video.error.isEmpty(), qPrintable(video.error));
+    QCOMPARE(video.startMs.size(), steps + 2);
+    QCOMPARE(video.lengthMs, expected.back().endMs);
+
+    // Brightness in the video's studio range: black is 16, the background well above it.
+    const QColor face = ToQColor(clBtnFace);
+    const int backgroundY = 16 + (219 * qGray(face.rgb()) + 127) / 255;
+    const int dotY = 16;
+    QVERIFY(backgroundY - dotY > 150);
+    // Less than half the step from dot to background: a dot missing or misplaced cannot pass.
+    const int tolerance = 48;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const std::int64_t startMs = i == 0 ? 0 : expected[i - 1].endMs;
+        QCOMPARE(video.startMs[i], startMs);
+        const QImage reference = ReferenceImage(states[expected[i].state], scale);
+        const QImage& luma = video.luma[i];
+        QCOMPARE(luma.size(), reference.size());
+        int worst = 0;
+        for (int y = 0; y < luma.height(); ++y) {
+            const uchar* line = luma.constScanLine(y);
+            const auto* want = reinterpret_cast<const QRgb*>(reference.constScanLine(y));
+            for (int x = 0; x < luma.width(); ++x) {
+                const int target = qGray(want[x]) == 0 ? dotY : backgroundY;
+                worst = std::max(worst, std::abs(line[x] - target));
+            }
+        }
+        QVERIFY2(worst <= tolerance,
+                 qPrintable(QString("frame %1 is off by %2 in brightness").arg(i).arg(worst)));
+    }
+}
+
+void RecordTest::sameRequestSameGifBytes() {
+    QTemporaryDir folder;
+    auto record = [&](const QString& name, unsigned seed) {
+        const QString file = folder.filePath(name);
+        if (RecordRun(Request(file, 3, 30, 2, seed)) != 0)
+            return QByteArray();
+        QFile gif(file);
+        return gif.open(QIODevice::ReadOnly) ? gif.readAll() : QByteArray();
+    };
+    const QByteArray first = record("first.gif", 3);
+    QVERIFY(!first.isEmpty());
+    QCOMPARE(record("second.gif", 3), first);
+    QVERIFY(record("other.gif", 4) != first);
+}
+
+void RecordTest::failuresLeaveNoFile_data() {
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("limit");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("png") << "run.png"
+                         << "" << 2 << "use .gif or .mp4";
+    QTest::newRow("no extension") << "run"
+                                  << "" << 2 << "use .gif or .mp4";
+    QTest::newRow("missing folder gif") << "missing/run.gif"
+                                        << "" << 1 << "No such file or directory";
+    QTest::newRow("missing folder mp4") << "missing/run.mp4"
+                                        << "" << 1 << "No such file or directory";
+    QTest::newRow("a folder is there") << "taken.gif"
+                                       << "" << 1 << "Is a directory";
+    QTest::newRow("parent is a file") << "plain/run.mp4"
+                                      << "" << 1 << "Not a directory";
+    // A file-size limit fails the writes as a full disk does.
+    QTest::newRow("full disk gif") << "run.gif"
+                                   << "ulimit -f 40" << 1 << "File too large";
+    QTest::newRow("full disk mp4") << "run.mp4"
+                                   << "ulimit -f 40" << 1 << "File too large";
+}
+
+void RecordTest::failuresLeaveNoFile() {
+    QFETCH(QString, target);
+    QFETCH(QString, limit);
+    QFETCH(int, status);
+    QFETCH(QString, reason);
+    QTemporaryDir folder;
+    QVERIFY(QDir(folder.path()).mkdir("taken.gif"));
+    QFile plain(folder.filePath("plain"));
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const QStringList before =
+        QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+    const QString file = folder.filePath(target);
+    QProcess driver;
+    driver.setProcessEnvironment(DriverEnvironment(m_runtime));
+    // The shell ignores SIGXFSZ for the driver, so that an oversized write fails as it would on
+    // a full disk instead of killing the process.
+    QStringList arguments = {
+        "-c", "trap '' XFSZ; " + (limit.isEmpty() ? "" : limit + "; ") + "exec \"$0\" \"$@\"",
+        RECORD_DRIVER};
+    arguments += DriverArguments(file, 0, 30, 3);
+    driver.start("/bin/sh", arguments);
+    QVERIFY(driver.waitForFinished(120000));
+    const QString err = QString::fromLocal8Bit(driver.readAllStandardError());
+    QCOMPARE(driver.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(driver.exitCode(), status);
+    const QStringList lines = err.split('\n', Qt::SkipEmptyParts);
+    QVERIFY2(!lines.isEmpty(), "no message");
+    QCOMPARE(lines.filter("sortvis: ").size(), 1);
+    QVERIFY2(lines.back().startsWith("sortvis: "), qPrintable(err));
+    QVERIFY2(lines.back().contains(file), qPrintable(err));
+    QVERIFY2(lines.back().contains(reason), qPrintable(err));
+    QCOMPARE(driver.readAllStandardOutput(), QByteArray());
+    // Nothing new in the folder, not even a temporary file.
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             before);
+    QVERIFY(QFileInfo(folder.filePath("taken.gif")).isDir());
+}
+
+void RecordTest::interruptLeavesNoFile_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("gif") << "run.gif";
+    QTest::newRow("mp4") << "run.mp4";
+}
+
+void RecordTest::interruptLeavesNoFile() {
+    QFETCH(QString, name);
+    QTemporaryDir folder;
+    QProcess driver;
+    driver.setProcessEnvironment(DriverEnvironment(m_runtime));
+    // The largest scale makes the longest recording, seconds even on a fast machine.
+    driver.start(RECORD_DRIVER, DriverArguments(folder.filePath(name), 0, 50, 8));
+    QVERIFY(driver.waitForStarted());
+    QByteArray err;
+    while (!err.contains("steps\n") && driver.state() == QProcess::Running) {
+        driver.waitForReadyRead(100);
+        err += driver.readAllStandardError();
+    }
+    QVERIFY2(err.contains("recording BubbleSort: 299 steps\n"), err.constData());
+    ::kill(static_cast<pid_t>(driver.processId()), SIGINT);
+    QVERIFY(driver.waitForFinished(120000));
+    err += driver.readAllStandardError();
+    QVERIFY2(driver.exitStatus() == QProcess::NormalExit && driver.exitCode() == 130,
+             err.constData());
+    QVERIFY2(err.endsWith("sortvis: interrupted; " + QFile::encodeName(folder.filePath(name)) +
+                          " was not written\n"),
+             err.constData());
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
+}
+
+void RecordTest::recordsWithNoDisplay() {
+    QTemporaryDir folder;
+    QProcessEnvironment environment = DriverEnvironment(m_runtime);
+    environment.remove("DISPLAY");
+    environment.remove("WAYLAND_DISPLAY");
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    QProcess driver;
+    driver.setProcessEnvironment(environment);
+    const QString file = folder.filePath("run.gif");
+    driver.start(RECORD_DRIVER, DriverArguments(file, 1, 30, 1));
+    QVERIFY(driver.waitForFinished(120000));
+    QCOMPARE(driver.exitCode(), 0);
+    QCOMPARE(driver.readAllStandardError(), QByteArray("recording ShakerSort: 151 steps\n"));
+    // 1 s + 151 × 30 ms + 2 s.
+    QCOMPARE(QString::fromLocal8Bit(driver.readAllStandardOutput()),
+             "wrote " + file + ": 153 frames, 7.530 s\n");
+    QVERIFY(QFileInfo(file).size() > 0);
+}
+
+SORTVIS_QTEST_MAIN(RecordTest)
+#include "record_test.moc"

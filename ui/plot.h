@@ -1,0 +1,11 @@
+#pragma once
+
+#include "canvas.h"
+
+#include <QRect>
+#include <cstdint>
+#include <span>
+
+// Draws one frame of the dot plot: the area filled with the canvas brush, then one black pixel
+// at (index, value) per value. The window and the recorder both draw their frames with it.
+void DrawPlot(TCanvas& canvas, const QRect& area, std::span<const std::int32_t> values);

@@ -75,3 +75,20 @@ void QuickSort(std::span<std::int32_t> a, int lo, int hi, SortMeter& meter) {
     if (i < hi)
         QuickSort(a, i, hi, meter);
 }
+
+void SortByItem(int algorithm, std::span<std::int32_t> a, SortMeter& meter) {
+    switch (algorithm) {
+    case 0:
+        BubbleSort(a, meter);
+        break;
+    case 1:
+        ShakerSort(a, meter);
+        break;
+    case 2:
+        SelectionSort(a, meter);
+        break;
+    case 3:
+        QuickSort(a, 0, static_cast<int>(a.size()) - 1, meter);
+        break;
+    }
+}

@@ -20,3 +20,7 @@ void SelectionSort(std::span<std::int32_t> a, SortMeter& meter);
 // One step after each partition pass. Sorts a[lo .. hi]; the left part is finished before the
 // right one.
 void QuickSort(std::span<std::int32_t> a, int lo, int hi, SortMeter& meter);
+
+// The sort of the selector's item `algorithm` (0 bubble, 1 shaker, 2 selection, 3 quick) over
+// the whole array; any other item sorts nothing.
+void SortByItem(int algorithm, std::span<std::int32_t> a, SortMeter& meter);

@@ -13,20 +13,7 @@ std::vector<ValueArray> CaptureRun(int algorithm, const ValueArray& start) {
     ValueArray a = start;
     std::vector<ValueArray> states{start};
     SortMeter meter([&](const SortCounts&) { states.push_back(a); });
-    switch (algorithm) {
-    case 0:
-        BubbleSort(a, meter);
-        break;
-    case 1:
-        ShakerSort(a, meter);
-        break;
-    case 2:
-        SelectionSort(a, meter);
-        break;
-    case 3:
-        QuickSort(a, 0, ValueCount - 1, meter);
-        break;
-    }
+    SortByItem(algorithm, a, meter);
     states.push_back(a);
     return states;
 }

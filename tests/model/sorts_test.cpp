@@ -258,3 +258,23 @@ TEST(EdgeCases, QuickSortOfAnEmptyStretchReadsNothing) {
 }
 
 } // namespace
+
+TEST(SortByItem, EachItemRunsItsOwnSort) {
+    // Reversed data tells the four apart by their counts.
+    Values reversed(300);
+    std::iota(reversed.rbegin(), reversed.rend(), 0);
+    for (int item = 0; item < 4; ++item) {
+        SCOPED_TRACE(algorithms[item].name);
+        Values direct = reversed, byItem = reversed;
+        SortMeter directMeter, itemMeter;
+        algorithms[item].sort(direct, directMeter);
+        SortByItem(item, byItem, itemMeter);
+        EXPECT_EQ(byItem, direct);
+        EXPECT_EQ(itemMeter.Counts(), directMeter.Counts());
+    }
+    Values untouched = reversed;
+    SortMeter meter;
+    SortByItem(4, untouched, meter);
+    EXPECT_EQ(untouched, reversed);
+    EXPECT_EQ(meter.Counts(), SortCounts{});
+}

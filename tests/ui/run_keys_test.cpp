@@ -30,20 +30,7 @@ Reference Sorted(int algorithm, const State& start) {
         ref.states.push_back(a);
         ref.counts.push_back(counts);
     });
-    switch (algorithm) {
-    case 0:
-        BubbleSort(a, meter);
-        break;
-    case 1:
-        ShakerSort(a, meter);
-        break;
-    case 2:
-        SelectionSort(a, meter);
-        break;
-    case 3:
-        QuickSort(a, 0, ValueCount - 1, meter);
-        break;
-    }
+    SortByItem(algorithm, a, meter);
     return ref;
 }
 

@@ -79,7 +79,16 @@ private:
         app.TakeRunningReferences();
     }
 
-    // Ends the program with a close request; a run in progress must finish on the diagonal.
+    // Escape stops a run: one may be stopped off the diagonal until the controls are seen out
+    // of a run again.
+    void Key(unsigned long key) {
+        if (key == XK_Escape)
+            m_escapeSent = true;
+        m_x.Key(key);
+    }
+
+    // Ends the program with a close request; a run in progress must finish on the diagonal,
+    // unless an Escape may have stopped it.
     void Close() {
         ++m_closes;
         Controls c{};
@@ -98,9 +107,9 @@ private:
             Fault("no exit within 60 s of a close request");
         } else if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
             Fault("exit status " + std::to_string(*status) + " after a close request");
-        } else if (m_inRun && !IsDiagonal(last)) {
+        } else if (m_inRun && !m_escapeSent && !IsDiagonal(last)) {
             Fault("a run closed midway did not end on the diagonal");
-        } else if (m_inRun) {
+        } else if (m_inRun && !m_escapeSent) {
             ++m_runsEnded;
         }
     }
@@ -121,7 +130,7 @@ private:
             if (Uniform(0, 1))
                 app.ClickAt(Selector.x + Uniform(5, 100), Selector.y + Selector.h + Uniform(3, 60));
             else
-                m_x.Key(XK_Escape);
+                Key(XK_Escape);
         } else if (pick < 55) {
             app.ClickAt(Slider.x + Uniform(0, Slider.w - 1), Slider.y + Uniform(0, Slider.h - 1));
         } else if (pick < 63) {
@@ -139,7 +148,7 @@ private:
             static constexpr unsigned long keys[] = {
                 XK_Left, XK_Right, XK_Up,    XK_Down,   XK_Prior,  XK_Next, XK_Home,
                 XK_End,  XK_Tab,   XK_space, XK_Return, XK_Escape, XK_Down};
-            m_x.Key(keys[Uniform(0, std::size(keys) - 1)]);
+            Key(keys[Uniform(0, std::size(keys) - 1)]);
         } else if (pick < 92) {
             app.ClickAt(PlotArea.x + Uniform(0, N - 1), PlotArea.y + Uniform(0, N - 1));
             // Resting there would show the plot's tooltip over the plot that Check() reads.
@@ -191,7 +200,10 @@ private:
             // Space may have paused the run; the title says so.
             if (Clock::now() - m_lastChange > 15s && !m_x.Title(app.window).ends_with("(paused)"))
                 Fault("no new frame for 15 s during a run: hung?");
-        } else if (m_inRun) {
+        } else {
+            m_escapeSent = false;
+        }
+        if (c != Running && m_inRun) {
             m_inRun = false;
             // "Start" stays off until "Random" makes new data: until then the plot must show
             // the end of the run.
@@ -208,6 +220,7 @@ private:
     std::unique_ptr<App> m_app;
     bool m_dataSeen = false;
     bool m_inRun = false;
+    bool m_escapeSent = false;
     Perm m_lastPlot;
     Clock::time_point m_lastChange;
 };

@@ -47,7 +47,6 @@ public:
     RunPosition Position() const { return {m_shown, m_history.LastStep(), m_paused}; }
     std::span<const std::int32_t> ShownState() const { return m_history.State(m_shown); }
     const SortCounts& ShownCounts() const { return m_history.Counts(m_shown); }
-    const RunHistory& History() const { return m_history; }
 
     bool CanPause() const { return m_running && !Closing(); }
     bool CanStepForward() const { return m_paused; }

@@ -17,12 +17,17 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <algorithm>
+#include <utility>
 
 TForm1* Form1 = nullptr;
 
 namespace {
 
 constexpr int HighestIndex = ValueCount - 1;
+
+// A run's costs change at most this often: no one reads digits faster, and every change costs
+// the window manager and the X server more than the step's frame does.
+constexpr auto CostsInterval = std::chrono::milliseconds(50);
 
 // The first high + 1 elements, never more than the array holds.
 std::span<std::int32_t> UpTo(std::span<std::int32_t> a, int high) {
@@ -31,7 +36,7 @@ std::span<std::int32_t> UpTo(std::span<std::int32_t> a, int high) {
 
 } // namespace
 
-TForm1::TForm1(QWidget* parent) : TForm(parent) {
+TForm1::TForm1(QWidget* parent) : TForm(parent), m_costsPace(CostsInterval) {
     setupUi(this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -135,7 +140,7 @@ void TForm1::ShowD() {
 SortMeter::StepHandler TForm1::Stepper(const char* algorithm) {
     return [this, algorithm](const SortCounts& counts) {
         m_run.Record(Values, counts);
-        ShowCosts(CostsText(algorithm, counts, m_run.Position()));
+        ShowStepCosts(CostsText(algorithm, counts, m_run.Position()));
         m_shownAlgorithm = algorithm;
         m_shownStep = counts.steps;
         ShowD();
@@ -147,9 +152,24 @@ SortMeter::StepHandler TForm1::Stepper(const char* algorithm) {
 }
 
 void TForm1::ShowCosts(const QString& costs) {
+    m_heldCosts.reset();
     setWindowTitle("Visualization: " + costs.section('\n', 0, 0));
     // Under the costs, where the run's data came from, so that it can be had again.
     SetHint(*PaintBox1, m_origin ? costs + '\n' + OriginText(*m_origin) : costs);
+}
+
+void TForm1::ShowStepCosts(const QString& costs) {
+    // A step asked for while paused is read at once.
+    if (m_run.Paused() || m_costsPace.Allows(RateLimit::Clock::now()))
+        ShowCosts(costs);
+    else
+        m_heldCosts = costs;
+}
+
+void TForm1::ShowHeldCosts() {
+    // Taken out first: showing costs drops what is held.
+    if (const auto held = std::exchange(m_heldCosts, std::nullopt))
+        ShowCosts(*held);
 }
 
 QString CostsText(const QString& algorithm, const SortCounts& counts, const RunPosition& position) {
@@ -215,30 +235,31 @@ QString OriginText(const DataOrigin& origin) {
     return source + "; the same data again: " + QString::fromStdString(ReproducingCommand(origin));
 }
 
-void TForm1::VizBubbleSort(std::span<std::int32_t> a, int high) {
+template <class Sort> void TForm1::Visualize(const char* algorithm, Sort sort) {
     BitBtn2->setEnabled(false);
-    SortMeter meter(Stepper("BubbleSort"));
-    m_run.Run("BubbleSort", Values, [&] { BubbleSort(UpTo(a, high), meter); });
+    SortMeter meter(Stepper(algorithm));
+    m_costsPace.Reset();
+    m_run.Run(algorithm, Values, [&] { sort(meter); });
+    // However the run ended, its costs are those of the step on screen.
+    ShowHeldCosts();
+}
+
+void TForm1::VizBubbleSort(std::span<std::int32_t> a, int high) {
+    Visualize("BubbleSort", [&](SortMeter& meter) { BubbleSort(UpTo(a, high), meter); });
 }
 
 void TForm1::VizShakerSort(std::span<std::int32_t> a, int high) {
-    BitBtn2->setEnabled(false);
-    SortMeter meter(Stepper("ShakerSort"));
-    m_run.Run("ShakerSort", Values, [&] { ShakerSort(UpTo(a, high), meter); });
+    Visualize("ShakerSort", [&](SortMeter& meter) { ShakerSort(UpTo(a, high), meter); });
 }
 
 void TForm1::VizSelectionSort(std::span<std::int32_t> a, int high) {
-    BitBtn2->setEnabled(false);
-    SortMeter meter(Stepper("SelectionSort"));
-    m_run.Run("SelectionSort", Values, [&] { SelectionSort(UpTo(a, high), meter); });
+    Visualize("SelectionSort", [&](SortMeter& meter) { SelectionSort(UpTo(a, high), meter); });
 }
 
 void TForm1::VizQuickSort(int lo, int hi, std::span<std::int32_t> a) {
-    BitBtn2->setEnabled(false);
-    SortMeter meter(Stepper("QuickSort"));
     const int high = static_cast<int>(a.size()) - 1;
-    m_run.Run("QuickSort", Values,
-              [&] { QuickSort(a, std::max(lo, 0), std::min(hi, high), meter); });
+    Visualize("QuickSort",
+              [&](SortMeter& meter) { QuickSort(a, std::max(lo, 0), std::min(hi, high), meter); });
 }
 
 void TForm1::BitBtn1Click() {

@@ -2,6 +2,7 @@
 
 #include "data_source.h"
 #include "form.h"
+#include "rate_limit.h"
 #include "run_control.h"
 #include "sort_meter.h"
 #include "ui_Unit1.h"
@@ -72,17 +73,25 @@ private:
     QAction* AddPlotAction(const QString& text, const QKeySequence& shortcut, Receiver* receiver,
                            void (Receiver::*handler)());
 
+    // Runs `sort`, which takes a SortMeter, as the named algorithm's run of the values.
+    template <class Sort> void Visualize(const char* algorithm, Sort sort);
     // What each step of the named algorithm does: show its costs so far, redraw, pause.
     SortMeter::StepHandler Stepper(const char* algorithm);
     // Puts the first line of the costs in the title, and all of them, with the data's origin,
     // in the plot's tooltip.
     void ShowCosts(const QString& costs);
+    // The costs of a step the run takes: shown at a pace the eye can follow, with the rest
+    // held back until the next chance or the run's end; at once while the run is paused.
+    void ShowStepCosts(const QString& costs);
+    void ShowHeldCosts();
     // Pause, step and stop during a run; their keys are the plot's menu items.
     RunControl m_run;
     QAction* m_pauseAction = nullptr;
     QAction* m_stepForwardAction = nullptr;
     QAction* m_stepBackAction = nullptr;
     QAction* m_stopAction = nullptr;
+    RateLimit m_costsPace;
+    std::optional<QString> m_heldCosts;
 
     // The title at rest; during and after a run the algorithm follows a shorter one.
     QString m_restingCaption;

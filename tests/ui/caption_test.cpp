@@ -1,6 +1,7 @@
 #include "Unit1.h"
 #include "frame_recorder.h"
 #include "qt_test_main.h"
+#include "sorts.h"
 #include "values.h"
 
 #include <QFontMetrics>
@@ -15,6 +16,7 @@ class CaptionTest : public QObject {
 private slots:
     void noCostsAtRestOrAfterRandom();
     void costsGrowWithEveryStep();
+    void costsKeepAPaceTheEyeCanFollow();
     void totalsOfAWholeRun_data();
     void totalsOfAWholeRun();
     void shownTooltipFollowsTheRun();
@@ -50,7 +52,8 @@ void CaptionTest::costsGrowWithEveryStep() {
     TForm1 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    form.TrackBar1->setValue(10);
+    // The slowest pace, 20 steps a second, is slow enough for every step's costs to show.
+    form.TrackBar1->setValue(50);
     FrameRecorder recorder(form);
     std::array<std::int32_t, 5> small = {3, 1, 4, 0, 2};
     form.VizQuickSort(0, 4, small);
@@ -72,6 +75,33 @@ void CaptionTest::costsGrowWithEveryStep() {
     // The totals stay after the run.
     QCOMPARE(form.windowTitle(), QString("Visualization: QuickSort"));
     QCOMPARE(form.PaintBox1->toolTip(), Lines(expected.back()));
+}
+
+void CaptionTest::costsKeepAPaceTheEyeCanFollow() {
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.TrackBar1->setValue(10);
+    std::array<std::int32_t, 60> data;
+    std::iota(data.rbegin(), data.rend(), 0);
+    SortCounts last;
+    auto sorted = data;
+    SortMeter meter([&](const SortCounts& counts) { last = counts; });
+    BubbleSort(sorted, meter);
+
+    FrameRecorder recorder(form);
+    QElapsedTimer clock;
+    clock.start();
+    form.VizBubbleSort(data, 59);
+    const qint64 elapsed = clock.elapsed();
+
+    // Every step is drawn, but its costs change at most once in 50 ms, and once more at the
+    // end, which shows the last step's costs.
+    QCOMPARE(recorder.frames.size(), std::size_t{59});
+    qInfo("%d changes of the costs in %lld ms", recorder.hintChanges, elapsed);
+    QVERIFY(recorder.hintChanges <= elapsed / 50 + 2);
+    QCOMPARE(form.PaintBox1->toolTip(), CostsText("BubbleSort", last));
+    QCOMPARE(form.windowTitle(), QString("Visualization: BubbleSort"));
 }
 
 void CaptionTest::totalsOfAWholeRun_data() {
@@ -121,6 +151,7 @@ void CaptionTest::shownTooltipFollowsTheRun() {
     QApplication::sendEvent(form.PaintBox1, &hover);
     QVERIFY(QToolTip::isVisible());
     QCOMPARE(QToolTip::text(), Lines("QuickSort, 5 steps, 15 comparisons, 4 swaps"));
+    form.TrackBar1->setValue(50);
 
     FrameRecorder recorder(form);
     QStringList shown;

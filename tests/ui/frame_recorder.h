@@ -16,7 +16,8 @@ inline QImage GrabPlot(TForm1& form) {
 }
 
 // Watches the plot of a window: one record per repaint that reaches it, with the state of the
-// window's controls at that moment. During a run every repaint is one step's frame.
+// window's controls at that moment. During a run every repaint is one step's frame. It also
+// counts the changes of the plot's tooltip.
 class FrameRecorder : public QObject {
 public:
     struct Frame {
@@ -37,11 +38,14 @@ public:
     }
 
     std::vector<Frame> frames;
+    int hintChanges = 0;
     // Called after each frame is recorded, with its index.
     std::function<void(std::size_t)> onFrame;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ToolTipChange)
+            ++hintChanges;
         if (event->type() == QEvent::Paint) {
             frames.push_back({Values, m_form.BitBtn1->isEnabled(), m_form.BitBtn2->isEnabled(),
                               m_form.ComboBox1->isEnabled(), m_form.isVisible(),

@@ -48,10 +48,10 @@ int main(int argc, char** argv) {
             if (index == 0)
                 Form1->TrackBar1->setValue(Pace);
             lastFrame = recorder->frames.back().values;
-            static const QRegularExpression steps("^\\w+[^\n]*\n([0-9,]+) steps?\n");
-            const auto match = steps.match(Form1->PaintBox1->toolTip());
+            static const QRegularExpression step("-step-(\\d+)\\.png$");
+            const auto match = step.match(Form1->PictureName());
             if (closeSent && match.hasMatch()) {
-                stepsAfterClose.push_back(match.captured(1).remove(',').toInt());
+                stepsAfterClose.push_back(match.captured(1).toInt());
                 lastFrameAfterClose = sinceClose.elapsed();
             }
             if (index + 1 == PausedAt) {
@@ -75,6 +75,8 @@ int main(int argc, char** argv) {
         check(Form1->BitBtn1->isEnabled() && !Form1->BitBtn2->isEnabled() &&
                   Form1->ComboBox1->isEnabled(),
               "the Start handler finishes before the program ends");
+        check(Form1->PaintBox1->toolTip().startsWith("SelectionSort\n300 steps\n"),
+              "the costs of the last step show");
     });
     Application->Run();
 

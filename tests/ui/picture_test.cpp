@@ -125,21 +125,22 @@ void PictureTest::defaultNameSaysTheAlgorithmAndTheStepShown() {
     form.BitBtn1->click();
     QCOMPARE(form.PictureName(), QString("shakersort-step-0.png"));
 
-    // During the run, the step on the screen; its count is in the plot's tooltip too.
-    const QRegularExpression steps("^ShakerSort\n(\\d+) steps?\n");
+    // During the run, the step on the screen: the run's k-th frame shows its step k.
     FrameRecorder recorder(form);
     QStringList mismatches;
-    recorder.onFrame = [&](std::size_t) {
-        const auto match = steps.match(form.PaintBox1->toolTip());
-        if (!match.hasMatch() ||
-            form.PictureName() != "shakersort-step-" + match.captured(1) + ".png")
-            mismatches << form.PaintBox1->toolTip() + " / " + form.PictureName();
+    recorder.onFrame = [&](std::size_t frame) {
+        const QString wanted = "shakersort-step-" + QString::number(frame + 1) + ".png";
+        if (form.PictureName() != wanted)
+            mismatches << form.PictureName() + " / " + wanted;
     };
     form.BitBtn2->click();
     QVERIFY2(mismatches.isEmpty(), qPrintable(mismatches.join('\n')));
-    // Idle after the run: the last step, even with another algorithm chosen since.
+    // Idle after the run: the last step, which the tooltip counts too, even with another
+    // algorithm chosen since.
+    const QRegularExpression steps("^ShakerSort\n(\\d+) steps?\n");
     const auto last = steps.match(form.PaintBox1->toolTip());
     QVERIFY(last.hasMatch());
+    QCOMPARE(last.captured(1).toULongLong(), recorder.frames.size());
     form.ComboBox1->setCurrentIndex(0);
     QCOMPARE(form.PictureName(), "shakersort-step-" + last.captured(1) + ".png");
     form.BitBtn1->click();

@@ -50,12 +50,14 @@ QAction* ActionFor(TForm1& form, Qt::Key key) {
     return nullptr;
 }
 
-// The step on screen: the title shows its costs.
-// The step whose costs the plot's tooltip shows; -1 before a run.
-int StepOnScreen(const TForm1& form) {
-    static const QRegularExpression steps("^\\w+[^\n]*\n([0-9,]+) steps?\n");
-    const auto match = steps.match(form.PaintBox1->toolTip());
-    return match.hasMatch() ? match.captured(1).remove(',').toInt() : -1;
+// The step on screen, as the picture's default name gives it; -1 outside a run. The costs
+// keep pace with the eye, not with every frame, so they tell the step only at a checkpoint.
+int StepOnScreen(TForm1& form) {
+    if (!ActionFor(form, Qt::Key_Escape)->isEnabled())
+        return -1;
+    static const QRegularExpression step("-step-(\\d+)\\.png$");
+    const auto match = step.match(form.PictureName());
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
 // The title names the first line of the costs, the tooltip shows them all.

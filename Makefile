@@ -39,8 +39,9 @@ package: build
 	cmake --build $(BUILD_DIR) --target package
 
 # Figures, not pass/fail: see docs/performance.md.
+# BEFORE="[LABEL=]PROGRAM ...": programs to compare with, run by run.
 bench: build
-	./bench/run.sh $(BUILD_DIR)
+	./bench/run.sh $(BUILD_DIR) $(BEFORE)
 
 # Ten minutes of random input against the real program in Xvfb.
 soak: build

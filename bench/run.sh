@@ -1,15 +1,17 @@
 #!/bin/sh
 # Prints the performance figures of a build: the model alone, one redraw of the plot on Qt's
 # offscreen platform, recordings into files, one redraw in a real X server (a fresh Xvfb),
-# then the whole program's figures from tests/e2e/bench.sh where that exists. See
+# then the whole program's figures from tests/e2e/bench.sh where that exists, compared run by
+# run with the programs given after the build ("PATH" or "LABEL=PATH"). See
 # docs/performance.md.
 set -eu
 
-if [ $# -ne 1 ]; then
-    echo "usage: $0 BUILD_DIR" >&2
+if [ $# -lt 1 ]; then
+    echo "usage: $0 BUILD_DIR [[LABEL=]PROGRAM_BEFORE ...]" >&2
     exit 2
 fi
 BUILD_DIR=$(cd "$1" && pwd)
+shift
 REPO=$(cd "$(dirname "$0")/.." && pwd)
 for program in model_bench draw_bench record_bench; do
     if [ ! -x "$BUILD_DIR/bench/$program" ]; then
@@ -51,5 +53,5 @@ E2E="$REPO/tests/e2e/bench.sh"
 if [ -x "$E2E" ]; then
     echo
     echo "== The whole program: $E2E"
-    "$E2E" "$BUILD_DIR"
+    "$E2E" "$BUILD_DIR" "$@"
 fi

@@ -76,24 +76,40 @@ pid_t Sibling(const std::string& name) {
 
 struct StepCpu {
     double programMs = 0, managerMs = 0, serverMs = 0; // per step
+    int steps = 0;                                     // the steps measured
+    bool tooltip = false;                              // seen over the plot
     bool ok = false;
+};
+
+// The processor time of the program, the window manager and the X server so far.
+struct CpuSample {
+    double program = 0, manager = 0, server = 0;
 };
 
 // A whole bubble-sort run at `pause` ms, watched as lightly as can be: the plot is not read,
 // only the caption of "Random" every 20 ms to see the end. The processor time of the three
 // processes over the run, divided by its 299 steps.
-StepCpu RunCosts(XSession& x, const std::string& binary, int pause) {
+//
+// With `hover`, the pointer then rests on the plot, as a user's does who reads its tooltip.
+// The span measured starts once the tooltip shows (or 1.5 s after the pointer came, for a
+// program without one), at the step that one reading of the plot finds.
+StepCpu RunCosts(XSession& x, const std::string& binary, int pause, bool hover) {
     StepCpu result;
     const pid_t server = Sibling("Xvfb");
     const pid_t manager = Sibling("openbox");
+    auto sample = [&](pid_t program) {
+        return CpuSample{CpuMs(program), manager > 0 ? CpuMs(manager) : 0,
+                         server > 0 ? CpuMs(server) : 0};
+    };
     App app(x, binary);
     app.TakeFreshReferences();
     app.ClickCentre(RandomButton);
-    app.WaitForPlot([](const Perm&) { return true; }, 10s);
+    const Perm start = app.WaitForPlot([](const Perm&) { return true; }, 10s).values;
+    const std::vector<Perm> states = StepStates(Algorithm::Bubble, start);
+    const int total = static_cast<int>(states.size()) - 1;
     Pause(300ms);
-    const double program0 = CpuMs(app.process.pid());
-    const double manager0 = manager > 0 ? CpuMs(manager) : 0;
-    const double server0 = server > 0 ? CpuMs(server) : 0;
+    CpuSample from = sample(app.process.pid());
+    result.steps = total;
     app.ClickCentre(StartButton);
     // Well into the run, once "Start" has set 30: a click beside the thumb gives the slider the
     // focus, Home or End take it to the end wanted.
@@ -102,16 +118,36 @@ StepCpu RunCosts(XSession& x, const std::string& binary, int pause) {
         app.ClickAt(pause == 10 ? Slider.x + 3 : Slider.x + Slider.w - 3, Slider.y + Slider.h / 2);
         x.Key(pause == 10 ? XK_Home : XK_End);
     }
+    // Its bottom right corner, so that the tooltip opens below the plot.
+    const auto rested = Clock::now();
+    bool started = !hover;
+    if (hover)
+        x.MoveTo(app.client.x + PlotArea.x + PlotArea.w - 3,
+                 app.client.y + PlotArea.y + PlotArea.h - 3);
     // "Random" is given back at the end of the run.
     const auto deadline = Clock::now() + 120s;
     while (Clock::now() < deadline && !result.ok) {
         Pause(20ms);
+        if (!started) {
+            result.tooltip = x.FindPopup().has_value();
+            if (result.tooltip || Clock::now() - rested >= 1500ms) {
+                const PlotReading plot = app.Plot();
+                const auto at = std::find(states.begin(), states.end(), plot.values);
+                if (plot.kind == PlotReading::Complete && at != states.end()) {
+                    from = sample(app.process.pid());
+                    result.steps = total - static_cast<int>(at - states.begin());
+                    started = true;
+                }
+            }
+        }
         result.ok = app.ReadRandom().value_or(false);
     }
-    constexpr double Steps = 299;
-    result.programMs = (CpuMs(app.process.pid()) - program0) / Steps;
-    result.managerMs = manager > 0 ? (CpuMs(manager) - manager0) / Steps : 0;
-    result.serverMs = server > 0 ? (CpuMs(server) - server0) / Steps : 0;
+    const CpuSample to = sample(app.process.pid());
+    result.ok = result.ok && started && result.steps > 0;
+    const double steps = std::max(result.steps, 1);
+    result.programMs = (to.program - from.program) / steps;
+    result.managerMs = (to.manager - from.manager) / steps;
+    result.serverMs = (to.server - from.server) / steps;
     CloseAndWait(app);
     return result;
 }
@@ -228,14 +264,21 @@ int main() {
     std::printf("start of the process to the first frame: median %.0f ms, max %.0f ms (5 starts)\n",
                 Median(startup), Percentile(startup, 100));
 
-    // The program under test, and before it the one to compare with, if any.
-    std::vector<std::pair<const char*, std::string>> programs;
-    if (const char* before = std::getenv("SORTVIS_BIN_BEFORE"); before && *before)
-        programs.emplace_back("before", before);
+    // The program under test, and before it those to compare with, if any: "PATH" or
+    // "LABEL=PATH", separated by spaces.
+    std::vector<std::pair<std::string, std::string>> programs;
+    if (const char* before = std::getenv("SORTVIS_BIN_BEFORE")) {
+        std::istringstream words(before);
+        for (std::string word; words >> word;) {
+            const auto eq = word.find('=');
+            if (eq == std::string::npos)
+                programs.emplace_back("before", word);
+            else
+                programs.emplace_back(word.substr(0, eq), word.substr(eq + 1));
+        }
+    }
     programs.emplace_back(programs.empty() ? "" : "after", ProgramPath());
-    auto label = [](const char* which) {
-        return std::string(*which ? std::string(which) + ": " : std::string());
-    };
+    auto label = [](const std::string& which) { return which.empty() ? which : which + ": "; };
 
     for (const int pause : {10, 30, 50}) {
         for (const auto& [which, binary] : programs) {
@@ -264,18 +307,23 @@ int main() {
             peakKb = std::max(peakKb, run.peakKb);
         }
     }
-    for (const int pause : {10, 30}) {
+    for (const auto& [pause, hover] : {std::pair{10, false}, {30, false}, {10, true}}) {
         for (const auto& [which, binary] : programs) {
-            const StepCpu cpu = RunCosts(x, binary, pause);
+            const StepCpu cpu = RunCosts(x, binary, pause, hover);
+            const std::string what = hover
+                                         ? std::string(" with the pointer on the plot (tooltip ") +
+                                               (cpu.tooltip ? "shown" : "not shown") + ")"
+                                         : std::string();
             if (!cpu.ok) {
-                std::printf("%sprocessor time per step at %d ms: the run was not followed to "
+                std::printf("%sprocessor time per step at %d ms%s: the run was not followed to "
                             "its end\n",
-                            label(which).c_str(), pause);
+                            label(which).c_str(), pause, what.c_str());
                 continue;
             }
-            std::printf("%sprocessor time per step at %d ms: program %.3f ms, window manager "
-                        "%.3f ms, X server %.3f ms\n",
-                        label(which).c_str(), pause, cpu.programMs, cpu.managerMs, cpu.serverMs);
+            std::printf("%sprocessor time per step at %d ms%s: program %.3f ms, window manager "
+                        "%.3f ms, X server %.3f ms, manager and server %.3f ms (%d steps)\n",
+                        label(which).c_str(), pause, what.c_str(), cpu.programMs, cpu.managerMs,
+                        cpu.serverMs, cpu.managerMs + cpu.serverMs, cpu.steps);
         }
     }
     std::printf("peak resident memory of a whole run: %.1f MiB\n",

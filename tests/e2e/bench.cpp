@@ -291,39 +291,67 @@ int main() {
             const double ideal = static_cast<double>(run.pauses) * pause;
             const double sleepOver = SleepOvershootMs(pause);
             std::printf("%sbubble sort at %2d ms: %.0f ms for the last %d steps, ideal %.0f ms, "
-                        "ratio %.4f; bare sleep overshoot %.3f ms, ratio floor %.4f\n",
+                        "ratio %.4f, %.2f ms per step over the pause; bare sleep overshoot "
+                        "%.3f ms, ratio floor %.4f\n",
                         label(which).c_str(), pause, run.wallMs, run.pauses, ideal,
-                        run.wallMs / ideal, sleepOver, (pause + sleepOver) / pause);
+                        run.wallMs / ideal, (run.wallMs - ideal) / run.pauses, sleepOver,
+                        (pause + sleepOver) / pause);
             peakKb = std::max(peakKb, run.peakKb);
         }
     }
+    // Rounds taken in turn and pooled, since one run's figures move with whatever else the
+    // machine does.
+    constexpr int Rounds = 3;
     for (const int pause : {10, 30}) {
-        for (const auto& [which, binary] : programs) {
-            const BubbleRun run = RunBubble(x, binary, pause, false);
+        std::vector<std::vector<double>> overheads(programs.size());
+        for (int round = 0; round < Rounds; ++round)
+            for (std::size_t i = 0; i < programs.size(); ++i) {
+                const BubbleRun run = RunBubble(x, programs[i].second, pause, false);
+                overheads[i].insert(overheads[i].end(), run.overheadMs.begin(),
+                                    run.overheadMs.end());
+                peakKb = std::max(peakKb, run.peakKb);
+            }
+        for (std::size_t i = 0; i < programs.size(); ++i)
             std::printf("%sstep period on the screen minus the pause, at %d ms, every frame read "
-                        "back: median %.2f ms, 99th percentile %.2f ms (%zu steps)\n",
-                        label(which).c_str(), pause, Median(run.overheadMs),
-                        Percentile(run.overheadMs, 99), run.overheadMs.size());
-            peakKb = std::max(peakKb, run.peakKb);
-        }
+                        "back: median %.2f ms, 99th percentile %.2f ms (%zu steps of %d runs)\n",
+                        label(programs[i].first).c_str(), pause, Median(overheads[i]),
+                        Percentile(overheads[i], 99), overheads[i].size(), Rounds);
     }
     for (const auto& [pause, hover] : {std::pair{10, false}, {30, false}, {10, true}}) {
-        for (const auto& [which, binary] : programs) {
-            const StepCpu cpu = RunCosts(x, binary, pause, hover);
+        std::vector<StepCpu> totals(programs.size());
+        for (int round = 0; round < Rounds; ++round)
+            for (std::size_t i = 0; i < programs.size(); ++i) {
+                const StepCpu cpu = RunCosts(x, programs[i].second, pause, hover);
+                StepCpu& total = totals[i];
+                if (!cpu.ok)
+                    continue;
+                // Weighted by steps: the pooled time over the pooled steps.
+                total.programMs += cpu.programMs * cpu.steps;
+                total.managerMs += cpu.managerMs * cpu.steps;
+                total.serverMs += cpu.serverMs * cpu.steps;
+                total.steps += cpu.steps;
+                total.tooltip = total.tooltip || cpu.tooltip;
+                total.ok = true;
+            }
+        for (std::size_t i = 0; i < programs.size(); ++i) {
+            const StepCpu& cpu = totals[i];
             const std::string what = hover
                                          ? std::string(" with the pointer on the plot (tooltip ") +
                                                (cpu.tooltip ? "shown" : "not shown") + ")"
                                          : std::string();
+            const std::string which = label(programs[i].first);
             if (!cpu.ok) {
-                std::printf("%sprocessor time per step at %d ms%s: the run was not followed to "
-                            "its end\n",
-                            label(which).c_str(), pause, what.c_str());
+                std::printf("%sprocessor time per step at %d ms%s: no run was followed to its "
+                            "end\n",
+                            which.c_str(), pause, what.c_str());
                 continue;
             }
+            const double steps = cpu.steps;
             std::printf("%sprocessor time per step at %d ms%s: program %.3f ms, window manager "
                         "%.3f ms, X server %.3f ms, manager and server %.3f ms (%d steps)\n",
-                        label(which).c_str(), pause, what.c_str(), cpu.programMs, cpu.managerMs,
-                        cpu.serverMs, cpu.managerMs + cpu.serverMs, cpu.steps);
+                        which.c_str(), pause, what.c_str(), cpu.programMs / steps,
+                        cpu.managerMs / steps, cpu.serverMs / steps,
+                        (cpu.managerMs + cpu.serverMs) / steps, cpu.steps);
         }
     }
     std::printf("peak resident memory of a whole run: %.1f MiB\n",

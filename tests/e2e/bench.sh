@@ -8,6 +8,12 @@
 set -eu
 build=$(cd "${1:?usage: $0 BUILD_DIR [[LABEL=]PROGRAM_BEFORE ...]}" && pwd)
 shift
+for entry in "$@"; do
+    if [ ! -x "${entry#*=}" ]; then
+        echo "$0: no program to compare with at ${entry#*=}" >&2
+        exit 2
+    fi
+done
 here=$(cd "$(dirname "$0")" && pwd)
 cmake --build "$build" --target e2e_bench sortvis >/dev/null
 SORTVIS_BIN="$build/sortvis" SORTVIS_BIN_BEFORE="$*" \

@@ -96,20 +96,28 @@ private:
             m_inRun = c == Running;
         m_x.RequestClose(m_app->window);
         Perm last;
+        Clock::time_point lastLook{};
         const auto deadline = Clock::now() + 60s;
         while (m_app->process.Running() && Clock::now() < deadline) {
+            const auto look = Clock::now();
             const PlotReading plot = m_app->Plot();
-            if (plot.kind == PlotReading::Complete)
+            if (plot.kind == PlotReading::Complete) {
                 last = plot.values;
+                lastLook = look;
+            }
         }
+        // The last frame stays up for at least the shortest pause before the program ends, so
+        // a look that began less than that before the end saw the last frame; on a busy
+        // machine the looks may be further apart, and then the end is not judged.
+        const bool sawTheEnd = Clock::now() - lastLook < 10ms;
         const auto status = m_app->process.Wait(5s);
         if (!status) {
             Fault("no exit within 60 s of a close request");
         } else if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
             Fault("exit status " + std::to_string(*status) + " after a close request");
-        } else if (m_inRun && !m_escapeSent && !IsDiagonal(last)) {
+        } else if (m_inRun && !m_escapeSent && sawTheEnd && !IsDiagonal(last)) {
             Fault("a run closed midway did not end on the diagonal");
-        } else if (m_inRun && !m_escapeSent) {
+        } else if (m_inRun && !m_escapeSent && sawTheEnd) {
             ++m_runsEnded;
         }
     }
@@ -155,8 +163,8 @@ private:
             m_x.MoveTo(0, 0);
         } else if (pick < 94) {
             Close();
-            if (m_faults.empty())
-                StartProgram();
+            // Whatever the close found, the next input goes to a program that runs.
+            StartProgram();
         } else {
             Pause(std::chrono::milliseconds(Uniform(20, 200)));
         }

@@ -40,6 +40,8 @@ public:
 
     std::vector<std::string> m_faults;
     int m_actions = 0, m_known = 0, m_runsEnded = 0, m_closes = 0, m_frames = 0;
+    // Runs closed midway whose last frame came between two looks.
+    int m_endsUnseen = 0;
 
 private:
     int Uniform(int low, int high) { return std::uniform_int_distribution(low, high)(m_random); }
@@ -94,9 +96,21 @@ private:
         Controls c{};
         if (m_app->ReadControls(c))
             m_inRun = c == Running;
+        // The run's last frame stays up for at least the pause the slider shows; a key just
+        // sent may still lower it, hence the second look.
+        std::chrono::milliseconds shortestPause(SliderMin);
+        if (m_inRun) {
+            const auto first = m_app->ReadSlider();
+            Pause(100ms);
+            const auto second = m_app->ReadSlider();
+            if (first && second)
+                shortestPause = std::chrono::milliseconds(std::min(*first, *second));
+        }
         m_x.RequestClose(m_app->window);
+        // The last complete frame seen, when the look that saw it began, and when the next
+        // look, which found the window gone, was done.
         Perm last;
-        Clock::time_point lastLook{};
+        Clock::time_point lastLook{}, nextLook{};
         const auto deadline = Clock::now() + 60s;
         while (m_app->process.Running() && Clock::now() < deadline) {
             const auto look = Clock::now();
@@ -104,12 +118,18 @@ private:
             if (plot.kind == PlotReading::Complete) {
                 last = plot.values;
                 lastLook = look;
+                nextLook = {};
+            } else if (nextLook == Clock::time_point{}) {
+                nextLook = Clock::now();
             }
         }
-        // The last frame stays up for at least the shortest pause before the program ends, so
-        // a look that began less than that before the end saw the last frame; on a busy
-        // machine the looks may be further apart, and then the end is not judged.
-        const bool sawTheEnd = Clock::now() - lastLook < 10ms;
+        if (nextLook == Clock::time_point{})
+            nextLook = Clock::now();
+        // Two looks done within that pause cannot both miss the last frame; on a busy machine
+        // they may take longer, and then the end is not judged.
+        const bool sawTheEnd = nextLook - lastLook < shortestPause;
+        if (m_inRun && !m_escapeSent && !sawTheEnd)
+            ++m_endsUnseen;
         const auto status = m_app->process.Wait(5s);
         if (!status) {
             Fault("no exit within 60 s of a close request");
@@ -247,9 +267,9 @@ TEST(Monkey, RandomInputNeverBreaksTheProgram) {
     for (const std::string& fault : monkey.m_faults)
         ADD_FAILURE() << fault;
     std::printf("monkey: %d actions, %d control readings, %d complete frames, %d runs ended, "
-                "%d close requests\n",
+                "%d close requests, %d runs closed whose end came between two looks\n",
                 monkey.m_actions, monkey.m_known, monkey.m_frames, monkey.m_runsEnded,
-                monkey.m_closes);
+                monkey.m_closes, monkey.m_endsUnseen);
     // The checks above did work.
     EXPECT_GT(monkey.m_known, monkey.m_actions / 4);
     EXPECT_GT(monkey.m_runsEnded, 0);

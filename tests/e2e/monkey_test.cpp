@@ -96,10 +96,13 @@ private:
         Controls c{};
         if (m_app->ReadControls(c))
             m_inRun = c == Running;
-        // The run's last frame stays up for at least the pause the slider shows; a key just
-        // sent may still lower it, hence the second look.
+        // The run's last frame stays up for at least the pause the slider shows. The slowest
+        // pace gives the looks below the most time to see it; a key not yet handled may still
+        // lower the pause, hence the second look.
         std::chrono::milliseconds shortestPause(SliderMin);
         if (m_inRun) {
+            m_app->ClickAt(Slider.x + Slider.w - 3, Slider.y + Slider.h / 2);
+            m_x.Key(XK_End);
             const auto first = m_app->ReadSlider();
             Pause(100ms);
             const auto second = m_app->ReadSlider();

@@ -61,8 +61,10 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         "record", "Records one run into <file>, .gif or .mp4, and exits.", "file");
     const QCommandLineOption scale("scale", "With --record: each value a k x k block, 1 to 8 (2).",
                                    "k");
+    const QCommandLineOption highlight(
+        "highlight", "Draws the dots each step changed in purple.");
     const QList<QCommandLineOption> all{help, version, algorithm, speed, seed,
-                                        data, start,   record,    scale};
+                                        data, start,   record,    scale, highlight};
     parser.addOptions(all);
 
     if (!parser.parse(arguments)) {
@@ -126,6 +128,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         options.shape = *shape;
     }
     options.start = parser.isSet(start);
+    options.highlight = parser.isSet(highlight);
     options.record = parser.value(record);
     if (parser.isSet(record) && options.record.isEmpty())
         return Failure("--record takes a file name");

@@ -17,6 +17,7 @@ struct Options {
     // With a file, one run is recorded into it instead of opening the window.
     QString record;
     int scale = 2; // of a recording: each value a scale x scale block
+    bool highlight = false; // the dots each step changed in their own colour
 };
 
 // Either the options to open the window with, or what to print and the status to exit with:

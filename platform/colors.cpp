@@ -11,6 +11,8 @@ QColor ToQColor(TColor color) {
         return Qt::white;
     case clBtnFace:
         return QGuiApplication::palette().color(QPalette::Button);
+    case clStepHighlight:
+        return QColor(0xa0, 0x20, 0xf0);
     }
     return Qt::black;
 }

@@ -8,6 +8,7 @@ namespace {
 
 constexpr unsigned char BackgroundIndex = 0;
 constexpr unsigned char BlackIndex = 1;
+constexpr unsigned char MarkIndex = 2;
 
 QString GifReason(int error) {
     const char* text = GifErrorString(error);
@@ -16,20 +17,25 @@ QString GifReason(int error) {
 
 } // namespace
 
-GifWriter::GifWriter(QSize size, QRgb background)
-    : m_size(size), m_previous(static_cast<std::size_t>(size.width() * size.height())),
+GifWriter::GifWriter(QSize size, QRgb background, std::optional<QRgb> mark)
+    : m_size(size), m_mark(mark),
+      m_previous(static_cast<std::size_t>(size.width() * size.height())),
       m_current(m_previous.size()) {
     m_gif = EGifOpen(this, &GifWriter::Append, &m_openError);
     if (!m_gif)
         return;
     EGifSetGifVersion(m_gif, true);
-    GifColorType colours[2] = {{static_cast<GifByteType>(qRed(background)),
-                                static_cast<GifByteType>(qGreen(background)),
-                                static_cast<GifByteType>(qBlue(background))},
-                               {0, 0, 0}};
-    ColorMapObject* map = GifMakeMapObject(2, colours);
+    auto colour = [](QRgb rgb) {
+        return GifColorType{static_cast<GifByteType>(qRed(rgb)),
+                            static_cast<GifByteType>(qGreen(rgb)),
+                            static_cast<GifByteType>(qBlue(rgb))};
+    };
+    // A colour map holds a power of two: with a mark colour the fourth entry goes unused.
+    GifColorType colours[4] = {colour(background), {0, 0, 0}, colour(mark.value_or(0)), {0, 0, 0}};
+    const int depth = mark ? 2 : 1;
+    ColorMapObject* map = GifMakeMapObject(1 << depth, colours);
     const int described =
-        EGifPutScreenDesc(m_gif, size.width(), size.height(), 1, BackgroundIndex, map);
+        EGifPutScreenDesc(m_gif, size.width(), size.height(), depth, BackgroundIndex, map);
     GifFreeMapObject(map);
     // Loop for ever: the NETSCAPE2.0 application extension with a count of 0.
     static const GifByteType application[] = {'N', 'E', 'T', 'S', 'C', 'A',
@@ -73,8 +79,12 @@ bool GifWriter::AddFrame(const QImage& frame, int centiseconds, QString* error) 
     for (int y = 0; y < height; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(frame.constScanLine(y));
         unsigned char* out = &m_current[static_cast<std::size_t>(y * width)];
-        for (int x = 0; x < width; ++x)
-            out[x] = qGray(line[x]) == 0 ? BlackIndex : BackgroundIndex;
+        for (int x = 0; x < width; ++x) {
+            if (m_mark && line[x] == *m_mark)
+                out[x] = MarkIndex;
+            else
+                out[x] = qGray(line[x]) == 0 ? BlackIndex : BackgroundIndex;
+        }
     }
 
     // Only the rectangle that changed; a frame that changed nothing stores one pixel.

@@ -96,7 +96,8 @@ int Record(const RecordRequest& request, Format format) {
     TCanvas canvas(logical, request.scale);
     canvas.Brush.Color = clBtnFace;
     auto draw = [&](std::size_t state) -> const QImage& {
-        DrawPlot(canvas, QRect(QPoint(0, 0), logical), states[state]);
+        DrawPlot(canvas, QRect(QPoint(0, 0), logical), states[state],
+                 request.highlight ? StateBefore(states, state) : std::span<const std::int32_t>());
         return canvas.Image();
     };
     const QSize size = logical * request.scale;
@@ -106,7 +107,9 @@ int Record(const RecordRequest& request, Format format) {
     std::size_t frames = 0;
     std::int64_t lengthMs = 0;
     if (format == Format::Gif) {
-        GifWriter gif(size, ToQColor(clBtnFace).rgb());
+        GifWriter gif(size, ToQColor(clBtnFace).rgb(),
+                      request.highlight ? std::optional(ToQColor(clStepHighlight).rgb())
+                                        : std::nullopt);
         for (const TimedFrame& frame : GifFrames(steps, request.pause)) {
             if (interrupt.Raised())
                 return stopped();
@@ -185,6 +188,7 @@ RecordRequest RecordingOf(const Options& options) {
     request.algorithm = options.algorithm;
     request.pause = options.speed;
     request.scale = options.scale;
+    request.highlight = options.highlight;
     DataSource data(options.shape, options.seed);
     data.Generate(data.RandomShape());
     request.start = Values;

@@ -18,6 +18,8 @@ struct RecordRequest {
     int pause = 30;
     // Each value becomes a scale × scale block, 1 to 8.
     int scale = 2;
+    // Whether each frame marks the dots its step changed, as "Highlight the step" does.
+    bool highlight = false;
     // A permutation of 0 .. ValueCount - 1.
     std::array<std::int32_t, ValueCount> start{};
 };

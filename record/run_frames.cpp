@@ -18,6 +18,15 @@ std::vector<ValueArray> CaptureRun(int algorithm, const ValueArray& start) {
     return states;
 }
 
+std::span<const std::int32_t> StateBefore(const std::vector<ValueArray>& states,
+                                          std::size_t state) {
+    if (state + 1 == states.size() && state >= 2 && states[state] == states[state - 1])
+        --state;
+    if (state == 0)
+        return {};
+    return states[state - 1];
+}
+
 std::vector<TimedFrame> VideoFrames(std::size_t steps, int pauseMs) {
     std::vector<TimedFrame> frames{{0, StartHoldMs}};
     for (std::size_t step = 1; step <= steps; ++step)

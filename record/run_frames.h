@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 using ValueArray = std::array<std::int32_t, ValueCount>;
@@ -15,6 +16,10 @@ const char* AlgorithmName(int algorithm);
 
 // Every state a run shows, in order: the start, the state after each step, and the final state.
 std::vector<ValueArray> CaptureRun(int algorithm, const ValueArray& start);
+
+// The state of the step before `state`, whose changes its frame marks: none for the start. The
+// final state, which the last step already showed, keeps that step's marks, as the window does.
+std::span<const std::int32_t> StateBefore(const std::vector<ValueArray>& states, std::size_t state);
 
 // One frame of a recording: which captured state it shows and how long it is held.
 struct TimedFrame {

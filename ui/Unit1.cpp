@@ -85,6 +85,9 @@ TForm1::TForm1(QWidget* parent) : TForm(parent), m_costsPace(CostsInterval) {
     m_dataActions = {m_shapesMenu->menuAction(), m_lastRunAction};
     AddPlotAction("Copy", QKeySequence("Ctrl+C"), this, &TForm1::CopyPlot);
     AddPlotAction("Save...", QKeySequence("Ctrl+S"), this, &TForm1::SavePlot);
+    m_highlightAction =
+        AddPlotAction("Highlight the step", Qt::Key_H, this, &TForm1::HighlightToggled);
+    m_highlightAction->setCheckable(true);
     // New data is made exactly when "Random" could make it.
     BitBtn1->installEventFilter(this);
 }
@@ -115,6 +118,7 @@ void TForm1::ApplyOptions(const Options& options) {
     m_pauseAtStart = options.speed;
     m_data = DataSource(options.shape, options.seed);
     m_startWhenShown = options.start;
+    m_highlightAction->setChecked(options.highlight);
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -133,8 +137,25 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 void TForm1::ShowD() {
-    DrawPlot(PaintBox1->Canvas(), PaintBox1->rect(), Values);
+    DrawStep(Values, m_run.StateBefore());
     Application->ProcessMessages();
+}
+
+void TForm1::DrawStep(std::span<const std::int32_t> values, std::span<const std::int32_t> before) {
+    m_stepValues.assign(values.begin(), values.end());
+    m_stepBefore.assign(before.begin(), before.end());
+    DrawKeptStep();
+}
+
+void TForm1::DrawKeptStep() {
+    DrawPlot(PaintBox1->Canvas(), PaintBox1->rect(), m_stepValues,
+             m_highlightAction->isChecked() ? m_stepBefore : std::span<const std::int32_t>());
+}
+
+void TForm1::HighlightToggled() {
+    // Before the first data the plot stays blank.
+    if (!m_stepValues.empty())
+        DrawKeptStep();
 }
 
 SortMeter::StepHandler TForm1::Stepper(const char* algorithm) {
@@ -202,7 +223,7 @@ void TForm1::RunPositionChanged() {
 }
 
 void TForm1::RunShownStateChanged() {
-    DrawPlot(PaintBox1->Canvas(), PaintBox1->rect(), m_run.ShownState());
+    DrawStep(m_run.ShownState(), m_run.StateBefore());
 }
 
 void TForm1::contextMenuEvent(QContextMenuEvent* event) {

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <vector>
 
 struct Options;
 
@@ -59,6 +60,7 @@ private slots:
     void RunChanged();
     void RunPositionChanged();
     void RunShownStateChanged();
+    void HighlightToggled();
 
 private:
     struct StartData {
@@ -84,12 +86,19 @@ private:
     // held back until the next chance or the run's end; at once while the run is paused.
     void ShowStepCosts(const QString& costs);
     void ShowHeldCosts();
+    // Draws the values of a step, with what changed since `before` marked while "Highlight the
+    // step" is on. Both are kept, so that turning the marks on or off draws the same step again.
+    void DrawStep(std::span<const std::int32_t> values, std::span<const std::int32_t> before);
+    void DrawKeptStep();
     // Pause, step and stop during a run; their keys are the plot's menu items.
     RunControl m_run;
     QAction* m_pauseAction = nullptr;
     QAction* m_stepForwardAction = nullptr;
     QAction* m_stepBackAction = nullptr;
     QAction* m_stopAction = nullptr;
+    QAction* m_highlightAction = nullptr;
+    std::vector<std::int32_t> m_stepValues;
+    std::vector<std::int32_t> m_stepBefore;
     RateLimit m_costsPace;
     std::optional<QString> m_heldCosts;
 

@@ -46,6 +46,10 @@ public:
 
     RunPosition Position() const { return {m_shown, m_history.LastStep(), m_paused}; }
     std::span<const std::int32_t> ShownState() const { return m_history.State(m_shown); }
+    // The state of the step before the one on screen; none at the start or outside a run.
+    std::span<const std::int32_t> StateBefore() const {
+        return m_shown > 0 ? m_history.State(m_shown - 1) : std::span<const std::int32_t>();
+    }
     const SortCounts& ShownCounts() const { return m_history.Counts(m_shown); }
 
     bool CanPause() const { return m_running && !Closing(); }

@@ -61,8 +61,8 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         "record", "Records one run into <file>, .gif or .mp4, and exits.", "file");
     const QCommandLineOption scale("scale", "With --record: each value a k x k block, 1 to 8 (2).",
                                    "k");
-    const QCommandLineOption highlight(
-        "highlight", "Draws the dots each step changed in purple.");
+    const QCommandLineOption highlight("highlight",
+                                       "Draws the dots each step changed in dark orchid.");
     const QList<QCommandLineOption> all{help, version, algorithm, speed, seed,
                                         data, start,   record,    scale, highlight};
     parser.addOptions(all);

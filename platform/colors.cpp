@@ -12,7 +12,7 @@ QColor ToQColor(TColor color) {
     case clBtnFace:
         return QGuiApplication::palette().color(QPalette::Button);
     case clStepHighlight:
-        return QColor(0xa0, 0x20, 0xf0);
+        return QColor(0x99, 0x32, 0xcc);
     }
     return Qt::black;
 }

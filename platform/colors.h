@@ -8,7 +8,7 @@ enum TColor {
     clBlack,
     clWhite,
     clBtnFace,
-    // The dots a step changed: purple, told apart from black and from the button face also
+    // The dots a step changed: dark orchid, told apart from black and from the button face also
     // with the common colour-vision deficiencies.
     clStepHighlight,
 };

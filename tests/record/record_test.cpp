@@ -1,4 +1,5 @@
 #include "colors.h"
+#include "options.h"
 #include "permutation.h"
 #include "qt_test_main.h"
 #include "record.h"
@@ -11,6 +12,8 @@
 #include <QImageReader>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -45,16 +48,26 @@ std::vector<State> ReferenceStates(int algorithm, const State& start) {
     return states;
 }
 
-// What a frame must show: the window's background with one black scale × scale block per value.
-QImage ReferenceImage(const State& state, int scale) {
+// What a frame must show: the window's background with one black scale × scale block per value,
+// in the mark colour where `before` holds another value.
+QImage ReferenceImage(const State& state, int scale, const State* before = nullptr) {
     QImage image(ValueCount * scale, ValueCount * scale, QImage::Format_RGB32);
     image.fill(ToQColor(clBtnFace));
-    for (int x = 0; x < ValueCount; ++x)
+    const QRgb mark = ToQColor(clStepHighlight).rgb();
+    for (int x = 0; x < ValueCount; ++x) {
+        const auto i = static_cast<std::size_t>(x);
+        const QRgb dot = before && (*before)[i] != state[i] ? mark : qRgb(0, 0, 0);
         for (int dy = 0; dy < scale; ++dy)
             for (int dx = 0; dx < scale; ++dx)
-                image.setPixel(x * scale + dx, state[static_cast<std::size_t>(x)] * scale + dy,
-                               qRgb(0, 0, 0));
+                image.setPixel(x * scale + dx, state[i] * scale + dy, dot);
+    }
     return image;
+}
+
+// Brightness in a video's studio range, BT.601.
+int StudioLuma(QRgb rgb) {
+    return 16 + static_cast<int>(std::lround(
+                    (65.481 * qRed(rgb) + 128.553 * qGreen(rgb) + 24.966 * qBlue(rgb)) / 255));
 }
 
 // A frame as it must appear: which state, and when it ends in exact milliseconds.
@@ -166,6 +179,8 @@ private slots:
     void mp4ShowsEveryStep_data();
     void mp4ShowsEveryStep();
     void sameRequestSameGifBytes();
+    void highlightMarksWhatTheWindowShows_data();
+    void highlightMarksWhatTheWindowShows();
     void failuresLeaveNoFile_data();
     void failuresLeaveNoFile();
     void interruptLeavesNoFile_data();
@@ -294,6 +309,105 @@ void RecordTest::sameRequestSameGifBytes() {
     QVERIFY(!first.isEmpty());
     QCOMPARE(record("second.gif", 3), first);
     QVERIFY(record("other.gif", 4) != first);
+}
+
+void RecordTest::highlightMarksWhatTheWindowShows_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("algorithm");
+    QTest::addColumn<int>("pause");
+    QTest::addColumn<int>("scale");
+    QTest::newRow("gif, QuickSort, scale 1") << "run.gif" << 3 << 30 << 1;
+    // Two steps to a frame: each frame marks the step it shows.
+    QTest::newRow("gif, ShakerSort at 10 ms, scale 2") << "run.gif" << 1 << 10 << 2;
+    QTest::newRow("mp4, QuickSort, scale 1") << "run.mp4" << 3 << 30 << 1;
+    QTest::newRow("mp4, SelectionSort, scale 2") << "run.mp4" << 2 << 20 << 2;
+}
+
+// Each frame marks the dots its step changed, as the window does: none at the start, and the
+// final frame keeps the last step's marks, as the window shows them after the run.
+void RecordTest::highlightMarksWhatTheWindowShows() {
+    QFETCH(QString, name);
+    QFETCH(int, algorithm);
+    QFETCH(int, pause);
+    QFETCH(int, scale);
+    QTemporaryDir folder;
+    const QString file = folder.filePath(name);
+    const CommandLine line = ParseCommandLine({"sortvis", "--record", file, "--highlight"});
+    QVERIFY(line.options && RecordingOf(*line.options).highlight);
+    RecordRequest request = Request(file, algorithm, pause, scale, 9);
+    request.highlight = true;
+    QCOMPARE(RecordRun(request), 0);
+
+    const std::vector<State> states = ReferenceStates(algorithm, request.start);
+    const std::size_t steps = states.size() - 2;
+    QVERIFY(states.back() == states[steps]);
+    auto reference = [&](std::size_t state) {
+        if (state == 0)
+            return ReferenceImage(states[0], scale);
+        const std::size_t shown = std::min(state, steps);
+        return ReferenceImage(states[shown], scale, &states[shown - 1]);
+    };
+    const std::vector<Expected> expected =
+        ExpectedFrames(steps, pause, name.endsWith(".gif") && pause < 20);
+    const QRgb mark = ToQColor(clStepHighlight).rgb();
+    std::size_t markedFrames = 0;
+
+    if (name.endsWith(".gif")) {
+        QImageReader reader(file);
+        QCOMPARE(reader.imageCount(), static_cast<int>(expected.size()));
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            const QImage frame = reader.read().convertToFormat(QImage::Format_RGB32);
+            const QImage want = reference(expected[i].state);
+            QVERIFY2(frame == want,
+                     qPrintable(QString("frame %1 is not state %2").arg(i).arg(expected[i].state)));
+            const auto* pixels = reinterpret_cast<const QRgb*>(want.constBits());
+            markedFrames += std::count(pixels, pixels + want.width() * want.height(), mark) > 0;
+        }
+        // Not a test of nothing: late passes may find the data sorted, but most steps move dots.
+        QVERIFY(markedFrames >= 20);
+        return;
+    }
+
+    // A marked dot keeps its own brightness through the encoding, between black and the
+    // background, nearer its own than either of theirs.
+    const DecodedVideo video = Decode(file);
+    QVERIFY2(video.error.isEmpty(), qPrintable(video.error));
+    QCOMPARE(video.luma.size(), expected.size());
+    const int dotY = StudioLuma(qRgb(0, 0, 0));
+    const int markY = StudioLuma(mark);
+    const int backgroundY = StudioLuma(ToQColor(clBtnFace).rgb());
+    const int tolerance = (std::min(markY - dotY, backgroundY - markY) - 1) / 2;
+    QVERIFY2(
+        tolerance >= 30,
+        qPrintable(
+            QString("mark %1, black %2, background %3").arg(markY).arg(dotY).arg(backgroundY)));
+    int worstMark = 0;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const QImage want = reference(expected[i].state);
+        const QImage& luma = video.luma[i];
+        QCOMPARE(luma.size(), want.size());
+        int worst = 0;
+        bool marked = false;
+        for (int y = 0; y < luma.height(); ++y) {
+            const uchar* line = luma.constScanLine(y);
+            const auto* wanted = reinterpret_cast<const QRgb*>(want.constScanLine(y));
+            for (int x = 0; x < luma.width(); ++x) {
+                const int target = StudioLuma(wanted[x]);
+                worst = std::max(worst, std::abs(line[x] - target));
+                if (wanted[x] == mark) {
+                    marked = true;
+                    worstMark = std::max(worstMark, std::abs(line[x] - target));
+                }
+            }
+        }
+        markedFrames += marked;
+        QVERIFY2(worst <= tolerance,
+                 qPrintable(QString("frame %1 is off by %2 in brightness").arg(i).arg(worst)));
+    }
+    QVERIFY(markedFrames >= 20);
+    qInfo(
+        "a marked dot's brightness %d, black %d, background %d; a marked dot is off by %d at most",
+        markY, dotY, backgroundY, worstMark);
 }
 
 void RecordTest::failuresLeaveNoFile_data() {

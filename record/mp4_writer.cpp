@@ -9,6 +9,8 @@ extern "C" {
 namespace {
 
 constexpr AVRational Milliseconds{1, 1000};
+// 1200 × 1200: the plot at scale 4.
+constexpr int LargestFastFrame = 1200 * 1200;
 
 QString AvReason(int error) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -75,8 +77,13 @@ bool Mp4Writer::Open(const QByteArray& path, QSize size, QString* error) {
     // sharp edges into their neighbours.
     av_dict_set(&options, "crf", "10", 0);
     av_dict_set(&options, "x264-params", "no-deblock=1", 0);
-    av_dict_set(&options, "preset", getenv("X264_PRESET") ? getenv("X264_PRESET") : "fast", 0);
-    if (getenv("X264_TUNE")) av_dict_set(&options, "tune", getenv("X264_TUNE"), 0);
+    // Measured on these frames (docs/performance.md): up to scale 4 "fast" makes files a half
+    // to a third the size of the quicker presets', at a cost of seconds. Beyond, the encoder's
+    // time is most of a recording's, and "ultrafast" with "zerolatency" takes a third of it.
+    const bool large = size.width() * size.height() > LargestFastFrame;
+    av_dict_set(&options, "preset", large ? "ultrafast" : "fast", 0);
+    if (large)
+        av_dict_set(&options, "tune", "zerolatency", 0);
     const int opened = avcodec_open2(m_codec, codec, &options);
     av_dict_free(&options);
     if (Fail(opened, error) ||

@@ -35,8 +35,8 @@ GifWriter::GifWriter(QSize size, const std::vector<QRgb>& palette)
                                               'P', 'E', '2', '.', '0'};
     static const GifByteType loop[] = {1, 0, 0};
     if (!map ||
-        EGifPutScreenDesc(m_gif, size.width(), size.height(), GifBitSize(entries),
-                          BackgroundIndex, map) != GIF_OK ||
+        EGifPutScreenDesc(m_gif, size.width(), size.height(), GifBitSize(entries), BackgroundIndex,
+                          map) != GIF_OK ||
         EGifPutExtensionLeader(m_gif, APPLICATION_EXT_FUNC_CODE) != GIF_OK ||
         EGifPutExtensionBlock(m_gif, sizeof application, application) != GIF_OK ||
         EGifPutExtensionBlock(m_gif, sizeof loop, loop) != GIF_OK ||
@@ -105,8 +105,8 @@ bool GifWriter::AddFrame(const QImage& frame, const QRect& changed, int centisec
     EGifGCBToExtension(&control, extension);
     if (!Check(EGifPutExtension(m_gif, GRAPHICS_EXT_FUNC_CODE, sizeof extension, extension),
                error) ||
-        !Check(EGifPutImageDesc(m_gif, area.left(), area.top(), area.width(), area.height(),
-                                false, nullptr),
+        !Check(EGifPutImageDesc(m_gif, area.left(), area.top(), area.width(), area.height(), false,
+                                nullptr),
                error))
         return false;
     // The last colour seen and its index: a line is long runs of one colour.

@@ -186,8 +186,8 @@ TEST(CommandLineWithoutDisplay, RecordingWithoutItsModuleFailsPlainly) {
     std::filesystem::copy_file(ProgramPath(), program);
     const std::string gif = (dir / "r.gif").string();
     const std::string command = "env -u DISPLAY '" + program.string() + "' --record '" + gif +
-                                "' >'" + (dir / "out").string() + "' 2>'" +
-                                (dir / "err").string() + "'";
+                                "' >'" + (dir / "out").string() + "' 2>'" + (dir / "err").string() +
+                                "'";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <optional>
 
 extern "C" {
 #include <libavutil/log.h>
@@ -95,11 +96,36 @@ int Record(const RecordRequest& request, Format format) {
     const QSize logical(ValueCount, ValueCount);
     TCanvas canvas(logical, request.scale);
     canvas.Brush.Color = clBtnFace;
-    auto draw = [&](std::size_t state) -> const QImage& {
-        DrawPlot(canvas, QRect(QPoint(0, 0), logical), states[state],
-                 request.highlight ? StateBefore(states, state) : std::span<const std::int32_t>());
-        return canvas.Image();
+    std::optional<std::size_t> shown;
+    // The state whose changes a frame marks; none without --highlight.
+    auto marked = [&](std::size_t state) {
+        return request.highlight ? StateBefore(states, state) : nullptr;
     };
+    auto area = [](const PlotChange& change) {
+        return QRect(change.left, change.top, change.right - change.left,
+                     change.bottom - change.top);
+    };
+    // Draws a state over the one drawn before it, only where the two differ, and returns that
+    // rectangle in the image's pixels: at large scales most of a frame stays as it was.
+    auto draw = [&](std::size_t state) -> QRect {
+        const ValueArray* before = marked(state);
+        QRect changed(QPoint(0, 0), logical);
+        if (shown) {
+            changed = area(ChangedArea(states[*shown], states[state]));
+            // Marks that go or come recolour dots that stay where they are.
+            if (const ValueArray* was = marked(*shown))
+                changed |= area(ChangedArea(*was, states[*shown]));
+            if (before)
+                changed |= area(ChangedArea(*before, states[state]));
+        }
+        if (!changed.isEmpty())
+            DrawPlot(canvas, changed, states[state],
+                     before ? std::span<const std::int32_t>(*before)
+                            : std::span<const std::int32_t>());
+        shown = state;
+        return QRect(changed.topLeft() * request.scale, changed.size() * request.scale);
+    };
+    const QImage& image = canvas.Image();
     const QSize size = logical * request.scale;
     // The codec needs even dimensions; every scale of an even size has them.
     static_assert(ValueCount % 2 == 0);
@@ -107,13 +133,15 @@ int Record(const RecordRequest& request, Format format) {
     std::size_t frames = 0;
     std::int64_t lengthMs = 0;
     if (format == Format::Gif) {
-        GifWriter gif(size, ToQColor(clBtnFace).rgb(),
-                      request.highlight ? std::optional(ToQColor(clStepHighlight).rgb())
-                                        : std::nullopt);
+        std::vector<QRgb> palette{ToQColor(clBtnFace).rgb(), ToQColor(clBlack).rgb()};
+        if (request.highlight)
+            palette.push_back(ToQColor(clStepHighlight).rgb());
+        GifWriter gif(size, palette);
         for (const TimedFrame& frame : GifFrames(steps, request.pause)) {
             if (interrupt.Raised())
                 return stopped();
-            if (!gif.AddFrame(draw(frame.state), static_cast<int>(frame.hold), &reason))
+            const QRect changed = draw(frame.state);
+            if (!gif.AddFrame(image, changed, static_cast<int>(frame.hold), &reason))
                 return cannotWrite();
             ++frames;
             lengthMs += frame.hold * 10;
@@ -127,7 +155,8 @@ int Record(const RecordRequest& request, Format format) {
         for (const TimedFrame& frame : VideoFrames(steps, request.pause)) {
             if (interrupt.Raised())
                 return stopped();
-            if (!mp4.AddFrame(draw(frame.state), lengthMs, frame.hold, &reason))
+            const QRect changed = draw(frame.state);
+            if (!mp4.AddFrame(image, changed, lengthMs, frame.hold, &reason))
                 return cannotWrite();
             ++frames;
             lengthMs += frame.hold;

@@ -413,49 +413,51 @@ void RecordTest::highlightMarksWhatTheWindowShows() {
     qInfo(
         "a marked dot's brightness %d, black %d, background %d; a marked dot is off by %d at most",
         markY, dotY, backgroundY, worstMark);
-    void RecordTest::gifKeepsEveryColourOfItsPalette() {
-        // Three colours need a four-entry table; each frame stores only what it says changed, at
-        // the edges too, and a frame that changed nothing stores one pixel.
-        const QRgb grey = ToQColor(clBtnFace).rgb();
-        const QRgb black = qRgb(0, 0, 0);
-        const QRgb mark = qRgb(200, 30, 40);
-        QImage frame(7, 5, QImage::Format_RGB32);
-        frame.fill(grey);
-        frame.setPixel(3, 2, black);
-        struct Change {
-            QRect area;
-            QList<std::pair<QPoint, QRgb>> pixels;
-        };
-        const QList<Change> changes = {
-            {QRect(0, 0, 7, 5), {}},
-            {QRect(1, 1, 3, 2), {{{1, 1}, mark}, {{3, 2}, grey}, {{2, 2}, black}}},
-            {QRect(), {}},
-            {QRect(6, 4, 1, 1), {{{6, 4}, mark}}},
-            {QRect(0, 0, 1, 5), {{{0, 0}, black}, {{0, 4}, mark}}},
-        };
-        GifWriter gif(frame.size(), {grey, black, mark});
-        QList<QImage> expected;
-        QString error;
-        for (const Change& change : changes) {
-            for (const auto& [at, colour] : change.pixels)
-                frame.setPixel(at, colour);
-            QVERIFY2(gif.AddFrame(frame, change.area, 5, &error), qPrintable(error));
-            expected << frame.copy();
-        }
-        QVERIFY2(gif.Finish(&error), qPrintable(error));
+}
 
-        QTemporaryDir folder;
-        QFile file(folder.filePath("marks.gif"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(reinterpret_cast<const char*>(gif.Bytes().data()),
-                   static_cast<qint64>(gif.Bytes().size()));
-        file.close();
-        QImageReader reader(file.fileName());
-        QCOMPARE(reader.imageCount(), static_cast<int>(expected.size()));
-        for (qsizetype i = 0; i < expected.size(); ++i)
-            QVERIFY2(reader.read().convertToFormat(QImage::Format_RGB32) == expected[i],
-                     qPrintable(QString("frame %1 differs").arg(i)));
+void RecordTest::gifKeepsEveryColourOfItsPalette() {
+    // Three colours need a four-entry table; each frame stores only what it says changed, at
+    // the edges too, and a frame that changed nothing stores one pixel.
+    const QRgb grey = ToQColor(clBtnFace).rgb();
+    const QRgb black = qRgb(0, 0, 0);
+    const QRgb mark = qRgb(200, 30, 40);
+    QImage frame(7, 5, QImage::Format_RGB32);
+    frame.fill(grey);
+    frame.setPixel(3, 2, black);
+    struct Change {
+        QRect area;
+        QList<std::pair<QPoint, QRgb>> pixels;
+    };
+    const QList<Change> changes = {
+        {QRect(0, 0, 7, 5), {}},
+        {QRect(1, 1, 3, 2), {{{1, 1}, mark}, {{3, 2}, grey}, {{2, 2}, black}}},
+        {QRect(), {}},
+        {QRect(6, 4, 1, 1), {{{6, 4}, mark}}},
+        {QRect(0, 0, 1, 5), {{{0, 0}, black}, {{0, 4}, mark}}},
+    };
+    GifWriter gif(frame.size(), {grey, black, mark});
+    QList<QImage> expected;
+    QString error;
+    for (const Change& change : changes) {
+        for (const auto& [at, colour] : change.pixels)
+            frame.setPixel(at, colour);
+        QVERIFY2(gif.AddFrame(frame, change.area, 5, &error), qPrintable(error));
+        expected << frame.copy();
     }
+    QVERIFY2(gif.Finish(&error), qPrintable(error));
+
+    QTemporaryDir folder;
+    QFile file(folder.filePath("marks.gif"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(reinterpret_cast<const char*>(gif.Bytes().data()),
+               static_cast<qint64>(gif.Bytes().size()));
+    file.close();
+    QImageReader reader(file.fileName());
+    QCOMPARE(reader.imageCount(), static_cast<int>(expected.size()));
+    for (qsizetype i = 0; i < expected.size(); ++i)
+        QVERIFY2(reader.read().convertToFormat(QImage::Format_RGB32) == expected[i],
+                 qPrintable(QString("frame %1 differs").arg(i)));
+}
 
 void RecordTest::failuresLeaveNoFile_data() {
     QTest::addColumn<QString>("target");

@@ -1,6 +1,9 @@
 #include "application.h"
 
+#include "accessible.h"
+
 #include <QAbstractEventDispatcher>
+#include <QAccessible>
 #include <QApplication>
 #include <QRegularExpression>
 #include <QStyle>
@@ -70,8 +73,10 @@ void TApplication::Initialize(int& argc, char** argv) {
             std::fprintf(stderr, "%s\n", qPrintable(message));
         heldStartupMessages.clear();
     }
-    if (!qtMessageHandler)
+    if (!qtMessageHandler) {
         qtMessageHandler = qInstallMessageHandler(WatchForLostDisplay);
+        QAccessible::installFactory(AccessibleControl);
+    }
     // Qt's own Windows style with its standard palette is the classic, unthemed look.
     QApplication::setStyle(QStyleFactory::create("Windows"));
     QApplication::setPalette(QApplication::style()->standardPalette());

@@ -84,6 +84,10 @@ private:
     // held back until the next chance or the run's end; at once while the run is paused.
     void ShowStepCosts(const QString& costs);
     void ShowHeldCosts();
+    // Gives a screen reader the plot's tooltip with the run's state before it; a change is
+    // told at once, so it is made at the costs' pace.
+    void DescribePlot();
+    QString RunState() const;
     // Pause, step and stop during a run; their keys are the plot's menu items.
     RunControl m_run;
     QAction* m_pauseAction = nullptr;

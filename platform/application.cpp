@@ -22,6 +22,8 @@ std::vector<QString> heldStartupMessages;
 // could not start (no display to connect to).
 QString missingPlatform;
 bool platformFailed = false;
+// Whether X11 was chosen with Wayland to fall back on: a failed X11 is then no news.
+bool waylandFallback = false;
 
 void HoldStartupMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (type == QtFatalMsg) {
@@ -41,6 +43,9 @@ void HoldStartupMessage(QtMsgType type, const QMessageLogContext& context, const
             missingPlatform = match.captured(1);
         platformFailed |= text.contains("even though it was found");
     }
+    if (waylandFallback && (qstrcmp(context.category, "qt.qpa.plugin") == 0 ||
+                            qstrcmp(context.category, "qt.qpa.xcb") == 0))
+        return;
     heldStartupMessages.push_back(qFormatLogMessage(type, context, text));
 }
 
@@ -57,6 +62,20 @@ void WatchForLostDisplay(QtMsgType type, const QMessageLogContext& context, cons
     qtMessageHandler(type, context, text);
 }
 
+// In a Wayland session with XWayland there, the window goes to XWayland: the desktop frames it
+// as it frames every X window, at its designed place, where a Wayland window may not choose its
+// place and, under a compositor that draws no frames, gets Qt's own. Wayland itself when there
+// is no XWayland. A platform the user names always wins.
+void ChooseDisplayPlatform() {
+    const bool waylandSession =
+        !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || qgetenv("XDG_SESSION_TYPE") == "wayland";
+    if (waylandSession && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
+        !qEnvironmentVariableIsEmpty("DISPLAY")) {
+        qputenv("QT_QPA_PLATFORM", "xcb;wayland");
+        waylandFallback = true;
+    }
+}
+
 } // namespace
 
 TApplication* const Application = &theApplication;
@@ -66,6 +85,7 @@ TApplication::~TApplication() = default;
 
 void TApplication::Initialize(int& argc, char** argv) {
     if (!QCoreApplication::instance()) {
+        ChooseDisplayPlatform();
         const QtMessageHandler previous = qInstallMessageHandler(HoldStartupMessage);
         m_qtApplication = std::make_unique<QApplication>(argc, argv);
         qInstallMessageHandler(previous);

@@ -4,6 +4,7 @@
 #include "colors.h"
 #include "placement.h"
 
+#include <QAccessible>
 #include <QCloseEvent>
 #include <QScreen>
 
@@ -39,6 +40,11 @@ bool TForm::event(QEvent* event) {
         if (framed || event->type() == QEvent::Show)
             FitFrameOnScreen();
         m_placing = !framed;
+    }
+    // The window is named by its title, and a screen reader is told when that changes.
+    if (event->type() == QEvent::WindowTitleChange && accessibleName().isEmpty()) {
+        QAccessibleEvent nameChanged(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&nameChanged);
     }
     return handled;
 }

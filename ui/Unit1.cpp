@@ -9,6 +9,7 @@
 #include "sorts.h"
 #include "values.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QFileDialog>
@@ -49,6 +50,8 @@ TForm1::TForm1(QWidget* parent) : TForm(parent), m_costsPace(CostsInterval) {
     setWindowIcon(icon);
     m_restingCaption = windowTitle();
     BitBtn1->setFocus();
+    // The selector's list, which a screen reader reads out when it opens, bears its name too.
+    ComboBox1->view()->setAccessibleName(ComboBox1->accessibleName());
 
     connect(BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TForm1::BitBtn2Click);
@@ -177,6 +180,30 @@ void TForm1::ShowCosts(const QString& costs) {
     setWindowTitle("Visualization: " + costs.section('\n', 0, 0));
     // Under the costs, where the run's data came from, so that it can be had again.
     SetHint(*PaintBox1, m_origin ? costs + '\n' + OriginText(*m_origin) : costs);
+    DescribePlot();
+}
+
+void TForm1::DescribePlot() {
+    const QString state = RunState();
+    const QString description =
+        state.isEmpty() ? PaintBox1->toolTip() : state + '\n' + PaintBox1->toolTip();
+    if (PaintBox1->accessibleDescription() != description)
+        PaintBox1->setAccessibleDescription(description);
+}
+
+QString TForm1::RunState() const {
+    static const QLocale english(QLocale::English);
+    auto number = [](std::int64_t n) { return english.toString(static_cast<qlonglong>(n)); };
+    if (m_run.Running()) {
+        if (!m_run.Paused())
+            return "Running";
+        const RunPosition position = m_run.Position();
+        return "Paused at step " + number(position.shown) + " of " + number(position.live);
+    }
+    // A run's plot stays until new data replaces it.
+    if (m_shownAlgorithm.isEmpty())
+        return {};
+    return m_run.Stopped() ? "Stopped at step " + number(m_shownStep) : QString("Done");
 }
 
 void TForm1::ShowStepCosts(const QString& costs) {
@@ -210,6 +237,9 @@ QString CostsText(const QString& algorithm, const SortCounts& counts, const RunP
 }
 
 void TForm1::RunChanged() {
+    // The run's end is told once, with its last costs, when the run has returned.
+    if (m_run.Running())
+        DescribePlot();
     m_pauseAction->setText(m_run.Paused() ? "Resume" : "Pause");
     m_pauseAction->setEnabled(m_run.CanPause());
     m_stepForwardAction->setEnabled(m_run.CanStepForward());
@@ -263,6 +293,7 @@ template <class Sort> void TForm1::Visualize(const char* algorithm, Sort sort) {
     m_run.Run(algorithm, Values, [&] { sort(meter); });
     // However the run ended, its costs are those of the step on screen.
     ShowHeldCosts();
+    DescribePlot();
 }
 
 void TForm1::VizBubbleSort(std::span<std::int32_t> a, int high) {
@@ -295,6 +326,7 @@ template <class Fill> void TForm1::ShowNewData(Fill fill) {
     m_shownAlgorithm.clear();
     m_shownStep = 0;
     PaintBox1->setToolTip(OriginText(*m_origin));
+    DescribePlot();
     PaintBox1->Canvas().Brush.Color = clBtnFace;
     ShowD();
     BitBtn2->setEnabled(true);

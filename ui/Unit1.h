@@ -90,6 +90,10 @@ private:
     // step" is on. Both are kept, so that turning the marks on or off draws the same step again.
     void DrawStep(std::span<const std::int32_t> values, std::span<const std::int32_t> before);
     void DrawKeptStep();
+    // Gives a screen reader the plot's tooltip with the run's state before it; a change is
+    // told at once, so it is made at the costs' pace.
+    void DescribePlot();
+    QString RunState() const;
     // Pause, step and stop during a run; their keys are the plot's menu items.
     RunControl m_run;
     QAction* m_pauseAction = nullptr;

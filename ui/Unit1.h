@@ -92,6 +92,7 @@ private:
     QAction* m_stopAction = nullptr;
     RateLimit m_costsPace;
     std::optional<QString> m_heldCosts;
+    QString m_shownCosts;
 
     // The title at rest; during and after a run the algorithm follows a shorter one.
     QString m_restingCaption;

@@ -125,7 +125,10 @@ TEST(CommandLineWithoutDisplay, PrintsAndExits) {
         {"-v", 0, std::string("sortvis ") + SORTVIS_VERSION + "\n", ""},
         {"--speed 5", 2, "", "sortvis: --speed takes a whole number from 10 to 50, not '5'"},
         {"--data zigzag", 2, "", "sortvis: unknown data shape 'zigzag'"},
-        {"--bogus", 2, "", "sortvis: unknown option 'bogus'"},
+        {"--bogus", 2, "", "sortvis: unknown option '--bogus'"},
+        {"-speed 20", 2, "", "sortvis: unknown option '-speed'; did you mean '--speed'?"},
+        {"--help --help", 0, "Usage: sortvis [options]\n", ""},
+        {"--version --version", 0, std::string("sortvis ") + SORTVIS_VERSION + "\n", ""},
         {"stray", 2, "", "sortvis: unexpected argument 'stray'"},
         // A recording needs no display either. At 10 ms a GIF frame holds two steps.
         {"--record " + gif + " --data reversed --algorithm quick --speed 10", 0,

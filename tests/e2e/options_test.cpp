@@ -120,6 +120,8 @@ TEST(CommandLineWithoutDisplay, PrintsAndExits) {
         std::filesystem::temp_directory_path() / ("sortvis-cli-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     const std::string gif = (dir / "r.gif").string();
+    // A name the shell can make that is no UTF-8: written as given.
+    const std::string bytes = (dir / "bad\xffname.gif").string();
     const std::vector<Case> cases{
         {"--help", 0, "Usage: sortvis [options]\n", ""},
         {"-v", 0, std::string("sortvis ") + SORTVIS_VERSION + "\n", ""},
@@ -133,6 +135,8 @@ TEST(CommandLineWithoutDisplay, PrintsAndExits) {
         // A recording needs no display either. At 10 ms a GIF frame holds two steps.
         {"--record " + gif + " --data reversed --algorithm quick --speed 10", 0,
          "wrote " + gif + ": 163 frames, 6.220 s\n", "recording QuickSort: 322 steps\n"},
+        {"--record " + bytes + " --data reversed --algorithm quick --speed 10", 0,
+         "wrote " + bytes + ": 163 frames, 6.220 s\n", "recording QuickSort: 322 steps\n"},
         {"--record " + (dir / "r.png").string(), 2, "",
          "sortvis: " + (dir / "r.png").string() + ": cannot record into this kind of file"},
         {"--record " + (dir / "none" / "r.gif").string(), 1, "",
@@ -161,6 +165,7 @@ TEST(CommandLineWithoutDisplay, PrintsAndExits) {
             EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
         }
     }
+    EXPECT_TRUE(std::filesystem::is_regular_file(bytes));
     std::filesystem::remove_all(dir);
 }
 

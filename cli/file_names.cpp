@@ -45,7 +45,8 @@ QString DecodeLocalName(const QByteArray& bytes) {
     for (qsizetype at = 0; at < bytes.size();) {
         const qsizetype length = SequenceLength(bytes, at);
         if (length == 0) {
-            name += QChar(static_cast<char16_t>(EscapeBase + static_cast<unsigned char>(bytes[at])));
+            name +=
+                QChar(static_cast<char16_t>(EscapeBase + static_cast<unsigned char>(bytes[at])));
             ++at;
         } else {
             name += QString::fromUtf8(bytes.constData() + at, length);

@@ -70,7 +70,7 @@ public:
     }
 
 private:
-    struct sigaction m_previous[std::size(StopSignals)] {};
+    struct sigaction m_previous[std::size(StopSignals)]{};
 };
 
 // FFmpeg's notes about its encoder would bury the progress lines.
@@ -109,7 +109,8 @@ int Record(const RecordRequest& request, Format format) {
     QString reason;
     auto cannotWrite = [&] { return Complain(1, "cannot write " + file + ": " + reason); };
     auto stopped = [&] {
-        const QString by = interrupt.Status() == 128 + SIGINT ? "" : QString(" by ") + interrupt.Name();
+        const QString by =
+            interrupt.Status() == 128 + SIGINT ? "" : QString(" by ") + interrupt.Name();
         return Complain(interrupt.Status(), "interrupted" + by + "; " + file + " was not written");
     };
     // A file that cannot be made gets its one line before any progress.

@@ -10,13 +10,13 @@
 #include <QImage>
 #include <QImageReader>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <csignal>
-#include <filesystem>
-#include <sys/stat.h>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <sys/stat.h>
 #include <vector>
 
 extern "C" {
@@ -447,10 +447,9 @@ void RecordTest::stopSignalsLeaveNoFile() {
     }
     QVERIFY2(err.contains("recording BubbleSort: 299 steps\n"), err.constData());
     // Once frames are being written, with the temporary file there.
-    QTRY_VERIFY_WITH_TIMEOUT(
-        !QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).isEmpty() ||
-            driver.state() != QProcess::Running,
-        60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).isEmpty() ||
+                                 driver.state() != QProcess::Running,
+                             60000);
     ::kill(static_cast<pid_t>(driver.processId()), signal);
     QVERIFY(driver.waitForFinished(120000));
     err += driver.readAllStandardError();
@@ -474,8 +473,7 @@ void RecordTest::linkedAndExistingTargetsKeepLinkAndMode_data() {
         QTest::addRow("link to a link, %s", suffix)
             << QString("link2.%1").arg(suffix) << QString("target/old.%1").arg(suffix) << 0640;
         QTest::addRow("link to nothing yet, %s", suffix)
-            << QString("dangling.%1").arg(suffix) << QString("target/new.%1").arg(suffix)
-            << 0644;
+            << QString("dangling.%1").arg(suffix) << QString("target/new.%1").arg(suffix) << 0644;
         QTest::addRow("a file of mode 600, %s", suffix)
             << QString("target/private.%1").arg(suffix) << QString("target/private.%1").arg(suffix)
             << 0600;
@@ -524,9 +522,9 @@ void RecordTest::linkedAndExistingTargetsKeepLinkAndMode() {
     QVERIFY(::stat(QFile::encodeName(result.fileName()).constData(), &status_) == 0);
     QCOMPARE(static_cast<int>(status_.st_mode & 07777), mode);
     // No temporary file left beside the links or the target.
-    QCOMPARE(dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System)
-                 .size(),
-             4);
+    QCOMPARE(
+        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System).size(),
+        4);
     QStringList targets =
         QDir(dir.filePath("target")).entryList(QDir::Files | QDir::Hidden | QDir::System);
     QCOMPARE(targets.filter(QRegularExpression("^\\.")), QStringList());
@@ -538,11 +536,13 @@ void RecordTest::nameThatIsNotUtf8IsWrittenAsGiven() {
     QProcess driver;
     driver.setProcessEnvironment(DriverEnvironment(m_runtime));
     driver.setWorkingDirectory(folder.path());
-    driver.start("/bin/sh", QStringList{"-c", "exec \"$0\" \"$(printf 'bad\\377name.gif')\" 1 30 1 7",
-                                        RECORD_DRIVER});
+    driver.start(
+        "/bin/sh",
+        QStringList{"-c", "exec \"$0\" \"$(printf 'bad\\377name.gif')\" 1 30 1 7", RECORD_DRIVER});
     QVERIFY(driver.waitForFinished(120000));
     QCOMPARE(driver.exitCode(), 0);
-    QCOMPARE(driver.readAllStandardOutput(), QByteArray("wrote bad\xffname.gif: 153 frames, 7.530 s\n"));
+    QCOMPARE(driver.readAllStandardOutput(),
+             QByteArray("wrote bad\xffname.gif: 153 frames, 7.530 s\n"));
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder.path().toStdString()))
         names.push_back(entry.path().filename().native());

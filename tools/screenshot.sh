@@ -1,6 +1,6 @@
 #!/bin/sh
 # Takes docs/screenshot.png: the real program in a fresh Xvfb with a window manager, after a
-# quick-sort run, with the pointer on the plot and its tooltip showing the costs. Needs xvfb,
+# quick-sort run, with the pointer on the plot and its tooltip showing the costs and the seed. Needs xvfb,
 # openbox, xdotool, x11-utils and imagemagick.
 set -eu
 cd "$(dirname "$0")/.."

@@ -2,7 +2,7 @@
 #include "application.h"
 #include "file_names.h"
 #include "options.h"
-#include "record.h"
+#include "record_loader.h"
 
 #include <cstdio>
 
@@ -18,7 +18,7 @@ int main(int argc, char* argv[]) {
     }
     const Options& options = *commandLine.options;
     if (!options.record.isEmpty())
-        return RecordRun(RecordingOf(options));
+        return RecordWithModule(options);
     Application->Initialize(argc, argv);
     Application->CreateForm(Form1);
     Form1->ApplyOptions(options);

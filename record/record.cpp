@@ -4,6 +4,7 @@
 #include "canvas.h"
 #include "colors.h"
 #include "data_source.h"
+#include "file_names.h"
 #include "gif_writer.h"
 #include "mp4_writer.h"
 #include "options.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <iterator>
 #include <optional>
 
 extern "C" {
@@ -26,11 +28,14 @@ namespace {
 
 volatile std::sig_atomic_t interrupted = 0;
 
-void OnInterrupt(int) {
-    interrupted = 1;
+void OnInterrupt(int signal) {
+    interrupted = signal;
 }
 
-// Turns SIGINT into a flag for as long as it lives.
+// The signals that end a program from outside, all taken as Ctrl+C is.
+constexpr int StopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+// Turns the stop signals into a flag for as long as it lives.
 class InterruptFlag {
 public:
     InterruptFlag() {
@@ -40,16 +45,33 @@ public:
         sigemptyset(&action.sa_mask);
         // Writes and waits under way carry on; the flag is read between frames.
         action.sa_flags = SA_RESTART;
-        sigaction(SIGINT, &action, &m_previous);
+        for (std::size_t i = 0; i < std::size(StopSignals); ++i)
+            sigaction(StopSignals[i], &action, &m_previous[i]);
     }
-    ~InterruptFlag() { sigaction(SIGINT, &m_previous, nullptr); }
+    ~InterruptFlag() {
+        for (std::size_t i = 0; i < std::size(StopSignals); ++i)
+            sigaction(StopSignals[i], &m_previous[i], nullptr);
+    }
     InterruptFlag(const InterruptFlag&) = delete;
     InterruptFlag& operator=(const InterruptFlag&) = delete;
 
     bool Raised() const { return interrupted != 0; }
+    // The exit status of a program that a signal ended: 128 and its number.
+    int Status() const { return 128 + interrupted; }
+    const char* Name() const {
+        switch (interrupted) {
+        case SIGTERM:
+            return "SIGTERM";
+        case SIGHUP:
+            return "SIGHUP";
+        case SIGQUIT:
+            return "SIGQUIT";
+        }
+        return "SIGINT";
+    }
 
 private:
-    struct sigaction m_previous {};
+    struct sigaction m_previous[std::size(StopSignals)]{};
 };
 
 // FFmpeg's notes about its encoder would bury the progress lines.
@@ -67,7 +89,8 @@ private:
 enum class Format { Gif, Mp4 };
 
 int Complain(int status, const QString& line) {
-    std::fprintf(stderr, "sortvis: %s\n", qPrintable(line));
+    // A file name is printed as the bytes it was given in.
+    std::fprintf(stderr, "sortvis: %s\n", EncodeLocalName(line).constData());
     return status;
 }
 
@@ -86,7 +109,11 @@ int Record(const RecordRequest& request, Format format) {
     TempOutput output(file);
     QString reason;
     auto cannotWrite = [&] { return Complain(1, "cannot write " + file + ": " + reason); };
-    auto stopped = [&] { return Complain(130, "interrupted; " + file + " was not written"); };
+    auto stopped = [&] {
+        const QString by =
+            interrupt.Status() == 128 + SIGINT ? "" : QString(" by ") + interrupt.Name();
+        return Complain(interrupt.Status(), "interrupted" + by + "; " + file + " was not written");
+    };
     // A file that cannot be made gets its one line before any progress.
     if (!output.Create(&reason))
         return cannotWrite();
@@ -168,7 +195,7 @@ int Record(const RecordRequest& request, Format format) {
         return stopped();
     if (!output.Commit(&reason))
         return cannotWrite();
-    std::printf("wrote %s: %zu frames, %.3f s\n", qPrintable(file), frames,
+    std::printf("wrote %s: %zu frames, %.3f s\n", EncodeLocalName(file).constData(), frames,
                 static_cast<double>(lengthMs) / 1000.0);
     std::fflush(stdout);
     return 0;

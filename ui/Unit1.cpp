@@ -177,6 +177,7 @@ SortMeter::StepHandler TForm1::Stepper(const char* algorithm) {
 
 void TForm1::ShowCosts(const QString& costs) {
     m_heldCosts.reset();
+    m_shownCosts = costs;
     setWindowTitle("Visualization: " + costs.section('\n', 0, 0));
     // Under the costs, where the run's data came from, so that it can be had again.
     SetHint(*PaintBox1, m_origin ? costs + '\n' + OriginText(*m_origin) : costs);
@@ -281,6 +282,9 @@ QString ShapeTitle(Shape shape) {
 }
 
 QString OriginText(const DataOrigin& origin) {
+    // No command makes what a stopped run left: say where it came from instead.
+    if (!origin.stoppedBy.empty())
+        return "The data a stopped " + QString::fromStdString(origin.stoppedBy) + " left";
     const QString source =
         origin.seed ? QString("Seed %1").arg(*origin.seed) : ShapeTitle(origin.shape) + " data";
     return source + "; the same data again: " + QString::fromStdString(ReproducingCommand(origin));
@@ -382,6 +386,11 @@ void TForm1::BitBtn2Click() {
         VizSelectionSort(Values, HighestIndex);
     if (ComboBox1->currentIndex() == 3)
         VizQuickSort(0, HighestIndex, Values);
+    // The data now shown is what the stopped run left, which no seed makes.
+    if (m_run.Stopped()) {
+        m_origin = DataOrigin(Shape::Random, std::nullopt, m_run.Algorithm());
+        ShowCosts(m_shownCosts);
+    }
     BitBtn1->setEnabled(true);
     // Stopped data is not sorted yet: any algorithm may go on with it.
     BitBtn2->setEnabled(m_run.Stopped());

@@ -105,6 +105,7 @@ private:
     std::vector<std::int32_t> m_stepBefore;
     RateLimit m_costsPace;
     std::optional<QString> m_heldCosts;
+    QString m_shownCosts;
 
     // The title at rest; during and after a run the algorithm follows a shorter one.
     QString m_restingCaption;

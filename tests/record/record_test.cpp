@@ -12,12 +12,15 @@
 #include <QImage>
 #include <QImageReader>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <sys/stat.h>
 #include <vector>
 
 extern "C" {
@@ -188,6 +191,11 @@ private slots:
     void interruptLeavesNoFile_data();
     void interruptLeavesNoFile();
     void recordsWithNoDisplay();
+    void stopSignalsLeaveNoFile_data();
+    void stopSignalsLeaveNoFile();
+    void linkedAndExistingTargetsKeepLinkAndMode_data();
+    void linkedAndExistingTargetsKeepLinkAndMode();
+    void nameThatIsNotUtf8IsWrittenAsGiven();
 
 private:
     QTemporaryDir m_runtime;
@@ -572,6 +580,138 @@ void RecordTest::recordsWithNoDisplay() {
     QCOMPARE(QString::fromLocal8Bit(driver.readAllStandardOutput()),
              "wrote " + file + ": 153 frames, 7.530 s\n");
     QVERIFY(QFileInfo(file).size() > 0);
+}
+
+void RecordTest::stopSignalsLeaveNoFile_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<QByteArray>("by");
+    for (const char* name : {"run.gif", "run.mp4"}) {
+        QTest::addRow("SIGTERM, %s", name) << name << SIGTERM << QByteArray(" by SIGTERM");
+        QTest::addRow("SIGHUP, %s", name) << name << SIGHUP << QByteArray(" by SIGHUP");
+        QTest::addRow("SIGQUIT, %s", name) << name << SIGQUIT << QByteArray(" by SIGQUIT");
+    }
+}
+
+// The signals that end a program from outside are taken as Ctrl+C is.
+void RecordTest::stopSignalsLeaveNoFile() {
+    QFETCH(QString, name);
+    QFETCH(int, signal);
+    QFETCH(QByteArray, by);
+    QTemporaryDir folder;
+    QProcess driver;
+    driver.setProcessEnvironment(DriverEnvironment(m_runtime));
+    driver.start(RECORD_DRIVER, DriverArguments(folder.filePath(name), 0, 50, 8));
+    QVERIFY(driver.waitForStarted());
+    QByteArray err;
+    while (!err.contains("steps\n") && driver.state() == QProcess::Running) {
+        driver.waitForReadyRead(100);
+        err += driver.readAllStandardError();
+    }
+    QVERIFY2(err.contains("recording BubbleSort: 299 steps\n"), err.constData());
+    // Once frames are being written, with the temporary file there.
+    QTRY_VERIFY_WITH_TIMEOUT(!QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).isEmpty() ||
+                                 driver.state() != QProcess::Running,
+                             60000);
+    ::kill(static_cast<pid_t>(driver.processId()), signal);
+    QVERIFY(driver.waitForFinished(120000));
+    err += driver.readAllStandardError();
+    QVERIFY2(driver.exitStatus() == QProcess::NormalExit && driver.exitCode() == 128 + signal,
+             err.constData());
+    QVERIFY2(err.endsWith("sortvis: interrupted" + by + "; " +
+                          QFile::encodeName(folder.filePath(name)) + " was not written\n"),
+             err.constData());
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
+}
+
+void RecordTest::linkedAndExistingTargetsKeepLinkAndMode_data() {
+    // The path given, the file that ends up written (under target/), and its mode.
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<int>("mode");
+    for (const char* suffix : {"gif", "mp4"}) {
+        QTest::addRow("link to a file of mode 640, %s", suffix)
+            << QString("link.%1").arg(suffix) << QString("target/old.%1").arg(suffix) << 0640;
+        QTest::addRow("link to a link, %s", suffix)
+            << QString("link2.%1").arg(suffix) << QString("target/old.%1").arg(suffix) << 0640;
+        QTest::addRow("link to nothing yet, %s", suffix)
+            << QString("dangling.%1").arg(suffix) << QString("target/new.%1").arg(suffix) << 0644;
+        QTest::addRow("a file of mode 600, %s", suffix)
+            << QString("target/private.%1").arg(suffix) << QString("target/private.%1").arg(suffix)
+            << 0600;
+    }
+}
+
+void RecordTest::linkedAndExistingTargetsKeepLinkAndMode() {
+    QFETCH(QString, given);
+    QFETCH(QString, written);
+    QFETCH(int, mode);
+    const QString suffix = QFileInfo(given).suffix();
+    QTemporaryDir folder;
+    const QDir dir(folder.path());
+    QVERIFY(dir.mkdir("target"));
+    auto make = [&](const QString& name, int fileMode) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("old");
+        file.close();
+        QVERIFY(::chmod(QFile::encodeName(file.fileName()).constData(),
+                        static_cast<mode_t>(fileMode)) == 0);
+    };
+    make("target/old." + suffix, 0640);
+    make("target/private." + suffix, 0600);
+    // Relative links, read from the folder they are in.
+    QVERIFY(QFile::link("target/old." + suffix, dir.filePath("link." + suffix)));
+    QVERIFY(QFile::link("link." + suffix, dir.filePath("link2." + suffix)));
+    QVERIFY(QFile::link("target/new." + suffix, dir.filePath("dangling." + suffix)));
+    const mode_t mask = ::umask(022);
+    const int status = RecordRun(Request(dir.filePath(given), 3, 30, 1, 5));
+    ::umask(mask);
+    QCOMPARE(status, 0);
+
+    // The links are still links, to where they pointed; the file at their end is the recording.
+    QCOMPARE(QFileInfo(dir.filePath("link." + suffix)).symLinkTarget(),
+             dir.filePath("target/old." + suffix));
+    QCOMPARE(QFileInfo(dir.filePath("link2." + suffix)).symLinkTarget(),
+             dir.filePath("link." + suffix));
+    QVERIFY(QFileInfo(dir.filePath("dangling." + suffix)).isSymLink());
+    QFile result(dir.filePath(written));
+    QVERIFY(result.open(QIODevice::ReadOnly));
+    const QByteArray head = result.read(12);
+    QVERIFY2(suffix == "gif" ? head.startsWith("GIF89a") : head.mid(4, 4) == "ftyp",
+             head.toHex().constData());
+    struct stat status_ {};
+    QVERIFY(::stat(QFile::encodeName(result.fileName()).constData(), &status_) == 0);
+    QCOMPARE(static_cast<int>(status_.st_mode & 07777), mode);
+    // No temporary file left beside the links or the target.
+    QCOMPARE(
+        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System).size(),
+        4);
+    QStringList targets =
+        QDir(dir.filePath("target")).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    QCOMPARE(targets.filter(QRegularExpression("^\\.")), QStringList());
+}
+
+// The name is bytes from the shell, with a byte that is no UTF-8.
+void RecordTest::nameThatIsNotUtf8IsWrittenAsGiven() {
+    QTemporaryDir folder;
+    QProcess driver;
+    driver.setProcessEnvironment(DriverEnvironment(m_runtime));
+    driver.setWorkingDirectory(folder.path());
+    driver.start(
+        "/bin/sh",
+        QStringList{"-c", "exec \"$0\" \"$(printf 'bad\\377name.gif')\" 1 30 1 7", RECORD_DRIVER});
+    QVERIFY(driver.waitForFinished(120000));
+    QCOMPARE(driver.exitCode(), 0);
+    QCOMPARE(driver.readAllStandardOutput(),
+             QByteArray("wrote bad\xffname.gif: 153 frames, 7.530 s\n"));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path().toStdString()))
+        names.push_back(entry.path().filename().native());
+    QCOMPARE(names, std::vector<std::string>{"bad\xffname.gif"});
+    // Qt's own names cannot reach it.
+    std::filesystem::remove(std::filesystem::path(folder.path().toStdString()) / "bad\xffname.gif");
 }
 
 SORTVIS_QTEST_MAIN(RecordTest)

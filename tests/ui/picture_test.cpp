@@ -20,6 +20,7 @@ private slots:
     void defaultNameSaysTheAlgorithmAndTheStepShown();
     void failedSaveLeavesNoFileAndSaysWhy_data();
     void failedSaveLeavesNoFileAndSaysWhy();
+    void saveThroughALinkKeepsTheLinkAndTheMode();
 };
 
 namespace {
@@ -193,6 +194,37 @@ void PictureTest::failedSaveLeavesNoFileAndSaysWhy() {
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).filter("quicksort"),
                  QStringList());
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+void PictureTest::saveThroughALinkKeepsTheLinkAndTheMode() {
+    QTemporaryDir temporary;
+    const QDir dir(temporary.path());
+    QVERIFY(dir.mkdir("target"));
+    QFile old(dir.filePath("target/old.png"));
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    QVERIFY(old.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    QVERIFY(QFile::link("target/old.png", dir.filePath("link.png")));
+    QVERIFY(QFile::link("target/new.png", dir.filePath("dangling.png")));
+    TForm1 form;
+    GenerateValues();
+    form.ShowD();
+    const QImage picture = PlotPicture(*form.PaintBox1);
+    for (const char* name : {"link.png", "dangling.png"})
+        QCOMPARE(SavePicture(picture, dir.filePath(name)), QString());
+
+    QCOMPARE(QFileInfo(dir.filePath("link.png")).symLinkTarget(), dir.filePath("target/old.png"));
+    QCOMPARE(QFileInfo(dir.filePath("dangling.png")).symLinkTarget(),
+             dir.filePath("target/new.png"));
+    for (const char* written : {"target/old.png", "target/new.png"})
+        QCOMPARE(QImage(dir.filePath(written)).convertToFormat(QImage::Format_RGB32),
+                 picture.convertToFormat(QImage::Format_RGB32));
+    // 640 stays 640.
+    QCOMPARE(QFileInfo(dir.filePath("target/old.png")).permissions() & 0x0777,
+             QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup);
+    QCOMPARE(QDir(dir.filePath("target")).entryList(QDir::Files | QDir::Hidden),
+             QStringList({"new.png", "old.png"}));
 }
 
 SORTVIS_QTEST_MAIN(PictureTest)

@@ -283,9 +283,9 @@ void OptionsTest::helpListsTheKeysAndTheMenu() {
         keys << key;
     for (const auto& [item, text] : help.value("The plot's context menu"))
         items << item;
-    QCOMPARE(keys, QStringList({"Space", ".", ",", "Esc", "Ctrl+C", "Ctrl+S", "Menu"}));
+    QCOMPARE(keys, QStringList({"Space", ".", ",", "Esc", "H", "Ctrl+C", "Ctrl+S", "Menu"}));
     QCOMPARE(items, QStringList({"Pause ... Stop", "New data", "The last run's start data",
-                                 "Copy, Save..."}));
+                                 "Highlight the step", "Copy, Save..."}));
     // Every menu item the window has, named in the help: first the four of a run, then the
     // rest by their own names.
     TForm1 form;
@@ -310,7 +310,7 @@ void OptionsTest::manualPageSaysWhatHelpSays() {
     QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
     const Sections manual = ManualSections(QString::fromUtf8(file.readAll()));
     const Sections help = HelpSections(ParseCommandLine({"sortvis", "--help"}).output);
-    QCOMPARE(help.value("Options").size(), 9);
+    QCOMPARE(help.value("Options").size(), 10);
     QCOMPARE(manual.value("OPTIONS"), help.value("Options"));
     QCOMPARE(manual.value("KEYS"), help.value("Keys"));
     QCOMPARE(manual.value("CONTEXT MENU"), help.value("The plot's context menu"));

@@ -60,10 +60,11 @@ int StepOnScreen(TForm1& form) {
     return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
-// The title names the first line of the costs, the tooltip shows them all.
-bool ShowsCosts(const TForm1& form, const QString& costs) {
-    return form.windowTitle() == "Visualization: " + costs.section('\n', 0, 0) &&
-           form.PaintBox1->toolTip().startsWith(costs);
+// The title names the algorithm and whether the run is paused, the tooltip shows the costs.
+bool ShowsCosts(const TForm1& form, const QString& algorithm, const SortCounts& counts,
+                const RunPosition& position = {}) {
+    return form.windowTitle() == CaptionText(algorithm, position) &&
+           form.PaintBox1->toolTip().startsWith(CostsText(algorithm, counts, position));
 }
 
 // One key during a run: sent once `at` is the step on screen; afterwards `expect` is on screen
@@ -135,10 +136,11 @@ void RunKeysTest::keySequences_data() {
     QTest::newRow("quick: stop inside the recursion, then a selection sort")
         << 3 << Script{{200, esc, -1, !P}} << 200 << 2;
 
+    // The stop leaves the step on screen, not the latest one.
     QTest::newRow("quick: stop with an earlier step on screen, then a bubble sort")
         << 3
         << Script{{100, space, 100, P}, {100, back, 99, P}, {99, back, 98, P}, {98, esc, -1, !P}}
-        << 100 << 0;
+        << 98 << 0;
 }
 
 void RunKeysTest::keySequences() {
@@ -169,11 +171,11 @@ void RunKeysTest::keySequences() {
         const auto shown = PlotValues(form);
         if (!shown || *shown != ref.states[static_cast<std::size_t>(k)])
             fault(where + ": the plot is not step " + QString::number(k));
-        const QString costs =
-            CostsText(name, ref.counts[static_cast<std::size_t>(k)], {k, live, paused});
-        if (!ShowsCosts(form, costs))
+        const SortCounts& counts = ref.counts[static_cast<std::size_t>(k)];
+        if (!ShowsCosts(form, name, counts, {k, live, paused}))
             fault(where + ": title \"" + form.windowTitle() + "\" and tooltip \"" +
-                  form.PaintBox1->toolTip() + "\", wanted \"" + costs + "\"");
+                  form.PaintBox1->toolTip() + "\", wanted \"" +
+                  CostsText(name, counts, {k, live, paused}) + "\"");
         if (form.BitBtn1->isEnabled() || form.BitBtn2->isEnabled() || form.ComboBox1->isEnabled() ||
             !form.TrackBar1->isEnabled())
             fault(where + ": the controls are not those of a run");
@@ -256,7 +258,7 @@ void RunKeysTest::keySequences() {
     // The plot shows the data as it stands, under the costs up to that step.
     QVERIFY(Values == ref.states[end]);
     QVERIFY(PlotValues(form) == ref.states[end]);
-    QVERIFY(ShowsCosts(form, CostsText(name, ref.counts[end])));
+    QVERIFY(ShowsCosts(form, name, ref.counts[end]));
     if (stoppedAt < 0) {
         QVERIFY(Values == Diagonal());
         QVERIFY(!form.BitBtn2->isEnabled());
@@ -275,7 +277,7 @@ void RunKeysTest::keySequences() {
     QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
     QCOMPARE(recorder.frames.size(), rest.states.size() - 1);
     QVERIFY(PlotValues(form) == Diagonal());
-    QVERIFY(ShowsCosts(form, CostsText(Names[then], rest.counts.back())));
+    QVERIFY(ShowsCosts(form, Names[then], rest.counts.back()));
     QVERIFY(!form.BitBtn2->isEnabled());
 }
 

@@ -12,12 +12,15 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
+#include <QStandardPaths>
 #include <algorithm>
 #include <utility>
 
@@ -394,10 +397,18 @@ void TForm1::CopyPlot() {
 void TForm1::SavePlot() {
     // Taken first: the plot may go on changing while the dialog is open.
     const QImage picture = PlotPicture(*PaintBox1);
-    const QString path =
-        QFileDialog::getSaveFileName(this, "Save the plot", PictureName(), "PNG images (*.png)");
-    if (path.isEmpty())
+    QString folder = m_saveFolder;
+    if (folder.isEmpty()) {
+        folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+        if (folder.isEmpty() || !QDir(folder).exists())
+            folder = QDir::homePath();
+    }
+    const QString chosen = QFileDialog::getSaveFileName(
+        this, "Save the plot", QDir(folder).filePath(PictureName()), "PNG images (*.png)");
+    if (chosen.isEmpty())
         return;
+    const QString path = PngPath(chosen);
+    m_saveFolder = QFileInfo(path).absolutePath();
     const QString error = SavePicture(picture, path);
     if (!error.isEmpty())
         QMessageBox::warning(this, "Save the plot", error);

@@ -128,6 +128,8 @@ private:
     bool m_resumeAfterPlotMenu = false;
     // What the plot shows: which run's step; no algorithm before a run.
     QString m_shownAlgorithm;
+    // Where the last picture was saved; the next save starts there.
+    QString m_saveFolder;
     std::int64_t m_shownStep = 0;
 };
 

@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QTimer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cmath>
@@ -20,6 +22,7 @@ private slots:
     void defaultNameSaysTheAlgorithmAndTheStepShown();
     void failedSaveLeavesNoFileAndSaysWhy_data();
     void failedSaveLeavesNoFileAndSaysWhy();
+    void dialogStartsInPicturesThenTheLastFolder();
 };
 
 namespace {
@@ -193,6 +196,56 @@ void PictureTest::failedSaveLeavesNoFileAndSaysWhy() {
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).filter("quicksort"),
                  QStringList());
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+void PictureTest::dialogStartsInPicturesThenTheLastFolder() {
+    for (const auto& [typed, saved] : std::initializer_list<std::pair<QString, QString>>{
+             {"plot", "plot.png"},
+             {"plot.png", "plot.png"},
+             {"plot.PNG", "plot.PNG"},
+             {"a.b/plot", "a.b/plot.png"},
+             {"plot.", "plot.png"}})
+        QCOMPARE(PngPath(typed), saved);
+
+    // A home of the test's own, with its Pictures folder.
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", home.filePath(".config").toLocal8Bit());
+    QVERIFY(QDir(home.path()).mkpath("Pictures") && QDir(home.path()).mkpath("elsewhere"));
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.BitBtn1->click();
+
+    // Each save: the folder the dialog opens in, then a name typed without extension.
+    QStringList folders;
+    auto saveAs = [&](const QString& typed) {
+        QTimer answer;
+        answer.setInterval(50);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            answer.stop();
+            folders << dialog->directory().absolutePath();
+            dialog->selectFile(typed);
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        answer.start();
+        QAction* save = nullptr;
+        for (QAction* action : form.PaintBox1->actions())
+            if (action->shortcut() == QKeySequence("Ctrl+S"))
+                save = action;
+        save->trigger();
+    };
+    saveAs(home.filePath("elsewhere/first"));
+    saveAs(home.filePath("elsewhere/second"));
+    QCOMPARE(folders, QStringList({QDir(home.filePath("Pictures")).absolutePath(),
+                                   QDir(home.filePath("elsewhere")).absolutePath()}));
+    QVERIFY(QFile::exists(home.filePath("elsewhere/first.png")));
+    QVERIFY(QFile::exists(home.filePath("elsewhere/second.png")));
+    QVERIFY(!ReadBack(home.filePath("elsewhere/second.png")).isNull());
 }
 
 SORTVIS_QTEST_MAIN(PictureTest)

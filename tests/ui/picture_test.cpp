@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QTimer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -229,7 +230,10 @@ void PictureTest::dialogStartsInPicturesThenTheLastFolder() {
                 return;
             answer.stop();
             folders << dialog->directory().absolutePath();
-            dialog->selectFile(typed);
+            // As a user types it: the folder, then the name in the dialog's line.
+            dialog->setDirectory(QFileInfo(typed).path());
+            if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit"))
+                name->setText(QFileInfo(typed).fileName());
             static_cast<QDialog*>(dialog)->accept();
         });
         answer.start();

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QRegularExpression>
 #include <QTimer>
+#include <functional>
 #include <numeric>
 #include <optional>
 
@@ -90,6 +91,7 @@ private slots:
     void keySequences();
     void keysOutsideARunAreTheControls();
     void menuKeyOpensThePlotMenu();
+    void plotMenuPausesTheRun();
 };
 
 void RunKeysTest::init() {
@@ -317,24 +319,132 @@ void RunKeysTest::menuKeyOpensThePlotMenu() {
     TForm1 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    // From the slider too: the menu is the plot's, whatever has the focus.
-    form.TrackBar1->setFocus();
-    QStringList items;
-    QTimer::singleShot(100, [&] {
-        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-            for (QAction* action : menu->actions())
-                items << action->text() + '\t' + action->shortcut().toString() +
-                             (action->isEnabled() ? "" : " (disabled)");
-            menu->close();
-        }
+    QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
+    // From every control, the selector too: the menu is the plot's, whatever has the focus.
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{form.BitBtn1, form.BitBtn2, form.TrackBar1, form.ComboBox1}) {
+        control->setFocus();
+        // The window system turns the Menu key into this event for the focused control.
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                                  control->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(control, &menuKey);
+        QStringList items;
+        QTRY_VERIFY2(qobject_cast<QMenu*>(QApplication::activePopupWidget()),
+                     qPrintable(control->objectName()));
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        for (QAction* action : menu->actions())
+            items << action->text() + '\t' + action->shortcut().toString() +
+                         (action->isEnabled() ? "" : " (disabled)");
+        menu->close();
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(items.mid(0, 4),
+                 QStringList({"Pause\tSpace (disabled)", "Step forward\t. (disabled)",
+                              "Step back\t, (disabled)", "Stop\tEsc (disabled)"}));
+        QVERIFY(items.contains("Save...\tCtrl+S"));
+    }
+}
+
+void RunKeysTest::plotMenuPausesTheRun() {
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
+    const Reference ref = Sorted(1, Values);
+    form.ComboBox1->setCurrentIndex(1);
+    QStringList faults;
+    auto check = [&](bool ok, const QString& what) {
+        if (!ok && faults.size() < 10)
+            faults << what;
+    };
+    auto paused = [&] { return form.windowTitle() == "Visualization: ShakerSort (paused)"; };
+    auto menu = [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); };
+    auto openMenu = [&] {
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(50, 50),
+                                form.PaintBox1->mapToGlobal(QPoint(50, 50)));
+        QApplication::sendEvent(form.PaintBox1, &click);
+    };
+    auto key = [&](Qt::Key k) {
+        if (menu())
+            QTest::keyClick(menu(), k);
+        else
+            check(false, "no menu for a key");
+    };
+
+    FrameRecorder recorder(form);
+    std::size_t held = 0;
+    int forward = 0;
+    // The script, from the run's 10th frame on: each stage waits 150 ms, the run's own
+    // frames go on or not meanwhile.
+    std::vector<std::function<void()>> stages{
+        // Opened: paused; closed with nothing chosen: resumed.
+        [&] {
+            check(paused() && menu(), "the open menu pauses the run visibly");
+            held = recorder.frames.size();
+            key(Qt::Key_Escape);
+        },
+        [&] {
+            check(!menu() && !paused() && recorder.frames.size() > held + 2,
+                  "closing the menu resumes the run");
+            openMenu();
+        },
+        // Its keys act inside it: one step forward, one back, the menu still open.
+        [&] {
+            held = recorder.frames.size();
+            check(paused(), "paused again");
+            key(Qt::Key_Period);
+        },
+        [&] {
+            check(recorder.frames.size() == held + 1 && paused() && menu(), "one step on");
+            forward = StepOnScreen(form);
+            key(Qt::Key_Comma);
+        },
+        [&] {
+            const int k = StepOnScreen(form);
+            check(k > 0 && k == forward - 1 && PlotValues(form) == ref.states[static_cast<std::size_t>(k)] &&
+                      paused() && menu(),
+                  "one step back, " + form.PictureName());
+            // Closed after a step: the run stays paused.
+            key(Qt::Key_Escape);
+        },
+        [&] {
+            check(!menu() && paused(), "a step chosen in the menu keeps the run paused");
+            openMenu();
+        },
+        // Space in the menu resumes, as outside it, and the menu stays open.
+        [&] {
+            held = recorder.frames.size();
+            key(Qt::Key_Space);
+        },
+        [&] {
+            check(!paused() && menu() && recorder.frames.size() > held + 2,
+                  "Space in the menu resumes the run");
+            key(Qt::Key_Escape);
+        },
+        [&] {
+            check(!menu() && !paused(), "closed after Space: the run goes on");
+            form.TrackBar1->setValue(10);
+        },
+    };
+    std::size_t stage = 0;
+    QTimer driver;
+    driver.setInterval(150);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        if (stage < stages.size())
+            stages[stage++]();
     });
-    // The window system turns the Menu key into this event for the focused control.
-    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(5, 5),
-                              form.TrackBar1->mapToGlobal(QPoint(5, 5)));
-    QApplication::sendEvent(form.TrackBar1, &menuKey);
-    QTRY_VERIFY(!items.isEmpty());
-    QCOMPARE(items.mid(0, 4), QStringList({"Pause\tSpace (disabled)", "Step forward\t. (disabled)",
-                                           "Step back\t, (disabled)", "Stop\tEsc (disabled)"}));
+    recorder.onFrame = [&](std::size_t index) {
+        if (index == 0)
+            form.TrackBar1->setValue(30);
+        if (index == 10) {
+            openMenu();
+            driver.start();
+        }
+    };
+    QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
+    driver.stop();
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
+    QCOMPARE(stage, stages.size());
+    QVERIFY(PlotValues(form) == Diagonal());
 }
 
 SORTVIS_QTEST_MAIN(RunKeysTest)

@@ -266,8 +266,8 @@ std::optional<std::vector<long>> XSession::Property32(WindowId window, const std
     unsigned long items = 0, after = 0;
     unsigned char* data = nullptr;
     std::optional<std::vector<long>> result;
-    if (XGetWindowProperty(m_display, window, atom, 0, 1024, False, AnyPropertyType, &type,
-                           &format, &items, &after, &data) == Success &&
+    if (XGetWindowProperty(m_display, window, atom, 0, 1024, False, AnyPropertyType, &type, &format,
+                           &items, &after, &data) == Success &&
         data && format == 32) {
         const auto* values = reinterpret_cast<const long*>(data);
         result = std::vector<long>(values, values + items);

@@ -1,8 +1,8 @@
 #include "Unit1.h"
 #include "frame_recorder.h"
 #include "qt_test_main.h"
-#include "sorts.h"
 #include "shapes.h"
+#include "sorts.h"
 #include "values.h"
 
 #include <QFontMetrics>
@@ -214,7 +214,8 @@ void CaptionTest::everyTitleFitsOpenbox() {
         for (Shape shape : Shapes) {
             for (std::uint64_t seed = 0; seed < 20; ++seed) {
                 GenerateValues(shape, seed);
-                SortMeter meter([&](const SortCounts& counts) { most = std::max(most, counts.steps); });
+                SortMeter meter(
+                    [&](const SortCounts& counts) { most = std::max(most, counts.steps); });
                 SortByItem(algorithm, Values, meter);
             }
         }

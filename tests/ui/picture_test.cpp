@@ -9,9 +9,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QTimer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cmath>
 
 // Run with QT_SCALE_FACTOR set: the saved picture is the plot on the screen at any scale.
@@ -200,12 +200,12 @@ void PictureTest::failedSaveLeavesNoFileAndSaysWhy() {
 }
 
 void PictureTest::dialogStartsInPicturesThenTheLastFolder() {
-    for (const auto& [typed, saved] : std::initializer_list<std::pair<QString, QString>>{
-             {"plot", "plot.png"},
-             {"plot.png", "plot.png"},
-             {"plot.PNG", "plot.PNG"},
-             {"a.b/plot", "a.b/plot.png"},
-             {"plot.", "plot.png"}})
+    for (const auto& [typed, saved] :
+         std::initializer_list<std::pair<QString, QString>>{{"plot", "plot.png"},
+                                                            {"plot.png", "plot.png"},
+                                                            {"plot.PNG", "plot.PNG"},
+                                                            {"a.b/plot", "a.b/plot.png"},
+                                                            {"plot.", "plot.png"}})
         QCOMPARE(PngPath(typed), saved);
 
     // A home of the test's own, with its Pictures folder.

@@ -321,8 +321,8 @@ void RunKeysTest::menuKeyOpensThePlotMenu() {
     QVERIFY(QTest::qWaitForWindowActive(&form));
     QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
     // From every control, the selector too: the menu is the plot's, whatever has the focus.
-    for (QWidget* control :
-         std::initializer_list<QWidget*>{form.BitBtn1, form.BitBtn2, form.TrackBar1, form.ComboBox1}) {
+    for (QWidget* control : std::initializer_list<QWidget*>{form.BitBtn1, form.BitBtn2,
+                                                            form.TrackBar1, form.ComboBox1}) {
         control->setFocus();
         // The window system turns the Menu key into this event for the focused control.
         QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(5, 5),
@@ -400,8 +400,9 @@ void RunKeysTest::plotMenuPausesTheRun() {
         },
         [&] {
             const int k = StepOnScreen(form);
-            check(k > 0 && k == forward - 1 && PlotValues(form) == ref.states[static_cast<std::size_t>(k)] &&
-                      paused() && menu(),
+            check(k > 0 && k == forward - 1 &&
+                      PlotValues(form) == ref.states[static_cast<std::size_t>(k)] && paused() &&
+                      menu(),
                   "one step back, " + form.PictureName());
             // Closed after a step: the run stays paused.
             key(Qt::Key_Escape);

@@ -2,6 +2,7 @@
 
 #include "application.h"
 #include "colors.h"
+#include "motif_hints.h"
 #include "placement.h"
 
 #include <QAccessible>
@@ -34,6 +35,9 @@ void TForm::MoveOnScreen(QPoint designed) {
 
 bool TForm::event(QEvent* event) {
     const bool handled = QWidget::event(event);
+    // Shown means created, and not yet mapped: the manager reads the hints as it maps it.
+    if (event->type() == QEvent::Show && isWindow() && minimumSize() == maximumSize())
+        AskForFixedFrame(*this, windowFlags());
     if (m_placing && (event->type() == QEvent::Show || event->type() == QEvent::Move)) {
         // Without a window manager there is no frame, and the first placement stands.
         const bool framed = frameGeometry().size() != size();

@@ -11,12 +11,17 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
+#include <QStandardPaths>
 #include <algorithm>
 #include <utility>
 
@@ -64,8 +69,10 @@ TForm1::TForm1(QWidget* parent) : TForm(parent), m_costsPace(CostsInterval) {
         AddPlotAction("Step forward", Qt::Key_Period, &m_run, &RunControl::StepForward);
     m_stepBackAction = AddPlotAction("Step back", Qt::Key_Comma, &m_run, &RunControl::StepBack);
     m_stopAction = AddPlotAction("Stop", Qt::Key_Escape, &m_run, &RunControl::Stop);
-    for (QAction* action : {m_pauseAction, m_stepForwardAction, m_stepBackAction, m_stopAction})
+    for (QAction* action : {m_pauseAction, m_stepForwardAction, m_stepBackAction, m_stopAction}) {
         action->setEnabled(false);
+        connect(action, &QAction::triggered, this, &TForm1::KeepRunAsChosen);
+    }
     connect(&m_run, &RunControl::changed, this, &TForm1::RunChanged);
     connect(&m_run, &RunControl::positionChanged, this, &TForm1::RunPositionChanged);
     connect(&m_run, &RunControl::shownStateChanged, this, &TForm1::RunShownStateChanged);
@@ -93,6 +100,14 @@ TForm1::TForm1(QWidget* parent) : TForm(parent), m_costsPace(CostsInterval) {
     m_highlightAction->setCheckable(true);
     // New data is made exactly when "Random" could make it.
     BitBtn1->installEventFilter(this);
+
+    m_plotMenu = std::make_unique<QMenu>();
+    connect(m_plotMenu.get(), &QMenu::aboutToShow, this, &TForm1::PlotMenuShown);
+    connect(m_plotMenu.get(), &QMenu::aboutToHide, this, &TForm1::PlotMenuHidden);
+    m_plotMenu->installEventFilter(this);
+    // A right click on the plot, and the Menu key on the selector, which keeps it otherwise.
+    PaintBox1->installEventFilter(this);
+    ComboBox1->installEventFilter(this);
 }
 
 template <class Receiver>
@@ -107,6 +122,17 @@ QAction* TForm1::AddPlotAction(const QString& text, const QKeySequence& shortcut
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ContextMenu && (watched == PaintBox1 || watched == ComboBox1)) {
+        const auto* request = static_cast<QContextMenuEvent*>(event);
+        if (watched == PaintBox1)
+            OpenPlotMenu(request->globalPos());
+        else if (request->reason() == QContextMenuEvent::Keyboard)
+            OpenPlotMenu(PaintBox1->mapToGlobal(QPoint(0, 0)));
+        return watched == PaintBox1 || request->reason() == QContextMenuEvent::Keyboard;
+    }
+    if (watched == m_plotMenu.get() && event->type() == QEvent::KeyPress &&
+        PlotMenuKey(*static_cast<QKeyEvent*>(event)))
+        return true;
     if (watched == BitBtn1 && event->type() == QEvent::EnabledChange) {
         for (QAction* action : m_dataActions)
             action->setEnabled(BitBtn1->isEnabled());
@@ -164,7 +190,7 @@ void TForm1::HighlightToggled() {
 SortMeter::StepHandler TForm1::Stepper(const char* algorithm) {
     return [this, algorithm](const SortCounts& counts) {
         m_run.Record(Values, counts);
-        ShowStepCosts(CostsText(algorithm, counts, m_run.Position()));
+        ShowStepCosts(algorithm, counts, m_run.Position());
         m_shownAlgorithm = algorithm;
         m_shownStep = counts.steps;
         ShowD();
@@ -175,10 +201,14 @@ SortMeter::StepHandler TForm1::Stepper(const char* algorithm) {
     };
 }
 
-void TForm1::ShowCosts(const QString& costs) {
+void TForm1::ShowCosts(const QString& algorithm, const SortCounts& counts,
+                       const RunPosition& position) {
     m_heldCosts.reset();
-    m_shownCosts = costs;
-    setWindowTitle("Visualization: " + costs.section('\n', 0, 0));
+    const bool closing = m_run.Running() && Application->Terminated();
+    setWindowTitle(CaptionText(algorithm, position, closing));
+    QString costs = CostsText(algorithm, counts, position);
+    if (closing)
+        costs += "\nThe window closes when the run ends";
     // Under the costs, where the run's data came from, so that it can be had again.
     SetHint(*PaintBox1, m_origin ? costs + '\n' + OriginText(*m_origin) : costs);
     DescribePlot();
@@ -207,18 +237,34 @@ QString TForm1::RunState() const {
     return m_run.Stopped() ? "Stopped at step " + number(m_shownStep) : QString("Done");
 }
 
-void TForm1::ShowStepCosts(const QString& costs) {
+void TForm1::ShowStepCosts(const QString& algorithm, const SortCounts& counts,
+                           const RunPosition& position) {
     // A step asked for while paused is read at once.
     if (m_run.Paused() || m_costsPace.Allows(RateLimit::Clock::now()))
-        ShowCosts(costs);
+        ShowCosts(algorithm, counts, position);
     else
-        m_heldCosts = costs;
+        m_heldCosts = HeldCosts{algorithm, counts};
 }
 
 void TForm1::ShowHeldCosts() {
     // Taken out first: showing costs drops what is held.
     if (const auto held = std::exchange(m_heldCosts, std::nullopt))
-        ShowCosts(*held);
+        ShowCosts(held->algorithm, held->counts);
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    TForm::closeEvent(event);
+    if (m_run.Running())
+        ShowCosts(m_run.Algorithm(), m_run.ShownCounts(), m_run.Position());
+}
+
+QString CaptionText(const QString& algorithm, const RunPosition& position, bool closing) {
+    QString caption = "Visualization: " + algorithm;
+    if (position.paused)
+        caption += " (paused)";
+    else if (closing)
+        caption += " (closing)";
+    return caption;
 }
 
 QString CostsText(const QString& algorithm, const SortCounts& counts, const RunPosition& position) {
@@ -249,7 +295,7 @@ void TForm1::RunChanged() {
 }
 
 void TForm1::RunPositionChanged() {
-    ShowCosts(CostsText(m_run.Algorithm(), m_run.ShownCounts(), m_run.Position()));
+    ShowCosts(m_run.Algorithm(), m_run.ShownCounts(), m_run.Position());
     m_shownStep = m_run.Position().shown;
 }
 
@@ -262,7 +308,52 @@ void TForm1::contextMenuEvent(QContextMenuEvent* event) {
         event->ignore();
         return;
     }
-    QMenu::exec(PaintBox1->actions(), PaintBox1->mapToGlobal(QPoint(0, 0)), nullptr, PaintBox1);
+    OpenPlotMenu(PaintBox1->mapToGlobal(QPoint(0, 0)));
+}
+
+void TForm1::OpenPlotMenu(const QPoint& where) {
+    if (m_plotMenu->isVisible())
+        return;
+    m_plotMenu->clear();
+    m_plotMenu->addActions(PaintBox1->actions());
+    m_plotMenu->popup(where);
+}
+
+bool TForm1::PlotMenuKey(const QKeyEvent& key) {
+    if (key.modifiers() != Qt::NoModifier)
+        return false;
+    for (QAction* action : {m_pauseAction, m_stepForwardAction, m_stepBackAction}) {
+        if (action->isEnabled() && action->shortcut() == QKeySequence(key.key())) {
+            action->trigger();
+            return true;
+        }
+    }
+    return false;
+}
+
+void TForm1::PlotMenuShown() {
+    // The run waits while the user reads the menu, and the title says so.
+    if (m_run.CanPause() && !m_run.Paused()) {
+        m_run.TogglePause();
+        m_resumeAfterPlotMenu = true;
+    }
+}
+
+void TForm1::PlotMenuHidden() {
+    // Queued: a chosen item is triggered only after its menu has closed.
+    if (m_resumeAfterPlotMenu)
+        QMetaObject::invokeMethod(this, &TForm1::ResumeAfterPlotMenu, Qt::QueuedConnection);
+}
+
+void TForm1::ResumeAfterPlotMenu() {
+    if (m_plotMenu->isVisible() || !std::exchange(m_resumeAfterPlotMenu, false))
+        return;
+    if (m_run.Paused())
+        m_run.TogglePause();
+}
+
+void TForm1::KeepRunAsChosen() {
+    m_resumeAfterPlotMenu = false;
 }
 
 QString ShapeTitle(Shape shape) {
@@ -362,10 +453,18 @@ void TForm1::CopyPlot() {
 void TForm1::SavePlot() {
     // Taken first: the plot may go on changing while the dialog is open.
     const QImage picture = PlotPicture(*PaintBox1);
-    const QString path =
-        QFileDialog::getSaveFileName(this, "Save the plot", PictureName(), "PNG images (*.png)");
-    if (path.isEmpty())
+    QString folder = m_saveFolder;
+    if (folder.isEmpty()) {
+        folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+        if (folder.isEmpty() || !QDir(folder).exists())
+            folder = QDir::homePath();
+    }
+    const QString chosen = QFileDialog::getSaveFileName(
+        this, "Save the plot", QDir(folder).filePath(PictureName()), "PNG images (*.png)");
+    if (chosen.isEmpty())
         return;
+    const QString path = PngPath(chosen);
+    m_saveFolder = QFileInfo(path).absolutePath();
     const QString error = SavePicture(picture, path);
     if (!error.isEmpty())
         QMessageBox::warning(this, "Save the plot", error);
@@ -389,7 +488,7 @@ void TForm1::BitBtn2Click() {
     // The data now shown is what the stopped run left, which no seed makes.
     if (m_run.Stopped()) {
         m_origin = DataOrigin(Shape::Random, std::nullopt, m_run.Algorithm());
-        ShowCosts(m_shownCosts);
+        ShowCosts(m_run.Algorithm(), m_run.ShownCounts(), m_run.Position());
     }
     BitBtn1->setEnabled(true);
     // Stopped data is not sorted yet: any algorithm may go on with it.

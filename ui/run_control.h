@@ -27,8 +27,9 @@ class RunControl : public QObject {
 public:
     explicit RunControl(QObject* parent = nullptr);
 
-    // Runs `sort`, which starts from `start`, until it returns or is stopped.
-    void Run(const char* algorithm, std::span<const std::int32_t> start,
+    // Runs `sort`, which sorts `values` in place, until it returns or is stopped. A stop leaves
+    // in `values` the state on screen, which may be an earlier step than the sort's latest.
+    void Run(const char* algorithm, std::span<std::int32_t> values,
              const std::function<void()>& sort);
 
     // Keeps the state after a step of the sort; that live step is then the one on screen.

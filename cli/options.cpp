@@ -61,8 +61,10 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         "record", "Records one run into <file>, .gif or .mp4, and exits.", "file");
     const QCommandLineOption scale("scale", "With --record: each value a k x k block, 1 to 8 (2).",
                                    "k");
+    const QCommandLineOption sound(
+        "sound", "Sounds each step's comparisons; with --record, an .mp4 gets an AAC track.");
     const QList<QCommandLineOption> all{help, version, algorithm, speed, seed,
-                                        data, start,   record,    scale};
+                                        data, start,   record,    scale, sound};
     parser.addOptions(all);
 
     if (!parser.parse(arguments)) {
@@ -126,6 +128,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         options.shape = *shape;
     }
     options.start = parser.isSet(start);
+    options.sound = parser.isSet(sound);
     options.record = parser.value(record);
     if (parser.isSet(record) && options.record.isEmpty())
         return Failure("--record takes a file name");

@@ -17,6 +17,7 @@ struct Options {
     // With a file, one run is recorded into it instead of opening the window.
     QString record;
     int scale = 2; // of a recording: each value a scale x scale block
+    bool sound = false; // the steps sound, in the window and in an MP4
 };
 
 // Either the options to open the window with, or what to print and the status to exit with:

@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 
 TForm1* Form1 = nullptr;
@@ -87,6 +88,17 @@ TForm1::TForm1(QWidget* parent) : TForm(parent), m_costsPace(CostsInterval) {
     AddPlotAction("Save...", QKeySequence("Ctrl+S"), this, &TForm1::SavePlot);
     // New data is made exactly when "Random" could make it.
     BitBtn1->installEventFilter(this);
+
+    // Sound, last: on or off, in a run or not.
+    auto* soundSeparator = new QAction(PaintBox1);
+    soundSeparator->setSeparator(true);
+    PaintBox1->addAction(soundSeparator);
+    m_soundAction = new QAction("Sound", PaintBox1);
+    m_soundAction->setCheckable(true);
+    m_soundAction->setShortcut(Qt::Key_S);
+    m_soundAction->setShortcutContext(Qt::WindowShortcut);
+    connect(m_soundAction, &QAction::toggled, this, &TForm1::SoundToggled);
+    PaintBox1->addAction(m_soundAction);
 }
 
 template <class Receiver>
@@ -115,6 +127,8 @@ void TForm1::ApplyOptions(const Options& options) {
     m_pauseAtStart = options.speed;
     m_data = DataSource(options.shape, options.seed);
     m_startWhenShown = options.start;
+    if (options.sound)
+        m_soundAction->setChecked(true);
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -139,14 +153,20 @@ void TForm1::ShowD() {
 
 SortMeter::StepHandler TForm1::Stepper(const char* algorithm) {
     return [this, algorithm](const SortCounts& counts) {
+        m_comparisons.EndStep();
         m_run.Record(Values, counts);
         ShowStepCosts(CostsText(algorithm, counts, m_run.Position()));
         m_shownAlgorithm = algorithm;
         m_shownStep = counts.steps;
         ShowD();
+        // The step sounds over its pause from the moment its frame is on the screen; paused,
+        // only a step asked for sounds.
+        if ((!m_run.Paused() || m_soundNextStep) && !m_run.Stopping())
+            m_sound.PlayStep(m_comparisons.Step(counts.steps), TrackBar1->value());
         // Read after the redraw, so a slider move handled there already sets this pause. A
         // step asked for while paused comes at once.
-        if (!m_run.Hold())
+        m_soundNextStep = m_run.Hold();
+        if (!m_soundNextStep)
             Sleep(TrackBar1->value());
     };
 }
@@ -203,6 +223,36 @@ void TForm1::RunPositionChanged() {
 
 void TForm1::RunShownStateChanged() {
     DrawPlot(PaintBox1->Canvas(), PaintBox1->rect(), m_run.ShownState());
+    // A step forward or back through the steps shown sounds the step it shows, once.
+    if (m_run.Paused() && !m_run.Stopping())
+        m_sound.PlayStep(m_comparisons.Step(m_run.Position().shown), TrackBar1->value());
+}
+
+void TForm1::SoundToggled(bool on) {
+    if (!on) {
+        m_sound.TurnOff();
+        return;
+    }
+    QString reason;
+    // A fault comes from the output's own thread; it is handled here at the next events.
+    const bool started = m_sound.TurnOn(
+        [this](const std::string& why) {
+            QMetaObject::invokeMethod(
+                this, [this, why] { SoundFault(QString::fromStdString(why)); },
+                Qt::QueuedConnection);
+        },
+        &reason);
+    if (!started)
+        SoundFault(reason);
+}
+
+void TForm1::SoundFault(const QString& reason) {
+    if (!m_soundAction->isChecked())
+        return;
+    std::fprintf(stderr, "sortvis: no sound output: %s\n", qPrintable(reason));
+    std::fflush(stderr);
+    // The run goes on, silent.
+    m_soundAction->setChecked(false);
 }
 
 void TForm1::contextMenuEvent(QContextMenuEvent* event) {
@@ -238,8 +288,13 @@ QString OriginText(const DataOrigin& origin) {
 template <class Sort> void TForm1::Visualize(const char* algorithm, Sort sort) {
     BitBtn2->setEnabled(false);
     SortMeter meter(Stepper(algorithm));
+    m_comparisons.Clear();
+    meter.Observe(&m_comparisons);
+    m_soundNextStep = false;
     m_costsPace.Reset();
     m_run.Run(algorithm, Values, [&] { sort(meter); });
+    // Stopped or at its end, the run falls silent at once.
+    m_sound.Silence();
     // However the run ended, its costs are those of the step on screen.
     ShowHeldCosts();
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "comparison_log.h"
 #include "data_source.h"
 #include "form.h"
+#include "live_sound.h"
 #include "rate_limit.h"
 #include "run_control.h"
 #include "sort_meter.h"
@@ -59,6 +61,7 @@ private slots:
     void RunChanged();
     void RunPositionChanged();
     void RunShownStateChanged();
+    void SoundToggled(bool on);
 
 private:
     struct StartData {
@@ -104,6 +107,14 @@ private:
     std::unique_ptr<QMenu> m_shapesMenu;
     QList<QAction*> m_dataActions;
     QAction* m_lastRunAction = nullptr;
+    // The sound of the steps: each step's comparisons, and the output, loaded when turned on.
+    void SoundFault(const QString& reason);
+    ComparisonLog m_comparisons;
+    LiveSound m_sound;
+    QAction* m_soundAction = nullptr;
+    // The step that comes next was asked for with "Step forward" while paused: it sounds once.
+    bool m_soundNextStep = false;
+
     // What the plot shows: which run's step; no algorithm before a run.
     QString m_shownAlgorithm;
     std::int64_t m_shownStep = 0;

@@ -29,8 +29,8 @@ void LiveSound::TurnOff() {
 
 void LiveSound::PlayStep(std::span<const Comparison> comparisons, int pauseMs) {
     if (m_on)
-        m_output->Play(m_synth.Render(comparisons, static_cast<std::size_t>(pauseMs) *
-                                                       StepSynth::SamplesPerMs));
+        m_output->Play(m_synth.Render(comparisons,
+                                      static_cast<std::size_t>(pauseMs) * StepSynth::SamplesPerMs));
 }
 
 void LiveSound::Silence() {

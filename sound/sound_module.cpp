@@ -15,8 +15,8 @@ QtMessageHandler previousHandler = nullptr;
 // Qt Multimedia tells of a missing or lost server in warnings of its own, some of them once a
 // retry; the window says it in one line of its own instead.
 void QuietAboutTheServer(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    static const char* const prefixes[] = {"PulseAudioService:", "Stream error:", "QAudioSink:",
-                                           "pa_stream_", "QPulseAudio"};
+    static const char* const prefixes[] = {
+        "PulseAudioService:", "Stream error:", "QAudioSink:", "pa_stream_", "QPulseAudio"};
     // Some come quoted, as QDebug writes a string.
     const QStringView bare = QStringView(text).mid(text.startsWith('"') ? 1 : 0);
     if (type == QtWarningMsg)

@@ -1,0 +1,281 @@
+// The window's sound through a real PulseAudio server of the test's own, heard on the null
+// sink's monitor: sound while a run goes, silence while paused and after Esc, one step's sound
+// after "Step forward", and what a missing or lost server does to the program.
+
+#include "app.h"
+
+#include <X11/keysym.h>
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int Rate = 48000;
+
+double Ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// A PulseAudio server in a private runtime folder, with one null sink kept running by a silent
+// stream, and a recording of that sink's monitor with the wall-clock time of each sample.
+class SoundServer {
+public:
+    SoundServer() {
+        char name[] = "/tmp/sortvis-sound.XXXXXX";
+        m_dir = mkdtemp(name);
+        m_env = {"XDG_RUNTIME_DIR=" + m_dir, "HOME=" + m_dir, "PULSE_SERVER=" + Address()};
+        m_server =
+            Process::Start("/usr/bin/pulseaudio", {"XDG_RUNTIME_DIR=" + m_dir, "HOME=" + m_dir},
+                           m_dir, m_dir + "/server.log",
+                           {"-n", "--daemonize=no", "--exit-idle-time=-1",
+                            "--load=module-null-sink sink_name=out rate=48000",
+                            "--load=module-native-protocol-unix"});
+        const auto deadline = Clock::now() + 20s;
+        while (!fs::exists(m_dir + "/pulse/native") && Clock::now() < deadline)
+            Pause(10ms);
+        if (!fs::exists(m_dir + "/pulse/native"))
+            throw std::runtime_error("pulseaudio did not start");
+        m_silence =
+            Process::Start("/bin/sh", m_env, m_dir, {},
+                           {"-c", "exec pacat -p --raw --rate=48000 --channels=1 < /dev/zero"});
+        const std::string command = "env PULSE_SERVER=" + Address() +
+                                    " parec -d out.monitor --raw --format=s16le --channels=1"
+                                    " --rate=48000 --latency-msec=10";
+        m_parec = popen(command.c_str(), "r");
+        m_reader = std::thread([this] { Read(); });
+        // parec's first samples take a while; the program starts after them.
+        const auto first = Clock::now() + 20s;
+        while (Samples() == 0 && Clock::now() < first)
+            Pause(10ms);
+        if (Samples() == 0)
+            throw std::runtime_error("no samples from the monitor");
+    }
+    ~SoundServer() {
+        m_stop = true;
+        Kill();
+        if (m_parec)
+            pclose(m_parec);
+        if (m_reader.joinable())
+            m_reader.join();
+        fs::remove_all(m_dir);
+    }
+    SoundServer(const SoundServer&) = delete;
+    SoundServer& operator=(const SoundServer&) = delete;
+
+    std::string Address() const { return "unix:" + m_dir + "/pulse/native"; }
+    // What the program's environment needs to find the server.
+    std::vector<std::string> Env() const { return m_env; }
+    void Kill() {
+        if (m_server.Running())
+            ::kill(m_server.pid(), SIGKILL);
+        m_server.Wait(5s);
+    }
+
+    std::size_t Samples() {
+        const std::lock_guard lock(m_lock);
+        return m_samples.size();
+    }
+    // The loudest sample between two times, from -1 to 1; -1 when the recording lacks them.
+    double Loudest(Clock::time_point from, Clock::time_point to) {
+        const std::lock_guard lock(m_lock);
+        const auto a = Index(from), b = Index(to);
+        if (a < 0 || b > static_cast<long>(m_samples.size()) || b <= a)
+            return -1;
+        int loudest = 0;
+        for (long i = a; i < b; ++i)
+            loudest = std::max(loudest, std::abs(int{m_samples[static_cast<std::size_t>(i)]}));
+        return loudest / 32768.0;
+    }
+    // The first time after `from`, before `to`, at which a sample rises above `level`.
+    std::optional<Clock::time_point> Onset(Clock::time_point from, Clock::time_point to,
+                                           double level) {
+        const std::lock_guard lock(m_lock);
+        const long b = std::min(Index(to), static_cast<long>(m_samples.size()));
+        for (long i = std::max(Index(from), 0L); i < b; ++i)
+            if (std::abs(m_samples[static_cast<std::size_t>(i)]) > level * 32768)
+                return m_origin + std::chrono::duration_cast<Clock::duration>(
+                                      std::chrono::duration<double>(static_cast<double>(i) / Rate));
+        return std::nullopt;
+    }
+    // Waits until the recording reaches `t`.
+    bool Reach(Clock::time_point t) {
+        const auto deadline = Clock::now() + 5s;
+        while (Clock::now() < deadline) {
+            {
+                const std::lock_guard lock(m_lock);
+                if (Index(t) <= static_cast<long>(m_samples.size()))
+                    return true;
+            }
+            Pause(5ms);
+        }
+        return false;
+    }
+
+private:
+    long Index(Clock::time_point t) const {
+        return static_cast<long>(
+            std::floor(std::chrono::duration<double>(t - m_origin).count() * Rate));
+    }
+    // Each sample's time: the earliest that every chunk's arrival allows, so that a late read
+    // never makes the sound seem late.
+    void Read() {
+        std::int16_t buffer[480];
+        while (!m_stop) {
+            const std::size_t got = fread(buffer, sizeof buffer[0], std::size(buffer), m_parec);
+            if (got == 0)
+                break;
+            const auto now = Clock::now();
+            const std::lock_guard lock(m_lock);
+            m_samples.insert(m_samples.end(), buffer, buffer + got);
+            const auto origin =
+                now - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+                          static_cast<double>(m_samples.size()) / Rate));
+            if (m_samples.size() == got || origin < m_origin)
+                m_origin = origin;
+        }
+    }
+
+    std::string m_dir;
+    std::vector<std::string> m_env;
+    Process m_server, m_silence;
+    FILE* m_parec = nullptr;
+    std::thread m_reader;
+    std::atomic<bool> m_stop{false};
+    std::mutex m_lock;
+    std::vector<std::int16_t> m_samples;
+    Clock::time_point m_origin;
+};
+
+std::vector<std::string> Lines(const std::string& file) {
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty())
+            lines.push_back(line);
+    return lines;
+}
+
+// Sound louder than this is the program's; the silent stream and the null sink add nothing.
+constexpr double Heard = 0.05;
+constexpr double Quiet = 0.002;
+
+std::string Log(const char* name) {
+    return (fs::temp_directory_path() / (std::string("sortvis-sound-") + name + ".log")).string();
+}
+
+void ExpectCloseGivesZero(App& app) {
+    app.x.RequestClose(app.window);
+    const auto status = app.process.Wait(20s);
+    ASSERT_TRUE(status.has_value()) << "the program did not end after the close";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status;
+}
+
+} // namespace
+
+// A run with sound at the slowest pace, taken hold of with its keys.
+TEST(LiveSound, FollowsTheRunAndItsKeys) {
+    SoundServer sound;
+    XSession x;
+    const std::string log = Log("keys");
+    App app(x, ProgramPath(), {"--sound", "--start", "--algorithm", "bubble", "--speed", "50"},
+            sound.Env(), {}, log);
+    // The run goes: sound.
+    app.WaitForPlot([](const Perm& p) { return !IsDiagonal(p); }, 20s);
+    Pause(1500ms);
+    const auto running = Clock::now();
+    ASSERT_TRUE(sound.Reach(running));
+    EXPECT_GT(sound.Loudest(running - 1000ms, running), Heard) << "no sound during the run";
+
+    // Paused: silence from the next step on.
+    x.Key(XK_space);
+    const auto paused = Clock::now();
+    Pause(1000ms);
+    ASSERT_TRUE(sound.Reach(paused + 1000ms));
+    EXPECT_LT(sound.Loudest(paused + 300ms, paused + 1000ms), Quiet) << "sound while paused";
+
+    // One step forward: that step's sound, once, within the output's latency of its frame.
+    const PlotReading before = app.Plot();
+    x.Key(XK_period);
+    const auto asked = Clock::now();
+    const PlotReading after =
+        app.WaitForPlot([&](const Perm& p) { return p != before.values; }, 5s);
+    const auto shown = Clock::now();
+    ASSERT_NE(after.values, before.values) << "the step did not show";
+    Pause(1000ms);
+    ASSERT_TRUE(sound.Reach(asked + 1000ms));
+    const auto onset = sound.Onset(asked - 100ms, asked + 1000ms, Heard);
+    ASSERT_TRUE(onset.has_value()) << "the step forward was not heard";
+    // The frame was seen at most at `shown`; the sound follows it by the output's latency. The
+    // null sink renders a block ahead of its time, so the monitor may hear a sound up to one
+    // block, some tens of milliseconds, before it would leave a real card.
+    EXPECT_GT(Ms(*onset - asked), -50.0) << "sound before the key";
+    EXPECT_LT(Ms(*onset - shown), 150.0) << "sound long after the frame";
+    EXPECT_LT(sound.Loudest(*onset + 200ms, asked + 1000ms), Quiet) << "the step sounded on";
+
+    // Resumed, then stopped: silence within one pause.
+    x.Key(XK_space);
+    Pause(1000ms);
+    const auto resumed = Clock::now();
+    ASSERT_TRUE(sound.Reach(resumed));
+    EXPECT_GT(sound.Loudest(resumed - 700ms, resumed), Heard) << "no sound after resuming";
+    x.Key(XK_Escape);
+    const auto stopped = Clock::now();
+    Pause(1000ms);
+    ASSERT_TRUE(sound.Reach(stopped + 1000ms));
+    EXPECT_LT(sound.Loudest(stopped + 150ms, stopped + 1000ms), Quiet) << "sound after Esc";
+    EXPECT_TRUE(Lines(log).empty()) << Lines(log).front();
+    ExpectCloseGivesZero(app);
+}
+
+// No server, or the server killed during a run, running or paused: one line, the run goes on
+// silent to the diagonal, and a close ends the program with 0.
+TEST(LiveSound, NoServerOrLostServer) {
+    for (const std::string way : {"none", "killed running", "killed paused"}) {
+        SCOPED_TRACE(way);
+        std::unique_ptr<SoundServer> sound;
+        std::vector<std::string> env{"PULSE_SERVER=unix:/nonexistent/pulse/native"};
+        if (way != "none") {
+            sound = std::make_unique<SoundServer>();
+            env = sound->Env();
+        }
+        XSession x;
+        const std::string log = Log("fault");
+        App app(x, ProgramPath(), {"--sound", "--start", "--algorithm", "bubble", "--speed", "10"},
+                env, {}, log);
+        if (sound) {
+            app.WaitForPlot([](const Perm& p) { return !IsDiagonal(p); }, 20s);
+            Pause(500ms);
+            if (way == "killed paused") {
+                x.Key(XK_space);
+                Pause(300ms);
+            }
+            sound->Kill();
+            Pause(1000ms);
+            if (way == "killed paused")
+                x.Key(XK_space);
+        }
+        const PlotReading end = app.WaitForPlot(IsDiagonal, 60s);
+        EXPECT_TRUE(IsDiagonal(end.values)) << "the run did not end on the diagonal";
+        Pause(500ms);
+        EXPECT_TRUE(app.process.Running());
+        const std::vector<std::string> lines = Lines(log);
+        ASSERT_EQ(lines.size(), 1u) << (lines.empty() ? "no line" : lines.back());
+        EXPECT_EQ(lines[0].rfind("sortvis: no sound output: ", 0), 0u) << lines[0];
+        ExpectCloseGivesZero(app);
+        fs::remove(log);
+    }
+}

@@ -45,7 +45,9 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         "GIF delays are in 1/100 s, rounded so that the total is exact to 10 ms. Many viewers "
         "stretch delays shorter than 20 ms, so below a pause of 20 ms each GIF frame shows every "
         "second step for two pauses (an odd last step joins the frame before it); an MP4 keeps "
-        "one frame per step at any pause.");
+        "one frame per step at any pause.\n\n"
+        "Keys: S turns the sound on and off (also \"Sound\" in the plot's menu). Without a sound "
+        "server the program prints one line and goes on silent.");
     const QCommandLineOption help({"h", "help"}, "Prints this help and exits.");
     const QCommandLineOption version({"v", "version"}, "Prints the version and exits.");
     const QCommandLineOption algorithm(

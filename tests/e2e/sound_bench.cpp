@@ -66,11 +66,20 @@ int main() {
             if (const auto onset = sound.Onset(asked - 100ms, asked + 400ms, 0.05))
                 delays.push_back(Ms(*onset - shown));
         }
+        // What the server itself says of the stream's latency: its buffer and the sink's.
+        const std::string command = "env PULSE_SERVER=" + sound.Address() +
+                                    " pactl list sink-inputs | grep -E 'Latency|application.name'";
+        if (FILE* pactl = popen(command.c_str(), "r")) {
+            char line[256];
+            while (std::fgets(line, sizeof line, pactl))
+                std::printf("server: %s", line);
+            pclose(pactl);
+        }
         Close(app);
     }
     std::sort(delays.begin(), delays.end());
     if (!delays.empty())
-        std::printf("frame to sound, %zu steps forward: median %.1f ms, 95th percentile %.1f ms, "
+        std::printf("frame seen to sound on the monitor, %zu steps forward: median %.1f ms, 95th percentile %.1f ms, "
                     "least %.1f ms, most %.1f ms\n",
                     delays.size(), delays[delays.size() / 2], delays[delays.size() * 95 / 100],
                     delays.front(), delays.back());

@@ -64,7 +64,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     const QCommandLineOption scale("scale", "With --record: each value a k x k block, 1 to 8 (2).",
                                    "k");
     const QCommandLineOption sound(
-        "sound", "Sounds each step's comparisons; with --record, an .mp4 gets an AAC track.");
+        "sound", "Sounds each step; an MP4 recording gets a sound track.");
     const QList<QCommandLineOption> all{help, version, algorithm, speed, seed,
                                         data, start,   record,    scale, sound};
     parser.addOptions(all);

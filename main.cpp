@@ -1,7 +1,7 @@
 #include "Unit1.h"
 #include "application.h"
 #include "options.h"
-#include "record.h"
+#include "record_loader.h"
 
 #include <cstdio>
 
@@ -17,7 +17,7 @@ int main(int argc, char* argv[]) {
     }
     const Options& options = *commandLine.options;
     if (!options.record.isEmpty())
-        return RecordRun(RecordingOf(options));
+        return RecordWithModule(options);
     Application->Initialize(argc, argv);
     Application->CreateForm(Form1);
     Form1->ApplyOptions(options);

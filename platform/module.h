@@ -7,7 +7,7 @@
 // so that the window never pays, at start or in memory, for what that part pulls in (the
 // encoders of a recording, say). A module named NAME is the file libsortvis-NAME.so in the
 // program's module folder: modules/ beside the program in the build tree, and the installed
-// folder (lib/sortvis under the prefix) relative to the program once installed.
+// folder (lib/sortvis/modules under the prefix) relative to the program once installed.
 //
 // CMake makes one with sortvis_add_module(NAME SOURCES... ) and links what it needs to it;
 // its sources say SORTVIS_MODULE() once and mark each function the program calls with

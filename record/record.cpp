@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <optional>
 
 extern "C" {
 #include <libavutil/log.h>
@@ -107,10 +108,22 @@ int Record(const RecordRequest& request, Format format) {
     const QSize logical(ValueCount, ValueCount);
     TCanvas canvas(logical, request.scale);
     canvas.Brush.Color = clBtnFace;
-    auto draw = [&](std::size_t state) -> const QImage& {
-        DrawPlot(canvas, QRect(QPoint(0, 0), logical), states[state]);
-        return canvas.Image();
+    std::optional<std::size_t> shown;
+    // Draws a state over the one drawn before it, only where the two differ, and returns that
+    // rectangle in the image's pixels: at large scales most of a frame stays as it was.
+    auto draw = [&](std::size_t state) -> QRect {
+        QRect changed(QPoint(0, 0), logical);
+        if (shown) {
+            const PlotChange change = ChangedArea(states[*shown], states[state]);
+            changed = QRect(change.left, change.top, change.right - change.left,
+                            change.bottom - change.top);
+        }
+        if (!changed.isEmpty())
+            DrawPlot(canvas, changed, states[state]);
+        shown = state;
+        return QRect(changed.topLeft() * request.scale, changed.size() * request.scale);
     };
+    const QImage& image = canvas.Image();
     const QSize size = logical * request.scale;
     // The codec needs even dimensions; every scale of an even size has them.
     static_assert(ValueCount % 2 == 0);
@@ -118,11 +131,12 @@ int Record(const RecordRequest& request, Format format) {
     std::size_t frames = 0;
     std::int64_t lengthMs = 0;
     if (format == Format::Gif) {
-        GifWriter gif(size, ToQColor(clBtnFace).rgb());
+        GifWriter gif(size, {ToQColor(clBtnFace).rgb(), ToQColor(clBlack).rgb()});
         for (const TimedFrame& frame : GifFrames(steps, request.pause)) {
             if (interrupt.Raised())
                 return stopped();
-            if (!gif.AddFrame(draw(frame.state), static_cast<int>(frame.hold), &reason))
+            const QRect changed = draw(frame.state);
+            if (!gif.AddFrame(image, changed, static_cast<int>(frame.hold), &reason))
                 return cannotWrite();
             ++frames;
             lengthMs += frame.hold * 10;
@@ -138,7 +152,8 @@ int Record(const RecordRequest& request, Format format) {
         for (const TimedFrame& frame : VideoFrames(steps, request.pause)) {
             if (interrupt.Raised())
                 return stopped();
-            if (!mp4.AddFrame(draw(frame.state), lengthMs, frame.hold, &reason))
+            const QRect changed = draw(frame.state);
+            if (!mp4.AddFrame(image, changed, lengthMs, frame.hold, &reason))
                 return cannotWrite();
             // The frame's own stretch of sound, so that the two tracks interleave.
             if (request.sound &&

@@ -43,6 +43,7 @@ constexpr HelpEntry Keys[] = {
     {",", "while paused: one step back"},
     {"Esc", "during a run: stop; \"Start\" then goes on with the data"},
     {"H", "turn \"Highlight the step\" on or off"},
+    {"S", "turn \"Sound\" on or off; without a sound server, one line and silence"},
     {"Ctrl+C", "copy the plot as a picture"},
     {"Ctrl+S", "save the plot as a PNG file"},
     {"Menu", "open the plot's context menu, as a right click on it does"},
@@ -54,6 +55,7 @@ constexpr HelpEntry MenuItems[] = {
     {"The last run's start data", "the data the last run began from"},
     {"Highlight the step", "the dots the step on screen changed, in dark orchid"},
     {"Copy, Save...", "the plot as a picture"},
+    {"Sound", "each comparison of a step as two tones over its pause"},
 };
 
 QString HelpSection(const QString& title, std::span<const HelpEntry> entries) {
@@ -142,8 +144,10 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
                                    "k");
     const QCommandLineOption highlight("highlight",
                                        "Draws the dots each step changed in dark orchid.");
-    const QList<QCommandLineOption> all{help, version, algorithm, speed, seed,
-                                        data, start,   record,    scale, highlight};
+    const QCommandLineOption sound(
+        "sound", "Sounds each step; an MP4 recording gets a sound track.");
+    const QList<QCommandLineOption> all{help, version, algorithm, speed, seed, data,
+                                        start, record,  scale,     highlight, sound};
     parser.addOptions(all);
 
     if (const QString unknown = UnknownOption(arguments, all); !unknown.isEmpty())
@@ -213,6 +217,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     }
     options.start = parser.isSet(start);
     options.highlight = parser.isSet(highlight);
+    options.sound = parser.isSet(sound);
     options.record = parser.value(record);
     if (parser.isSet(record) && options.record.isEmpty())
         return Failure("--record takes a file name");

@@ -18,6 +18,7 @@ struct Options {
     QString record;
     int scale = 2; // of a recording: each value a scale x scale block
     bool highlight = false; // the dots each step changed in their own colour
+    bool sound = false; // the steps sound, in the window and in an MP4
 };
 
 // Either the options to open the window with, or what to print and the status to exit with:

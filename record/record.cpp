@@ -10,6 +10,8 @@
 #include "options.h"
 #include "plot.h"
 #include "run_frames.h"
+#include "run_sound.h"
+#include "sorts.h"
 #include "temp_output.h"
 
 #include <QApplication>
@@ -92,6 +94,16 @@ int Complain(int status, const QString& line) {
     // A file name is printed as the bytes it was given in.
     std::fprintf(stderr, "sortvis: %s\n", EncodeLocalName(line).constData());
     return status;
+}
+
+// The run's sound as the recording lays it out, from the same sort the frames come from.
+std::vector<float> SoundOf(const RecordRequest& request) {
+    ValueArray values = request.start;
+    ComparisonLog log;
+    SortMeter meter([&](const SortCounts&) { log.EndStep(); });
+    meter.Observe(&log);
+    SortByItem(request.algorithm, values, meter);
+    return RunSound(log, StartHoldMs, request.pause, FinalHoldMs);
 }
 
 bool IsValueRange(const std::array<std::int32_t, ValueCount>& values) {
@@ -177,13 +189,22 @@ int Record(const RecordRequest& request, Format format) {
             return cannotWrite();
     } else {
         Mp4Writer mp4;
-        if (!mp4.Open(output.Path(), size, &reason))
+        if (!mp4.Open(output.Path(), size, &reason, request.sound))
             return cannotWrite();
+        const std::vector<float> sound = request.sound ? SoundOf(request) : std::vector<float>{};
+        constexpr std::int64_t samplesPerMs = Mp4Writer::SoundRate / 1000;
         for (const TimedFrame& frame : VideoFrames(steps, request.pause)) {
             if (interrupt.Raised())
                 return stopped();
             const QRect changed = draw(frame.state);
             if (!mp4.AddFrame(image, changed, lengthMs, frame.hold, &reason))
+                return cannotWrite();
+            // The frame's own stretch of sound, so that the two tracks interleave.
+            if (request.sound &&
+                !mp4.AddSound(
+                    std::span(sound).subspan(static_cast<std::size_t>(lengthMs * samplesPerMs),
+                                             static_cast<std::size_t>(frame.hold * samplesPerMs)),
+                    &reason))
                 return cannotWrite();
             ++frames;
             lengthMs += frame.hold;
@@ -217,6 +238,8 @@ int RecordRun(const RecordRequest& request) {
     if (!IsValueRange(request.start))
         return Complain(2, QString("start data outside 0 to %1").arg(ValueCount - 1));
     const Format format = suffix == "gif" ? Format::Gif : Format::Mp4;
+    if (format == Format::Gif && request.sound)
+        return Complain(2, request.file + ": a GIF has no sound; record an .mp4 with --sound");
 
     if (QCoreApplication::instance()) {
         if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
@@ -245,6 +268,7 @@ RecordRequest RecordingOf(const Options& options) {
     request.pause = options.speed;
     request.scale = options.scale;
     request.highlight = options.highlight;
+    request.sound = options.sound;
     DataSource data(options.shape, options.seed);
     data.Generate(data.RandomShape());
     request.start = Values;

@@ -22,6 +22,8 @@ struct RecordRequest {
     bool highlight = false;
     // A permutation of 0 .. ValueCount - 1.
     std::array<std::int32_t, ValueCount> start{};
+    // An MP4 gets the steps' sound as an AAC track; a GIF cannot carry it.
+    bool sound = false;
 };
 
 // Renders the run off screen, with no window and no wait, and writes it safely to the file.

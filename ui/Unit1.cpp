@@ -23,6 +23,7 @@
 #include <QMessageBox>
 #include <QStandardPaths>
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 
 TForm1* Form1 = nullptr;
@@ -108,6 +109,17 @@ TForm1::TForm1(QWidget* parent) : TForm(parent), m_costsPace(CostsInterval) {
     // A right click on the plot, and the Menu key on the selector, which keeps it otherwise.
     PaintBox1->installEventFilter(this);
     ComboBox1->installEventFilter(this);
+
+    // Sound, last: on or off, in a run or not.
+    auto* soundSeparator = new QAction(PaintBox1);
+    soundSeparator->setSeparator(true);
+    PaintBox1->addAction(soundSeparator);
+    m_soundAction = new QAction("Sound", PaintBox1);
+    m_soundAction->setCheckable(true);
+    m_soundAction->setShortcut(Qt::Key_S);
+    m_soundAction->setShortcutContext(Qt::WindowShortcut);
+    connect(m_soundAction, &QAction::toggled, this, &TForm1::SoundToggled);
+    PaintBox1->addAction(m_soundAction);
 }
 
 template <class Receiver>
@@ -148,6 +160,8 @@ void TForm1::ApplyOptions(const Options& options) {
     m_data = DataSource(options.shape, options.seed);
     m_startWhenShown = options.start;
     m_highlightAction->setChecked(options.highlight);
+    if (options.sound)
+        m_soundAction->setChecked(true);
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -189,14 +203,20 @@ void TForm1::HighlightToggled() {
 
 SortMeter::StepHandler TForm1::Stepper(const char* algorithm) {
     return [this, algorithm](const SortCounts& counts) {
+        m_comparisons.EndStep();
         m_run.Record(Values, counts);
         ShowStepCosts(algorithm, counts, m_run.Position());
         m_shownAlgorithm = algorithm;
         m_shownStep = counts.steps;
         ShowD();
+        // The step sounds over its pause from the moment its frame is on the screen; paused,
+        // only a step asked for sounds.
+        if ((!m_run.Paused() || m_soundNextStep) && !m_run.Stopping())
+            m_sound.PlayStep(m_comparisons.Step(counts.steps), TrackBar1->value());
         // Read after the redraw, so a slider move handled there already sets this pause. A
         // step asked for while paused comes at once.
-        if (!m_run.Hold())
+        m_soundNextStep = m_run.Hold();
+        if (!m_soundNextStep)
             Sleep(TrackBar1->value());
     };
 }
@@ -204,6 +224,7 @@ SortMeter::StepHandler TForm1::Stepper(const char* algorithm) {
 void TForm1::ShowCosts(const QString& algorithm, const SortCounts& counts,
                        const RunPosition& position) {
     m_heldCosts.reset();
+    m_shownCosts = {algorithm, counts};
     const bool closing = m_run.Running() && Application->Terminated();
     setWindowTitle(CaptionText(algorithm, position, closing));
     QString costs = CostsText(algorithm, counts, position);
@@ -301,6 +322,36 @@ void TForm1::RunPositionChanged() {
 
 void TForm1::RunShownStateChanged() {
     DrawStep(m_run.ShownState(), m_run.StateBefore());
+    // A step forward or back through the steps shown sounds the step it shows, once.
+    if (m_run.Paused() && !m_run.Stopping())
+        m_sound.PlayStep(m_comparisons.Step(m_run.Position().shown), TrackBar1->value());
+}
+
+void TForm1::SoundToggled(bool on) {
+    if (!on) {
+        m_sound.TurnOff();
+        return;
+    }
+    QString reason;
+    // A fault comes from the output's own thread; it is handled here at the next events.
+    const bool started = m_sound.TurnOn(
+        [this](const std::string& why) {
+            QMetaObject::invokeMethod(
+                this, [this, why] { SoundFault(QString::fromStdString(why)); },
+                Qt::QueuedConnection);
+        },
+        &reason);
+    if (!started)
+        SoundFault(reason);
+}
+
+void TForm1::SoundFault(const QString& reason) {
+    if (!m_soundAction->isChecked())
+        return;
+    std::fprintf(stderr, "sortvis: no sound output: %s\n", qPrintable(reason));
+    std::fflush(stderr);
+    // The run goes on, silent.
+    m_soundAction->setChecked(false);
 }
 
 void TForm1::contextMenuEvent(QContextMenuEvent* event) {
@@ -384,8 +435,13 @@ QString OriginText(const DataOrigin& origin) {
 template <class Sort> void TForm1::Visualize(const char* algorithm, Sort sort) {
     BitBtn2->setEnabled(false);
     SortMeter meter(Stepper(algorithm));
+    m_comparisons.Clear();
+    meter.Observe(&m_comparisons);
+    m_soundNextStep = false;
     m_costsPace.Reset();
     m_run.Run(algorithm, Values, [&] { sort(meter); });
+    // Stopped or at its end, the run falls silent at once.
+    m_sound.Silence();
     // However the run ended, its costs are those of the step on screen.
     ShowHeldCosts();
     DescribePlot();
@@ -488,7 +544,7 @@ void TForm1::BitBtn2Click() {
     // The data now shown is what the stopped run left, which no seed makes.
     if (m_run.Stopped()) {
         m_origin = DataOrigin(Shape::Random, std::nullopt, m_run.Algorithm());
-        ShowCosts(m_run.Algorithm(), m_run.ShownCounts(), m_run.Position());
+        ShowCosts(m_shownCosts.algorithm, m_shownCosts.counts);
     }
     BitBtn1->setEnabled(true);
     // Stopped data is not sorted yet: any algorithm may go on with it.

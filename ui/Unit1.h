@@ -1,7 +1,9 @@
 #pragma once
 
+#include "comparison_log.h"
 #include "data_source.h"
 #include "form.h"
+#include "live_sound.h"
 #include "rate_limit.h"
 #include "run_control.h"
 #include "sort_meter.h"
@@ -67,6 +69,7 @@ private slots:
     void PlotMenuHidden();
     void ResumeAfterPlotMenu();
     void KeepRunAsChosen();
+    void SoundToggled(bool on);
 
 private:
     struct StartData {
@@ -123,6 +126,8 @@ private:
         SortCounts counts;
     };
     std::optional<HeldCosts> m_heldCosts;
+    // The costs on screen, shown again when the data's origin changes under them.
+    HeldCosts m_shownCosts;
 
     // The title at rest; during and after a run the algorithm follows a shorter one.
     QString m_restingCaption;
@@ -139,6 +144,14 @@ private:
     // chose what the run does meanwhile.
     std::unique_ptr<QMenu> m_plotMenu;
     bool m_resumeAfterPlotMenu = false;
+    // The sound of the steps: each step's comparisons, and the output, loaded when turned on.
+    void SoundFault(const QString& reason);
+    ComparisonLog m_comparisons;
+    LiveSound m_sound;
+    QAction* m_soundAction = nullptr;
+    // The step that comes next was asked for with "Step forward" while paused: it sounds once.
+    bool m_soundNextStep = false;
+
     // What the plot shows: which run's step; no algorithm before a run.
     QString m_shownAlgorithm;
     // Where the last picture was saved; the next save starts there.

@@ -43,6 +43,8 @@ public:
     bool Paused() const { return m_paused; }
     // Whether the last run ended by a stop rather than by the sort's own end.
     bool Stopped() const { return m_stopped; }
+    // Whether a stop has been asked and the run is about to end.
+    bool Stopping() const { return m_stopAsked; }
     const char* Algorithm() const { return m_algorithm; }
 
     RunPosition Position() const { return {m_shown, m_history.LastStep(), m_paused}; }

@@ -295,6 +295,9 @@ TEST(CommandLineWithoutDisplay, PrintsAndExits) {
          "sortvis: " + (dir / "r.png").string() + ": cannot record into this kind of file"},
         {"--record " + (dir / "none" / "r.gif").string(), 1, "",
          "sortvis: cannot write " + (dir / "none" / "r.gif").string() + ": "},
+        // A GIF has no sound track.
+        {"--record " + (dir / "s.gif").string() + " --sound", 2, "",
+         "sortvis: " + (dir / "s.gif").string() + ": a GIF has no sound"},
     };
     const auto read = [](const std::filesystem::path& path) {
         std::ifstream in(path);
@@ -320,6 +323,7 @@ TEST(CommandLineWithoutDisplay, PrintsAndExits) {
         }
     }
     EXPECT_TRUE(std::filesystem::is_regular_file(bytes));
+    EXPECT_FALSE(std::filesystem::exists(dir / "s.gif"));
     std::filesystem::remove_all(dir);
 }
 

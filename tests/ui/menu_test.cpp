@@ -7,6 +7,7 @@
 
 #include <QClipboard>
 #include <QMenu>
+#include <algorithm>
 
 Q_DECLARE_METATYPE(Shape)
 
@@ -21,6 +22,7 @@ private slots:
     void lastRunsStartDataGivesTheNextAlgorithmTheSameData();
     void dataItemsOnlyWhenRandomIsOnAndThePictureAlways();
     void ctrlCCopiesThePlotAsItStands();
+    void soundWithoutItsModuleUnchecksAndTheRunGoesOn();
 };
 
 namespace {
@@ -54,8 +56,8 @@ bool ShowsValues(const QImage& picture, const std::array<std::int32_t, ValueCoun
 void MenuTest::itemsInOrderWithTheirKeys() {
     TForm1 form;
     QCOMPARE(form.PaintBox1->contextMenuPolicy(), Qt::ActionsContextMenu);
-    // After the four items of a run.
-    const QList<QAction*> actions = form.PaintBox1->actions().mid(4);
+    // After the four items of a run; the sound's follow.
+    const QList<QAction*> actions = form.PaintBox1->actions().mid(4, 6);
     QCOMPARE(actions.size(), 6);
     QVERIFY(actions[0]->isSeparator());
     QCOMPARE(actions[1]->text(), QString("New data"));
@@ -74,6 +76,16 @@ void MenuTest::itemsInOrderWithTheirKeys() {
     QVERIFY(actions[5]->isCheckable() && !actions[5]->isChecked());
     for (QAction* action : actions)
         QCOMPARE(action->shortcutContext(), Qt::WindowShortcut);
+    // Last, the sound: checkable, off at start, on S in a run or not.
+    const QList<QAction*> sound = form.PaintBox1->actions().mid(10);
+    QCOMPARE(sound.size(), 2);
+    QVERIFY(sound[0]->isSeparator());
+    QCOMPARE(sound[1]->text(), QString("Sound"));
+    QVERIFY(sound[1]->isCheckable());
+    QVERIFY(!sound[1]->isChecked());
+    QVERIFY(sound[1]->isEnabled());
+    QCOMPARE(sound[1]->shortcut(), QKeySequence(Qt::Key_S));
+    QCOMPARE(sound[1]->shortcutContext(), Qt::WindowShortcut);
 }
 
 void MenuTest::newDataOfEachShapeLeadsToReady_data() {
@@ -189,6 +201,23 @@ void MenuTest::ctrlCCopiesThePlotAsItStands() {
     form.BitBtn2->click();
     QVERIFY(copied != Values);
     QVERIFY(ShowsValues(copy, copied));
+}
+
+// Here the sound module is not beside the test, so sound cannot be had: after --sound and
+// after S "Sound" unchecks again (the line on stderr is read by the end-to-end test), and a
+// run goes on to its end.
+void MenuTest::soundWithoutItsModuleUnchecksAndTheRunGoesOn() {
+    TForm1 form;
+    QAction* sound = Item(form, "Sound");
+    QVERIFY(sound);
+    Prepare(form, {"--sound", "--speed", "10", "--algorithm", "quick"});
+    QVERIFY(!sound->isChecked());
+    QTest::keyClick(&form, Qt::Key_S);
+    QVERIFY(!sound->isChecked());
+    form.BitBtn1->click();
+    form.BitBtn2->click();
+    QVERIFY(std::is_sorted(Values.begin(), Values.end()));
+    QVERIFY(!sound->isChecked());
 }
 
 SORTVIS_QTEST_MAIN(MenuTest)

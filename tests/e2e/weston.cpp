@@ -97,7 +97,7 @@ std::optional<Weston::Window> Weston::FindWindow(const std::string& title) {
     // QRegularExpression rather than std::regex, which the sanitizer build warns about.
     const QRegularExpression view(
         R"(role ([^,]+), PID \d+, surface ID \d+, top-level window ')" +
-        QRegularExpression::escape(QString::fromStdString(title)) +
+        QString::fromStdString(title) +
         R"('.*\n\s*position: \((-?\d+), (-?\d+)\) -> \((-?\d+), (-?\d+)\))");
     const QRegularExpressionMatch match = view.match(QString::fromStdString(ReadAll(scene)));
     if (!match.hasMatch())

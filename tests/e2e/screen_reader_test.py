@@ -228,8 +228,9 @@ try:
           "the description at the end: " + repr(lines))
     titles = [e[3] for e in events if e[1:3] == ("name", window)]
     print("titles told:", titles, flush=True)
+    # The title names no step: going back while paused changes nothing in it.
     check(titles[:3] == ["Visualization: SelectionSort", "Visualization: SelectionSort (paused)",
-                         f"Visualization: SelectionSort, {back[len('Paused at '):]} (paused)"] and
+                         "Visualization: SelectionSort"] and
           titles[-1] == "Visualization: SelectionSort" if state else False,
           "the title's changes told")
 

@@ -177,7 +177,8 @@ try:
     press(start)
     if wait_for("a running description", lambda: description(plot).startswith("Running\n")):
         lines = description(plot).split("\n")
-        check(len(lines) == 6 and lines[1] == "SelectionSort" and lines[2].endswith(" steps") and
+        check(len(lines) == 6 and lines[1] == "SelectionSort" and
+              lines[2].endswith((" step", " steps")) and
               lines[5].startswith("Seed 7"), "the description during a run: " + repr(lines))
     pump(1.5)
 

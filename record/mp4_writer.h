@@ -36,6 +36,11 @@ public:
     bool Finish(QString* error);
 
     static constexpr int SoundRate = 48000;
+    // The loudest sample the sound track is given: -6 dBFS, 3 dB below the window's sound.
+    // The AAC coder's error adds to the peak, whatever the level: decoded, a step of close
+    // tones rose up to 0.12 over its samples' peak. With this headroom the decoded track stays
+    // under -3 dBFS.
+    static constexpr float SoundPeak = 0.5012f;
 
 private:
     bool OpenSound(QString* error);

@@ -1,4 +1,5 @@
 #include "comparison_log.h"
+#include "mp4_writer.h"
 #include "permutation.h"
 #include "qt_test_main.h"
 #include "record.h"
@@ -119,25 +120,31 @@ void SoundTrackTest::mp4CarriesTheStepsSound_data() {
     QTest::addColumn<int>("algorithm");
     QTest::addColumn<int>("pause");
     QTest::addColumn<int>("scale");
-    QTest::newRow("QuickSort at 30 ms, scale 2") << 3 << 30 << 2;
-    QTest::newRow("BubbleSort at 10 ms, scale 1") << 0 << 10 << 1;
-    QTest::newRow("SelectionSort at 47 ms, scale 1") << 2 << 47 << 1;
+    QTest::addColumn<int>("seed");
+    QTest::newRow("QuickSort at 30 ms, scale 2") << 3 << 30 << 2 << 5;
+    QTest::newRow("BubbleSort at 10 ms, scale 1") << 0 << 10 << 1 << 5;
+    QTest::newRow("SelectionSort at 47 ms, scale 1") << 2 << 47 << 1 << 5;
+    QTest::newRow("ShakerSort at 50 ms, scale 2") << 1 << 50 << 2 << 5;
+    // The run whose coding rose most over its samples' peak of those measured.
+    QTest::newRow("QuickSort at 20 ms, scale 1, seed 7") << 3 << 20 << 1 << 7;
 }
 
 // The track lasts as long as the picture, give or take one AAC frame; the holds at the start
-// and the end are silent; each step's sound lies in its frame's window, sample-exact: the
-// decoded track matches the synthesizer's step by step, and best at no shift at all.
+// and the end are silent; decoded, it peaks at -3 dBFS at most; each step's sound lies in its
+// frame's window, sample-exact: the decoded track matches the synthesizer's step by step, and
+// best at no shift at all.
 void SoundTrackTest::mp4CarriesTheStepsSound() {
     QFETCH(int, algorithm);
     QFETCH(int, pause);
     QFETCH(int, scale);
+    QFETCH(int, seed);
     QTemporaryDir folder;
     RecordRequest request;
     request.file = folder.filePath("run.mp4");
     request.algorithm = algorithm;
     request.pause = pause;
     request.scale = scale;
-    request.start = TestPermutation(5);
+    request.start = TestPermutation(static_cast<std::uint32_t>(seed));
     request.sound = true;
     QCOMPARE(RecordRun(request), 0);
 
@@ -165,10 +172,14 @@ void SoundTrackTest::mp4CarriesTheStepsSound() {
     QVERIFY(Loudest(sound.samples, runEnd + 1024, sound.samples.size()) < 1e-3f);
     QVERIFY(Loudest(sound.samples, 0, runStart) < 0.05f);
     QVERIFY(Loudest(sound.samples, runEnd, sound.samples.size()) < 0.05f);
-    // The coder overshoots the synthesizer's -3 dBFS a little, and stays below -1.9 dBFS.
-    QVERIFY(Loudest(sound.samples, 0, sound.samples.size()) < 0.8f);
+    // The coder's error adds to the peak of the samples it was given; the recorder's headroom
+    // keeps the decoded track within -3 dBFS, yet near the level it asked for.
+    const float loudest = Loudest(sound.samples, 0, sound.samples.size());
+    const QByteArray level = QByteArray::number(20 * std::log10(loudest), 'f', 2) + " dBFS";
+    QVERIFY2(loudest <= StepSynth::PeakLevel, level.constData());
+    QVERIFY2(loudest >= 0.95f * Mp4Writer::SoundPeak, level.constData());
 
-    StepSynth synth;
+    StepSynth synth(Mp4Writer::SoundPeak);
     std::vector<float> reference(length, 0.0f);
     const auto stepSamples = static_cast<std::size_t>(pause * 48);
     int matched = 0;

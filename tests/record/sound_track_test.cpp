@@ -1,4 +1,5 @@
 #include "comparison_log.h"
+#include "mp4_reader.h"
 #include "mp4_writer.h"
 #include "permutation.h"
 #include "qt_test_main.h"
@@ -11,11 +12,6 @@
 #include <algorithm>
 #include <cmath>
 #include <vector>
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-}
 
 namespace {
 
@@ -32,49 +28,23 @@ struct DecodedSound {
 
 DecodedSound DecodeSound(const QString& path) {
     DecodedSound sound;
-    AVFormatContext* format = nullptr;
-    if (avformat_open_input(&format, QFile::encodeName(path).constData(), nullptr, nullptr) < 0)
-        return sound;
-    avformat_find_stream_info(format, nullptr);
-    const int video = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    if (video >= 0)
-        sound.videoSeconds = static_cast<double>(format->streams[video]->duration) *
-                             av_q2d(format->streams[video]->time_base);
-    const int index = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-    if (index < 0) {
-        avformat_close_input(&format);
-        return sound;
-    }
-    sound.present = true;
-    AVStream* stream = format->streams[index];
-    sound.soundSeconds = static_cast<double>(stream->duration) * av_q2d(stream->time_base);
-    const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
-    sound.codec = codec->name;
-    AVCodecContext* decoder = avcodec_alloc_context3(codec);
-    avcodec_parameters_to_context(decoder, stream->codecpar);
-    avcodec_open2(decoder, codec, nullptr);
-    sound.rate = decoder->sample_rate;
-    sound.channels = decoder->ch_layout.nb_channels;
-    AVPacket* packet = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
-    auto receive = [&] {
-        while (avcodec_receive_frame(decoder, frame) == 0) {
-            const auto* data = reinterpret_cast<const float*>(frame->extended_data[0]);
-            if (frame->format == AV_SAMPLE_FMT_FLTP)
-                sound.samples.insert(sound.samples.end(), data, data + frame->nb_samples);
-        }
-    };
-    while (av_read_frame(format, packet) >= 0) {
-        if (packet->stream_index == index && avcodec_send_packet(decoder, packet) >= 0)
-            receive();
-        av_packet_unref(packet);
-    }
-    avcodec_send_packet(decoder, nullptr);
-    receive();
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    avcodec_free_context(&decoder);
-    avformat_close_input(&format);
+    Mp4Lengths lengths;
+    const QString error = DecodeMp4(
+        path, AVMEDIA_TYPE_AUDIO,
+        [&](const AVCodecContext& decoder, AVRational, const AVFrame& frame) {
+            sound.codec = decoder.codec->name;
+            sound.rate = decoder.sample_rate;
+            sound.channels = decoder.ch_layout.nb_channels;
+            const auto* data = reinterpret_cast<const float*>(frame.extended_data[0]);
+            if (frame.format == AV_SAMPLE_FMT_FLTP)
+                sound.samples.insert(sound.samples.end(), data, data + frame.nb_samples);
+        },
+        &lengths);
+    sound.present = error.isEmpty();
+    if (lengths.video != AV_NOPTS_VALUE)
+        sound.videoSeconds = static_cast<double>(lengths.video) * av_q2d(lengths.videoBase);
+    if (lengths.sound != AV_NOPTS_VALUE)
+        sound.soundSeconds = static_cast<double>(lengths.sound) * av_q2d(lengths.soundBase);
     return sound;
 }
 

@@ -95,7 +95,7 @@ void SoundTrackTest::mp4CarriesTheStepsSound_data() {
     QTest::newRow("BubbleSort at 10 ms, scale 1") << 0 << 10 << 1 << 5;
     QTest::newRow("SelectionSort at 47 ms, scale 1") << 2 << 47 << 1 << 5;
     QTest::newRow("ShakerSort at 50 ms, scale 2") << 1 << 50 << 2 << 5;
-    // The run whose coding rose most over its samples' peak of those measured.
+    // QuickSort's steps of two close tones rise most in coding.
     QTest::newRow("QuickSort at 20 ms, scale 1, seed 7") << 3 << 20 << 1 << 7;
 }
 

@@ -1,6 +1,7 @@
 #include "Unit1.h"
 #include "application.h"
 #include "options.h"
+#include "race_form.h"
 #include "record.h"
 
 #include <cstdio>
@@ -19,6 +20,13 @@ int main(int argc, char* argv[]) {
     if (!options.record.isEmpty())
         return RecordRun(RecordingOf(options));
     Application->Initialize(argc, argv);
+    if (options.race) {
+        // The race window is the program's only window.
+        Application->CreateForm(RaceForm);
+        RaceForm->ApplyOptions(options);
+        Application->Run();
+        return 0;
+    }
     Application->CreateForm(Form1);
     Form1->ApplyOptions(options);
     Application->Run();

@@ -61,8 +61,12 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         "record", "Records one run into <file>, .gif or .mp4, and exits.", "file");
     const QCommandLineOption scale("scale", "With --record: each value a k x k block, 1 to 8 (2).",
                                    "k");
-    const QList<QCommandLineOption> all{help, version, algorithm, speed, seed,
-                                        data, start,   record,    scale};
+    const QCommandLineOption race(
+        "race", "Races the four on the same data, fair by work.");
+    const QCommandLineOption raceBy(
+        "race-by", "With --race: comparisons (150 a frame) or swaps (75).", "measure");
+    const QList<QCommandLineOption> all{help, version, algorithm, speed, seed,  data,
+                                        start, record,  scale,     race,  raceBy};
     parser.addOptions(all);
 
     if (!parser.parse(arguments)) {
@@ -141,5 +145,19 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
             return Failure("--scale goes with --record");
         options.scale = value;
     }
+    options.race = parser.isSet(race);
+    if (parser.isSet(raceBy)) {
+        const QString measure = parser.value(raceBy);
+        if (measure == "swaps")
+            options.raceBy = RaceMeasure::Swaps;
+        else if (measure != "comparisons")
+            return Failure("--race-by takes comparisons or swaps, not '" + measure + "'");
+        if (!options.race)
+            return Failure("--race-by goes with --race");
+    }
+    if (options.race && parser.isSet(algorithm))
+        return Failure("--algorithm does not go with --race, which races all four");
+    if (options.race && options.start)
+        return Failure("--start does not go with --race, which starts at once");
     return {options, 0, {}};
 }

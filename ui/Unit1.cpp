@@ -5,6 +5,7 @@
 #include "options.h"
 #include "plot.h"
 #include "plot_picture.h"
+#include "race_form.h"
 #include "sleep.h"
 #include "sorts.h"
 #include "values.h"
@@ -83,6 +84,9 @@ TForm1::TForm1(QWidget* parent) : TForm(parent), m_costsPace(CostsInterval) {
     m_lastRunAction = AddPlotAction("The last run's start data", {}, this, &TForm1::LastRunData);
     m_lastRunAction->setEnabled(false);
     m_dataActions = {m_shapesMenu->menuAction(), m_lastRunAction};
+    // The four side by side, on whatever data the plot shows; there is none before "Random".
+    m_raceAction = AddPlotAction("Race the four on this data", {}, this, &TForm1::RaceShownData);
+    m_raceAction->setEnabled(false);
     AddPlotAction("Copy", QKeySequence("Ctrl+C"), this, &TForm1::CopyPlot);
     AddPlotAction("Save...", QKeySequence("Ctrl+S"), this, &TForm1::SavePlot);
     // New data is made exactly when "Random" could make it.
@@ -276,6 +280,7 @@ template <class Fill> void TForm1::ShowNewData(Fill fill) {
     PaintBox1->setToolTip(OriginText(*m_origin));
     PaintBox1->Canvas().Brush.Color = clBtnFace;
     ShowD();
+    m_raceAction->setEnabled(true);
     BitBtn2->setEnabled(true);
     BitBtn1->setEnabled(true);
 }
@@ -312,6 +317,22 @@ void TForm1::SavePlot() {
     const QString error = SavePicture(picture, path);
     if (!error.isEmpty())
         QMessageBox::warning(this, "Save the plot", error);
+}
+
+void TForm1::RaceShownData() {
+    if (!m_raceAction->isEnabled())
+        return;
+    // The run waits where it is, its step on the screen raced.
+    if (m_run.CanPause() && !m_run.Paused())
+        m_run.TogglePause();
+    if (!RaceForm) {
+        Application->CreateForm(RaceForm);
+        RaceForm->SetPause([this] { return TrackBar1->value(); });
+    }
+    RaceForm->Load(m_run.Running() ? m_run.ShownState() : std::span<const std::int32_t>(Values));
+    RaceForm->show();
+    RaceForm->raise();
+    RaceForm->activateWindow();
 }
 
 void TForm1::BitBtn2Click() {

@@ -56,6 +56,7 @@ private slots:
     void LastRunData();
     void CopyPlot();
     void SavePlot();
+    void RaceShownData();
     void RunChanged();
     void RunPositionChanged();
     void RunShownStateChanged();
@@ -104,6 +105,7 @@ private:
     std::unique_ptr<QMenu> m_shapesMenu;
     QList<QAction*> m_dataActions;
     QAction* m_lastRunAction = nullptr;
+    QAction* m_raceAction = nullptr;
     // What the plot shows: which run's step; no algorithm before a run.
     QString m_shownAlgorithm;
     std::int64_t m_shownStep = 0;

@@ -186,7 +186,8 @@ void OptionsTest::helpHasOneLinePerOption() {
     const QStringList options = lines.mid(first);
     const QStringList expected{"-h, --help",   "-v, --version",   "--algorithm <name>",
                                "--speed <ms>", "--seed <n>",      "--data <shape>",
-                               "--start",      "--record <file>", "--scale <k>"};
+                               "--start",      "--record <file>", "--scale <k>",
+                               "--race",       "--race-by <measure>"};
     QCOMPARE(options.size(), expected.size());
     for (qsizetype i = 0; i < options.size(); ++i) {
         QVERIFY2(options[i].startsWith("  " + expected[i] + "  "), qPrintable(options[i]));

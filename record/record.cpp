@@ -8,6 +8,7 @@
 #include "mp4_writer.h"
 #include "options.h"
 #include "plot.h"
+#include "race_grid.h"
 #include "run_frames.h"
 #include "temp_output.h"
 
@@ -15,6 +16,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <csignal>
+#include <optional>
 #include <cstdio>
 
 extern "C" {
@@ -79,8 +81,13 @@ int Record(const RecordRequest& request, Format format) {
     const QString& file = request.file;
     // From here on Ctrl+C stops between frames and leaves no file.
     InterruptFlag interrupt;
-    const std::vector<ValueArray> states = CaptureRun(request.algorithm, request.start);
-    const std::size_t steps = states.size() - 2;
+    const std::vector<ValueArray> states =
+        request.race ? std::vector<ValueArray>{} : CaptureRun(request.algorithm, request.start);
+    std::optional<Race> race;
+    if (request.race)
+        race.emplace(request.start, request.measure);
+    // A race's frames take the place of a run's steps; its last frame is its final state.
+    const std::size_t steps = race ? race->LastFrame() : states.size() - 2;
     QuietFfmpeg quiet;
     TempOutput output(file);
     QString reason;
@@ -89,13 +96,22 @@ int Record(const RecordRequest& request, Format format) {
     // A file that cannot be made gets its one line before any progress.
     if (!output.Create(&reason))
         return cannotWrite();
-    std::fprintf(stderr, "recording %s: %zu %s\n", AlgorithmName(request.algorithm), steps,
-                 steps == 1 ? "step" : "steps");
+    if (race)
+        std::fprintf(stderr, "recording the race by %s: %zu frames\n",
+                     request.measure == RaceMeasure::Comparisons ? "comparisons" : "swaps", steps);
+    else
+        std::fprintf(stderr, "recording %s: %zu %s\n", AlgorithmName(request.algorithm), steps,
+                     steps == 1 ? "step" : "steps");
 
-    const QSize logical(ValueCount, ValueCount);
+    const QSize logical = race ? RaceGrid::LogicalSize() : QSize(ValueCount, ValueCount);
     TCanvas canvas(logical, request.scale);
     canvas.Brush.Color = clBtnFace;
+    std::optional<RaceGrid> grid;
+    if (race)
+        grid.emplace(*race, request.scale);
     auto draw = [&](std::size_t state) -> const QImage& {
+        if (grid)
+            return grid->Draw(std::min(state, steps));
         DrawPlot(canvas, QRect(QPoint(0, 0), logical), states[state]);
         return canvas.Image();
     };
@@ -185,6 +201,8 @@ RecordRequest RecordingOf(const Options& options) {
     request.algorithm = options.algorithm;
     request.pause = options.speed;
     request.scale = options.scale;
+    request.race = options.race;
+    request.measure = options.raceBy;
     DataSource data(options.shape, options.seed);
     data.Generate(data.RandomShape());
     request.start = Values;

@@ -200,13 +200,20 @@ void TRaceForm::ShowTitle() {
         if (m_run.Paused())
             title += " (paused)";
         else if (!m_run.Running() && m_shownFrame == last)
-            title += ", the race is over";
+            title += ", the race is over: " + Winner() + " won";
         else if (!m_run.Running())
             title += ", stopped";
     } else if (!m_run.Running()) {
         title += ": Space starts the race";
     }
     setWindowTitle(title);
+}
+
+QString TRaceForm::Winner() const {
+    for (int racer = 0; racer < RacerCount; ++racer)
+        if (m_race->Place(racer) == 1)
+            return AlgorithmItems()[racer];
+    return {};
 }
 
 void TRaceForm::PauseOrStart() {

@@ -76,6 +76,7 @@ private:
     void NewRace();
     void ShowFrame(std::size_t frame);
     void ShowTitle();
+    QString Winner() const;
 
     std::array<TPaintBox*, RacerCount> m_plots{};
     std::array<QLabel*, RacerCount> m_names{};

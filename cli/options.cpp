@@ -40,7 +40,8 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     parser.setApplicationDescription(
         "Animates four sorting algorithms on 300 values drawn as a dot plot.\n"
         "For a class demo: sortvis --seed 7 --data reversed --algorithm quick --start\n"
-        "For slides: sortvis --record run.gif --algorithm quick --seed 7\n\n"
+        "For slides: sortvis --record run.gif --algorithm quick --seed 7\n"
+        "The four side by side: sortvis --race --seed 7 (add --record race.gif to record it)\n\n"
         "A recording holds the start data 1 s, each step for its pause and the sorted data 2 s. "
         "GIF delays are in 1/100 s, rounded so that the total is exact to 10 ms. Many viewers "
         "stretch delays shorter than 20 ms, so below a pause of 20 ms each GIF frame shows every "

@@ -13,7 +13,7 @@ fi
 BUILD_DIR=$(cd "$1" && pwd)
 shift
 REPO=$(cd "$(dirname "$0")/.." && pwd)
-for program in model_bench draw_bench record_bench; do
+for program in model_bench draw_bench record_bench race_bench; do
     if [ ! -x "$BUILD_DIR/bench/$program" ]; then
         echo "$0: $BUILD_DIR/bench/$program is missing; build first" >&2
         exit 1
@@ -48,6 +48,10 @@ echo "== Recording: the time to record a run and the file's size, with no displa
 echo
 echo "== Drawing: one ShowD() in Xvfb"
 "$REPO/tests/e2e/xrun.sh" --no-wm -- env QT_QPA_PLATFORM=xcb "$BUILD_DIR/bench/draw_bench"
+
+echo
+echo "== The race: a frame of the race window beside a step of the main window, in Xvfb"
+"$REPO/tests/e2e/xrun.sh" --no-wm -- env QT_QPA_PLATFORM=xcb "$BUILD_DIR/bench/race_bench"
 
 E2E="$REPO/tests/e2e/bench.sh"
 if [ -x "$E2E" ]; then

@@ -34,8 +34,10 @@ test: build build-sanitize
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 	ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
 
-# The Debian package, build/sortvis_<version>_<arch>.deb.
-package: build
+# The Debian package, build/sortvis_<version>_<arch>.deb, built from what it holds alone: the
+# program with its modules, and its compressed documents.
+package: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target sortvis sortvis_package_docs
 	cmake --build $(BUILD_DIR) --target package
 
 # Figures, not pass/fail: see docs/performance.md.

@@ -2,7 +2,7 @@
 #include "application.h"
 #include "options.h"
 #include "race_form.h"
-#include "record.h"
+#include "record_loader.h"
 
 #include <cstdio>
 
@@ -18,7 +18,7 @@ int main(int argc, char* argv[]) {
     }
     const Options& options = *commandLine.options;
     if (!options.record.isEmpty())
-        return RecordRun(RecordingOf(options));
+        return RecordWithModule(options);
     Application->Initialize(argc, argv);
     if (options.race) {
         // The race window is the program's only window.

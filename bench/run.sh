@@ -1,6 +1,7 @@
 #!/bin/sh
 # Prints the performance figures of a build: the model alone, one redraw of the plot on Qt's
-# offscreen platform, recordings into files, one redraw in a real X server (a fresh Xvfb),
+# offscreen platform, recordings into files (then each program's --record in turn, and the
+# libraries each links), one redraw in a real X server (a fresh Xvfb),
 # then the whole program's figures from tests/e2e/bench.sh where that exists, compared run by
 # run with the programs given after the build ("PATH" or "LABEL=PATH"). See
 # docs/performance.md.
@@ -44,6 +45,46 @@ QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bench/draw_bench"
 echo
 echo "== Recording: the time to record a run and the file's size, with no display"
 "$BUILD_DIR/bench/record_bench"
+
+# Each program's own --record, in turn, on the same data: the whole command, module loading
+# and all, as a user runs it.
+echo
+echo "== Recording with each program's --record, in turn (ms, bytes)"
+programs="$* after=$BUILD_DIR/sortvis"
+printf '%-14s %5s %6s %5s' algorithm pause format scale
+for entry in $programs; do
+    case $entry in *=*) label=${entry%%=*} ;; *) label=before ;; esac
+    printf ' %12s %10s' "$label ms" bytes
+done
+echo
+for c in "bubble 30 gif 2" "shaker 30 gif 2" "selection 30 gif 2" "quick 30 gif 2" \
+    "bubble 30 mp4 2" "shaker 30 mp4 2" "selection 30 mp4 2" "quick 30 mp4 2" \
+    "quick 50 gif 2" "quick 50 mp4 2" "bubble 10 gif 2" "quick 10 gif 2" "quick 10 mp4 2" \
+    "quick 30 gif 1" "quick 30 mp4 1" "quick 30 gif 8" "quick 30 mp4 8"; do
+    set -- $c
+    printf '%-14s %5s %6s %5s' "$1" "$2" "$3" "$4"
+    for entry in $programs; do
+        file="$WORK/record.$3"
+        start=$(date +%s%N)
+        if "${entry#*=}" --record "$file" --algorithm "$1" --speed "$2" --scale "$4" --seed 1 \
+            >/dev/null 2>&1; then
+            end=$(date +%s%N)
+            printf ' %12d %10d' $(((end - start) / 1000000)) "$(stat -c %s "$file")"
+        else
+            printf ' %12s %10s' failed -
+        fi
+        rm -f "$file"
+    done
+    echo
+done
+set -- ${programs% after=*}
+
+echo
+echo "== Shared libraries each program links (ldd)"
+for entry in $programs; do
+    case $entry in *=*) label=${entry%%=*} ;; *) label=before ;; esac
+    echo "$label: $(ldd "${entry#*=}" | grep -c '=>\|ld-linux')"
+done
 
 echo
 echo "== Drawing: one ShowD() in Xvfb"

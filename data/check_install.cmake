@@ -99,6 +99,58 @@ if(NOT launched OR NOT EXISTS ${ROOT}/share/applications/${launched})
     fail("the AppStream file launches '${launched}', which is not installed")
 endif()
 
+# The encoders belong to the recorder module: the program links none of them, so the window
+# never loads them, and it records through the module wherever it is installed.
+execute_process(COMMAND ${READELF} --dynamic ${program} OUTPUT_VARIABLE dynamic)
+string(REGEX MATCHALL "\\(NEEDED\\)[^\n]*\\[(libav[a-z]+|libsw[a-z]+|libgif)[^]]*\\]" encoders
+    "${dynamic}")
+if(encoders)
+    fail("bin/sortvis links encoders: ${encoders}")
+endif()
+set(module ${ROOT}/${MODULE_DIR}/libsortvis-record.so)
+if(NOT EXISTS ${module})
+    fail("no recorder module ${MODULE_DIR}/libsortvis-record.so")
+else()
+    execute_process(COMMAND ${READELF} --dynamic ${module} OUTPUT_VARIABLE dynamic)
+    foreach(library libavcodec libavformat libgif)
+        if(NOT dynamic MATCHES "\\(NEEDED\\)[^\n]*\\[${library}\\.so")
+            fail("the recorder module does not link ${library}")
+        endif()
+    endforeach()
+    if(dynamic MATCHES "\\((RPATH|RUNPATH)\\)[^\n]*")
+        fail("the recorder module has a search path: ${CMAKE_MATCH_0}")
+    endif()
+endif()
+
+# Records a short run with `program` and checks the file it wrote.
+function(check_recording program label)
+    foreach(format gif mp4)
+        set(file ${STAGE}-record.${format})
+        file(REMOVE ${file})
+        execute_process(
+            COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
+                --unset=QT_QPA_PLATFORM ${program} --record ${file} --scale 1 --algorithm quick
+            RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 120)
+        if(NOT status EQUAL 0 OR NOT output MATCHES "^wrote " OR NOT EXISTS ${file})
+            fail("${label} --record into .${format} exited with '${status}': ${output}${errors}")
+        endif()
+        file(REMOVE ${file})
+    endforeach()
+    set(failures "${failures}" PARENT_SCOPE)
+endfunction()
+check_recording(${program} "the installed program")
+# Any prefix: the program finds its module from its own folder.
+if(NOT INSTALLED)
+    file(REMOVE_RECURSE ${STAGE}-prefix)
+    execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${STAGE}-prefix
+        RESULT_VARIABLE status OUTPUT_QUIET)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "cmake --install --prefix ${STAGE}-prefix failed (${status})")
+    endif()
+    check_recording(${STAGE}-prefix/bin/sortvis "the program installed under ${STAGE}-prefix")
+    file(REMOVE_RECURSE ${STAGE}-prefix)
+endif()
+
 if(failures)
     message(FATAL_ERROR "installed, but:${failures}")
 endif()

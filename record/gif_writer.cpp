@@ -1,13 +1,11 @@
 #include "gif_writer.h"
 
-#include <algorithm>
-#include <cstring>
+#include <cstdlib>
 #include <gif_lib.h>
 
 namespace {
 
 constexpr unsigned char BackgroundIndex = 0;
-constexpr unsigned char BlackIndex = 1;
 
 QString GifReason(int error) {
     const char* text = GifErrorString(error);
@@ -16,33 +14,38 @@ QString GifReason(int error) {
 
 } // namespace
 
-GifWriter::GifWriter(QSize size, QRgb background)
-    : m_size(size), m_previous(static_cast<std::size_t>(size.width() * size.height())),
-      m_current(m_previous.size()) {
+GifWriter::GifWriter(QSize size, const std::vector<QRgb>& palette)
+    : m_size(size), m_palette(palette), m_line(static_cast<std::size_t>(size.width())) {
     m_gif = EGifOpen(this, &GifWriter::Append, &m_openError);
     if (!m_gif)
         return;
     EGifSetGifVersion(m_gif, true);
-    GifColorType colours[2] = {{static_cast<GifByteType>(qRed(background)),
-                                static_cast<GifByteType>(qGreen(background)),
-                                static_cast<GifByteType>(qBlue(background))},
-                               {0, 0, 0}};
-    ColorMapObject* map = GifMakeMapObject(2, colours);
-    const int described =
-        EGifPutScreenDesc(m_gif, size.width(), size.height(), 1, BackgroundIndex, map);
-    GifFreeMapObject(map);
+    // A GIF colour table holds a power of two entries, 2 to 256; the rest stay unused.
+    int entries = 2;
+    while (entries < 256 && entries < static_cast<int>(palette.size()))
+        entries *= 2;
+    std::vector<GifColorType> colours(static_cast<std::size_t>(entries), GifColorType{0, 0, 0});
+    for (std::size_t i = 0; i < palette.size() && i < colours.size(); ++i)
+        colours[i] = {static_cast<GifByteType>(qRed(palette[i])),
+                      static_cast<GifByteType>(qGreen(palette[i])),
+                      static_cast<GifByteType>(qBlue(palette[i]))};
+    ColorMapObject* map = GifMakeMapObject(entries, colours.data());
     // Loop for ever: the NETSCAPE2.0 application extension with a count of 0.
     static const GifByteType application[] = {'N', 'E', 'T', 'S', 'C', 'A',
                                               'P', 'E', '2', '.', '0'};
     static const GifByteType loop[] = {1, 0, 0};
-    if (described != GIF_OK || EGifPutExtensionLeader(m_gif, APPLICATION_EXT_FUNC_CODE) != GIF_OK ||
+    if (!map ||
+        EGifPutScreenDesc(m_gif, size.width(), size.height(), GifBitSize(entries), BackgroundIndex,
+                          map) != GIF_OK ||
+        EGifPutExtensionLeader(m_gif, APPLICATION_EXT_FUNC_CODE) != GIF_OK ||
         EGifPutExtensionBlock(m_gif, sizeof application, application) != GIF_OK ||
         EGifPutExtensionBlock(m_gif, sizeof loop, loop) != GIF_OK ||
         EGifPutExtensionTrailer(m_gif) != GIF_OK) {
-        m_openError = m_gif->Error;
+        m_openError = map ? m_gif->Error : E_GIF_ERR_NOT_ENOUGH_MEM;
         EGifCloseFile(m_gif, nullptr);
         m_gif = nullptr;
     }
+    GifFreeMapObject(map);
 }
 
 GifWriter::~GifWriter() {
@@ -63,41 +66,34 @@ bool GifWriter::Check(int result, QString* error) {
     return false;
 }
 
-bool GifWriter::AddFrame(const QImage& frame, int centiseconds, QString* error) {
+unsigned char GifWriter::IndexOf(QRgb colour) {
+    // Frames hold the palette's colours only; a stray one takes the nearest.
+    int best = 0;
+    int bestDistance = 1 << 30;
+    for (std::size_t i = 0; i < m_palette.size(); ++i) {
+        const QRgb entry = m_palette[i];
+        const int distance = std::abs(qRed(entry) - qRed(colour)) +
+                             std::abs(qGreen(entry) - qGreen(colour)) +
+                             std::abs(qBlue(entry) - qBlue(colour));
+        if (distance < bestDistance) {
+            best = static_cast<int>(i);
+            bestDistance = distance;
+        }
+    }
+    return static_cast<unsigned char>(best);
+}
+
+bool GifWriter::AddFrame(const QImage& frame, const QRect& changed, int centiseconds,
+                         QString* error) {
     if (!m_gif) {
         *error = GifReason(m_openError);
         return false;
     }
-    const int width = m_size.width();
-    const int height = m_size.height();
-    for (int y = 0; y < height; ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(frame.constScanLine(y));
-        unsigned char* out = &m_current[static_cast<std::size_t>(y * width)];
-        for (int x = 0; x < width; ++x)
-            out[x] = qGray(line[x]) == 0 ? BlackIndex : BackgroundIndex;
-    }
-
-    // Only the rectangle that changed; a frame that changed nothing stores one pixel.
-    int left = 0, top = 0, right = width, bottom = height;
-    if (!m_first) {
-        left = width, top = height, right = 0, bottom = 0;
-        for (int y = 0; y < height; ++y) {
-            const std::size_t row = static_cast<std::size_t>(y * width);
-            for (int x = 0; x < width; ++x) {
-                if (m_current[row + static_cast<std::size_t>(x)] !=
-                    m_previous[row + static_cast<std::size_t>(x)]) {
-                    left = std::min(left, x);
-                    right = std::max(right, x + 1);
-                    top = std::min(top, y);
-                    bottom = y + 1;
-                }
-            }
-        }
-        if (right == 0) {
-            left = top = 0;
-            right = bottom = 1;
-        }
-    }
+    const QRect whole(QPoint(0, 0), m_size);
+    // A frame that changed nothing still needs an image: its first pixel, as it is.
+    QRect area = m_first ? whole : changed & whole;
+    if (area.isEmpty())
+        area = QRect(0, 0, 1, 1);
     m_first = false;
 
     GraphicsControlBlock control{};
@@ -109,15 +105,25 @@ bool GifWriter::AddFrame(const QImage& frame, int centiseconds, QString* error) 
     EGifGCBToExtension(&control, extension);
     if (!Check(EGifPutExtension(m_gif, GRAPHICS_EXT_FUNC_CODE, sizeof extension, extension),
                error) ||
-        !Check(EGifPutImageDesc(m_gif, left, top, right - left, bottom - top, false, nullptr),
+        !Check(EGifPutImageDesc(m_gif, area.left(), area.top(), area.width(), area.height(), false,
+                                nullptr),
                error))
         return false;
-    for (int y = top; y < bottom; ++y) {
-        unsigned char* line = &m_current[static_cast<std::size_t>(y * width + left)];
-        if (!Check(EGifPutLine(m_gif, line, right - left), error))
+    // The last colour seen and its index: a line is long runs of one colour.
+    QRgb lastColour = m_palette.empty() ? 0 : m_palette.front();
+    unsigned char lastIndex = BackgroundIndex;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(frame.constScanLine(y)) + area.left();
+        for (int x = 0; x < area.width(); ++x) {
+            if (in[x] != lastColour) {
+                lastColour = in[x];
+                lastIndex = IndexOf(lastColour);
+            }
+            m_line[static_cast<std::size_t>(x)] = lastIndex;
+        }
+        if (!Check(EGifPutLine(m_gif, m_line.data(), area.width()), error))
             return false;
     }
-    m_previous.swap(m_current);
     return true;
 }
 

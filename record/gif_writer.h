@@ -1,25 +1,28 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
 #include <QString>
 #include <cstdint>
 #include <vector>
 
 struct GifFileType;
 
-// An animated GIF built in memory with two exact colours: the background and black. Each frame
-// after the first stores only the rectangle that changed. It loops for ever, as slides and web
-// pages expect of an animation.
+// An animated GIF built in memory with exact colours from a palette of up to 256, the first of
+// which is the background. Each frame after the first stores only the rectangle that changed,
+// left in place for the next one. It loops for ever, as slides and web pages expect of an
+// animation.
 class GifWriter {
 public:
-    GifWriter(QSize size, QRgb background);
+    GifWriter(QSize size, const std::vector<QRgb>& palette);
     ~GifWriter();
     GifWriter(const GifWriter&) = delete;
     GifWriter& operator=(const GifWriter&) = delete;
 
     // Each returns false with the reason in *error. A frame is an RGB32 image of the size given,
-    // black wherever a dot is.
-    bool AddFrame(const QImage& frame, int centiseconds, QString* error);
+    // in the palette's colours; `changed` holds every pixel in which it differs from the frame
+    // before (the first frame is stored whole). Only that rectangle is read and stored.
+    bool AddFrame(const QImage& frame, const QRect& changed, int centiseconds, QString* error);
     bool Finish(QString* error);
 
     const std::vector<unsigned char>& Bytes() const { return m_bytes; }
@@ -27,12 +30,13 @@ public:
 private:
     static int Append(GifFileType* gif, const unsigned char* data, int length);
     bool Check(int result, QString* error);
+    unsigned char IndexOf(QRgb colour);
 
     QSize m_size;
     GifFileType* m_gif = nullptr;
     int m_openError = 0;
     std::vector<unsigned char> m_bytes;
-    std::vector<unsigned char> m_previous;
-    std::vector<unsigned char> m_current;
+    std::vector<QRgb> m_palette;
+    std::vector<unsigned char> m_line;
     bool m_first = true;
 };

@@ -4,12 +4,13 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/opt.h>
-#include <libswscale/swscale.h>
 }
 
 namespace {
 
 constexpr AVRational Milliseconds{1, 1000};
+// 1200 × 1200: the plot at scale 4.
+constexpr int LargestFastFrame = 1200 * 1200;
 
 QString AvReason(int error) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -32,7 +33,6 @@ Mp4Writer::~Mp4Writer() {
         avformat_free_context(m_format);
     }
     avcodec_free_context(&m_codec);
-    sws_freeContext(m_convert);
     av_frame_free(&m_frame);
     av_packet_free(&m_packet);
 }
@@ -77,7 +77,13 @@ bool Mp4Writer::Open(const QByteArray& path, QSize size, QString* error) {
     // sharp edges into their neighbours.
     av_dict_set(&options, "crf", "10", 0);
     av_dict_set(&options, "x264-params", "no-deblock=1", 0);
-    av_dict_set(&options, "preset", "fast", 0);
+    // Measured on these frames (docs/performance.md): up to scale 4 "fast" makes files a half
+    // to a third the size of the quicker presets', at a cost of seconds. Beyond, the encoder's
+    // time is most of a recording's, and "ultrafast" with "zerolatency" takes a third of it.
+    const bool large = size.width() * size.height() > LargestFastFrame;
+    av_dict_set(&options, "preset", large ? "ultrafast" : "fast", 0);
+    if (large)
+        av_dict_set(&options, "tune", "zerolatency", 0);
     const int opened = avcodec_open2(m_codec, codec, &options);
     av_dict_free(&options);
     if (Fail(opened, error) ||
@@ -96,28 +102,61 @@ bool Mp4Writer::Open(const QByteArray& path, QSize size, QString* error) {
     if (Fail(written, error))
         return false;
 
-    m_convert = sws_getContext(
-        size.width(), size.height(), AV_PIX_FMT_RGB32, size.width(), size.height(),
-        AV_PIX_FMT_YUV420P, SWS_POINT | SWS_ACCURATE_RND | SWS_BITEXACT, nullptr, nullptr, nullptr);
     m_frame->format = AV_PIX_FMT_YUV420P;
     m_frame->width = size.width();
     m_frame->height = size.height();
     m_frame->color_range = AVCOL_RANGE_MPEG;
     m_frame->colorspace = AVCOL_SPC_SMPTE170M;
-    if (!m_convert) {
-        *error = QStringLiteral("no conversion to YUV 4:2:0");
-        return false;
-    }
     return !Fail(av_frame_get_buffer(m_frame, 0), error);
 }
 
-bool Mp4Writer::AddFrame(const QImage& frame, std::int64_t startMs, std::int64_t holdMs,
-                         QString* error) {
+void Mp4Writer::Convert(const QImage& frame, const QRect& area) {
+    // BT.601 in the studio range, as the stream says, in the standard's integer form; each
+    // colour sample is that of its 2 × 2 block's mean. The area's edges are even.
+    for (int y = area.top(); y <= area.bottom(); y += 2) {
+        const auto* upper = reinterpret_cast<const QRgb*>(frame.constScanLine(y));
+        const auto* lower = reinterpret_cast<const QRgb*>(frame.constScanLine(y + 1));
+        std::uint8_t* luma0 = m_frame->data[0] + y * m_frame->linesize[0];
+        std::uint8_t* luma1 = luma0 + m_frame->linesize[0];
+        std::uint8_t* cb = m_frame->data[1] + y / 2 * m_frame->linesize[1];
+        std::uint8_t* cr = m_frame->data[2] + y / 2 * m_frame->linesize[2];
+        for (int x = area.left(); x <= area.right(); x += 2) {
+            const QRgb block[4] = {upper[x], upper[x + 1], lower[x], lower[x + 1]};
+            int r = 0, g = 0, b = 0;
+            for (int i = 0; i < 4; ++i) {
+                const int red = qRed(block[i]), green = qGreen(block[i]), blue = qBlue(block[i]);
+                const auto luma = static_cast<std::uint8_t>(
+                    ((66 * red + 129 * green + 25 * blue + 128) >> 8) + 16);
+                (i < 2 ? luma0 : luma1)[x + (i & 1)] = luma;
+                r += red;
+                g += green;
+                b += blue;
+            }
+            r = (r + 2) >> 2;
+            g = (g + 2) >> 2;
+            b = (b + 2) >> 2;
+            cb[x / 2] = static_cast<std::uint8_t>(((-38 * r - 74 * g + 112 * b + 128) >> 8) + 128);
+            cr[x / 2] = static_cast<std::uint8_t>(((112 * r - 94 * g - 18 * b + 128) >> 8) + 128);
+        }
+    }
+}
+
+bool Mp4Writer::AddFrame(const QImage& frame, const QRect& changed, std::int64_t startMs,
+                         std::int64_t holdMs, QString* error) {
+    // The encoder may still hold the last frame; a new buffer then starts as its copy.
     if (Fail(av_frame_make_writable(m_frame), error))
         return false;
-    const std::uint8_t* source[] = {frame.constBits()};
-    const int sourceStride[] = {static_cast<int>(frame.bytesPerLine())};
-    sws_scale(m_convert, source, sourceStride, 0, frame.height(), m_frame->data, m_frame->linesize);
+    const QRect whole(0, 0, m_frame->width, m_frame->height);
+    QRect area = m_first ? whole : changed & whole;
+    m_first = false;
+    if (!area.isEmpty()) {
+        // Out to whole 2 × 2 blocks, which share their colour samples.
+        area.setLeft(area.left() & ~1);
+        area.setTop(area.top() & ~1);
+        area.setRight(area.right() | 1);
+        area.setBottom(area.bottom() | 1);
+        Convert(frame, area & whole);
+    }
     m_frame->pts = startMs;
     m_holds[startMs] = holdMs;
     return Send(m_frame, error);

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QRect>
 #include <QString>
 #include <cstdint>
 #include <map>
@@ -11,7 +12,6 @@ struct AVFormatContext;
 struct AVFrame;
 struct AVPacket;
 struct AVStream;
-struct SwsContext;
 
 // An H.264 video in an MP4 file with a variable frame rate: every frame carries its own time
 // and length in milliseconds.
@@ -23,20 +23,23 @@ public:
     Mp4Writer& operator=(const Mp4Writer&) = delete;
 
     // Each returns false with the reason in *error. Frames are RGB32 images of the size given,
-    // whose width and height are even.
+    // whose width and height are even; `changed` holds every pixel in which a frame differs
+    // from the one before (the first frame is taken whole). Only that rectangle is read.
     bool Open(const QByteArray& path, QSize size, QString* error);
-    bool AddFrame(const QImage& frame, std::int64_t startMs, std::int64_t holdMs, QString* error);
+    bool AddFrame(const QImage& frame, const QRect& changed, std::int64_t startMs,
+                  std::int64_t holdMs, QString* error);
     bool Finish(QString* error);
 
 private:
     bool Send(const AVFrame* frame, QString* error);
+    void Convert(const QImage& frame, const QRect& area);
 
     AVFormatContext* m_format = nullptr;
     AVCodecContext* m_codec = nullptr;
     AVStream* m_stream = nullptr;
-    SwsContext* m_convert = nullptr;
     AVFrame* m_frame = nullptr;
     AVPacket* m_packet = nullptr;
     // A packet's length, by its time: the muxer needs it for the last frame's hold.
     std::map<std::int64_t, std::int64_t> m_holds;
+    bool m_first = true;
 };

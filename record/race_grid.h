@@ -20,6 +20,7 @@ public:
     static QSize LogicalSize();
 
     const QImage& Draw(std::size_t frame);
+    const QImage& Image() const { return m_image; }
 
 private:
     const Race& m_race;

@@ -16,8 +16,8 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <csignal>
-#include <optional>
 #include <cstdio>
+#include <optional>
 
 extern "C" {
 #include <libavutil/log.h>
@@ -109,12 +109,26 @@ int Record(const RecordRequest& request, Format format) {
     std::optional<RaceGrid> grid;
     if (race)
         grid.emplace(*race, request.scale);
-    auto draw = [&](std::size_t state) -> const QImage& {
-        if (grid)
-            return grid->Draw(std::min(state, steps));
-        DrawPlot(canvas, QRect(QPoint(0, 0), logical), states[state]);
-        return canvas.Image();
+    std::optional<std::size_t> shown;
+    // Draws a state over the one drawn before it, only where the two differ, and returns that
+    // rectangle in the image's pixels: at large scales most of a frame stays as it was.
+    auto draw = [&](std::size_t state) -> QRect {
+        if (grid) {
+            grid->Draw(std::min(state, steps));
+            return QRect(QPoint(0, 0), logical * request.scale);
+        }
+        QRect changed(QPoint(0, 0), logical);
+        if (shown) {
+            const PlotChange change = ChangedArea(states[*shown], states[state]);
+            changed = QRect(change.left, change.top, change.right - change.left,
+                            change.bottom - change.top);
+        }
+        if (!changed.isEmpty())
+            DrawPlot(canvas, changed, states[state]);
+        shown = state;
+        return QRect(changed.topLeft() * request.scale, changed.size() * request.scale);
     };
+    const QImage& image = grid ? grid->Image() : canvas.Image();
     const QSize size = logical * request.scale;
     // The codec needs even dimensions; every scale of an even size has them.
     static_assert(ValueCount % 2 == 0);
@@ -122,11 +136,12 @@ int Record(const RecordRequest& request, Format format) {
     std::size_t frames = 0;
     std::int64_t lengthMs = 0;
     if (format == Format::Gif) {
-        GifWriter gif(size, ToQColor(clBtnFace).rgb());
+        GifWriter gif(size, {ToQColor(clBtnFace).rgb(), ToQColor(clBlack).rgb()});
         for (const TimedFrame& frame : GifFrames(steps, request.pause)) {
             if (interrupt.Raised())
                 return stopped();
-            if (!gif.AddFrame(draw(frame.state), static_cast<int>(frame.hold), &reason))
+            const QRect changed = draw(frame.state);
+            if (!gif.AddFrame(image, changed, static_cast<int>(frame.hold), &reason))
                 return cannotWrite();
             ++frames;
             lengthMs += frame.hold * 10;
@@ -140,7 +155,8 @@ int Record(const RecordRequest& request, Format format) {
         for (const TimedFrame& frame : VideoFrames(steps, request.pause)) {
             if (interrupt.Raised())
                 return stopped();
-            if (!mp4.AddFrame(draw(frame.state), lengthMs, frame.hold, &reason))
+            const QRect changed = draw(frame.state);
+            if (!mp4.AddFrame(image, changed, lengthMs, frame.hold, &reason))
                 return cannotWrite();
             ++frames;
             lengthMs += frame.hold;

@@ -3,6 +3,8 @@
 #include "sort_meter.h"
 #include "sorts.h"
 
+#include <algorithm>
+
 const char* AlgorithmName(int algorithm) {
     static const char* const names[AlgorithmCount] = {"BubbleSort", "ShakerSort", "SelectionSort",
                                                       "QuickSort"};
@@ -16,6 +18,21 @@ std::vector<ValueArray> CaptureRun(int algorithm, const ValueArray& start) {
     SortByItem(algorithm, a, meter);
     states.push_back(a);
     return states;
+}
+
+PlotChange ChangedArea(const ValueArray& before, const ValueArray& after) {
+    PlotChange change{ValueCount, ValueCount, 0, 0};
+    for (int x = 0; x < ValueCount; ++x) {
+        const std::int32_t was = before[static_cast<std::size_t>(x)];
+        const std::int32_t is = after[static_cast<std::size_t>(x)];
+        if (was == is)
+            continue;
+        change.left = std::min(change.left, x);
+        change.right = x + 1;
+        change.top = std::min({change.top, was, is});
+        change.bottom = std::max({change.bottom, was + 1, is + 1});
+    }
+    return change.Empty() ? PlotChange{} : change;
 }
 
 std::vector<TimedFrame> VideoFrames(std::size_t steps, int pauseMs) {

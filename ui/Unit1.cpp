@@ -84,11 +84,11 @@ TForm1::TForm1(QWidget* parent) : TForm(parent), m_costsPace(CostsInterval) {
     m_lastRunAction = AddPlotAction("The last run's start data", {}, this, &TForm1::LastRunData);
     m_lastRunAction->setEnabled(false);
     m_dataActions = {m_shapesMenu->menuAction(), m_lastRunAction};
+    AddPlotAction("Copy", QKeySequence("Ctrl+C"), this, &TForm1::CopyPlot);
+    AddPlotAction("Save...", QKeySequence("Ctrl+S"), this, &TForm1::SavePlot);
     // The four side by side, on whatever data the plot shows; there is none before "Random".
     m_raceAction = AddPlotAction("Race the four on this data", {}, this, &TForm1::RaceShownData);
     m_raceAction->setEnabled(false);
-    AddPlotAction("Copy", QKeySequence("Ctrl+C"), this, &TForm1::CopyPlot);
-    AddPlotAction("Save...", QKeySequence("Ctrl+S"), this, &TForm1::SavePlot);
     // New data is made exactly when "Random" could make it.
     BitBtn1->installEventFilter(this);
 }

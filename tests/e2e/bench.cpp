@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <sys/wait.h>
 #include <thread>
@@ -33,6 +34,27 @@ void CloseAndWait(App& app) {
 }
 
 // Processor time of a process so far, in ms.
+// The resident memory of a process now (VmRSS), in KiB.
+double ResidentKb(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::atof(line.c_str() + 6);
+    return 0;
+}
+
+// The shared libraries a process has mapped now, each counted once.
+int MappedLibraries(pid_t pid) {
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    std::set<std::string> files;
+    for (std::string line; std::getline(maps, line);) {
+        const auto slash = line.find('/');
+        if (slash != std::string::npos && line.find(".so", slash) != std::string::npos)
+            files.insert(line.substr(slash));
+    }
+    return static_cast<int>(files.size());
+}
+
 double CpuMs(pid_t pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
     std::string text{std::istreambuf_iterator<char>(in), {}};
@@ -253,17 +275,6 @@ int main() {
     std::printf("The program in Xvfb (%s window manager), measured from outside\n",
                 x.HasWindowManager() ? "with a" : "without a");
 
-    std::vector<double> startup;
-    long peakKb = 0;
-    for (int i = 0; i < 5; ++i) {
-        App app(x, ProgramPath());
-        startup.push_back(app.startupMs);
-        CloseAndWait(app);
-        peakKb = std::max(peakKb, app.process.Usage().ru_maxrss);
-    }
-    std::printf("start of the process to the first frame: median %.0f ms, max %.0f ms (5 starts)\n",
-                Median(startup), Percentile(startup, 100));
-
     // The program under test, and before it those to compare with, if any: "PATH" or
     // "LABEL=PATH", separated by spaces.
     std::vector<std::pair<std::string, std::string>> programs;
@@ -279,6 +290,33 @@ int main() {
     }
     programs.emplace_back(programs.empty() ? "" : "after", ProgramPath());
     auto label = [](const std::string& which) { return which.empty() ? which : which + ": "; };
+
+    // Start-up, the programs in turn: the first frame, then, after a second's rest, the
+    // resident memory and the shared libraries mapped.
+    long peakKb = 0;
+    {
+        constexpr int Starts = 5;
+        std::vector<std::vector<double>> startup(programs.size()), residentMiB(programs.size());
+        std::vector<std::vector<double>> libraries(programs.size());
+        for (int round = 0; round < Starts; ++round)
+            for (std::size_t i = 0; i < programs.size(); ++i) {
+                App app(x, programs[i].second);
+                startup[i].push_back(app.startupMs);
+                Pause(1s);
+                residentMiB[i].push_back(ResidentKb(app.process.pid()) / 1024.0);
+                libraries[i].push_back(MappedLibraries(app.process.pid()));
+                CloseAndWait(app);
+                if (i + 1 == programs.size())
+                    peakKb = std::max(peakKb, app.process.Usage().ru_maxrss);
+            }
+        for (std::size_t i = 0; i < programs.size(); ++i)
+            std::printf("%sstart of the process to the first frame: median %.0f ms, max %.0f ms "
+                        "(%d starts); resident memory idle after start: median %.1f MiB; shared "
+                        "libraries mapped: %.0f\n",
+                        label(programs[i].first).c_str(), Median(startup[i]),
+                        Percentile(startup[i], 100), Starts, Median(residentMiB[i]),
+                        Median(libraries[i]));
+    }
 
     for (const int pause : {10, 30, 50}) {
         for (const auto& [which, binary] : programs) {

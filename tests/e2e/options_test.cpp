@@ -109,6 +109,22 @@ TEST(Options, ASeedGivesTheSameDataInTwoProcesses) {
     EXPECT_NE(other[1], first[1]);
 }
 
+// The encoders are the recorder's alone: a window that records nothing never maps them.
+TEST(Options, TheWindowLoadsNoEncoder) {
+    XSession x;
+    App app(x, ProgramPath());
+    app.ClickCentre(RandomButton);
+    app.WaitForPlot([](const Perm&) { return true; }, 10s);
+    std::ifstream maps("/proc/" + std::to_string(app.process.pid()) + "/maps");
+    const std::string mapped{std::istreambuf_iterator<char>(maps), {}};
+    ASSERT_NE(mapped.find("libQt6Widgets"), std::string::npos) << "not the program's map";
+    for (const char* library : {"libavcodec", "libavformat", "libavutil", "libswscale", "libgif",
+                                "libx264", "libsortvis-record"})
+        EXPECT_EQ(mapped.find(library), std::string::npos) << library << " is loaded";
+    x.RequestClose(app.window);
+    EXPECT_TRUE(app.process.Wait(10s).has_value());
+}
+
 // Help, version and bad input need no display: they print and exit before any window.
 TEST(CommandLineWithoutDisplay, PrintsAndExits) {
     struct Case {
@@ -158,6 +174,30 @@ TEST(CommandLineWithoutDisplay, PrintsAndExits) {
             EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
         }
     }
+    std::filesystem::remove_all(dir);
+}
+
+// The program without its recorder module still opens its window, but cannot record.
+TEST(CommandLineWithoutDisplay, RecordingWithoutItsModuleFailsPlainly) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("sortvis-alone-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const auto program = dir / "sortvis";
+    std::filesystem::copy_file(ProgramPath(), program);
+    const std::string gif = (dir / "r.gif").string();
+    const std::string command = "env -u DISPLAY '" + program.string() + "' --record '" + gif +
+                                "' >'" + (dir / "out").string() + "' 2>'" + (dir / "err").string() +
+                                "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    std::ifstream in(dir / "err");
+    const std::string err{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(err.rfind("sortvis: cannot record: libsortvis-record.so is not installed", 0), 0u)
+        << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_EQ(std::filesystem::file_size(dir / "out"), 0u);
+    EXPECT_FALSE(std::filesystem::exists(gif));
     std::filesystem::remove_all(dir);
 }
 

@@ -96,8 +96,7 @@ TEST(Race, MenuItemOpensTheRaceWindowOnTheDataShownAndPlacesShow) {
     const PlotReading data = app.WaitForPlot([](const Perm&) { return true; }, 10s);
     ASSERT_EQ(data.kind, PlotReading::Complete) << data.why;
 
-    // The plot's menu: the four keys, a separator, "New data", the last run's data, then the
-    // race.
+    // The plot's menu, whose last item is the race.
     app.ClickAt(PlotArea.x + 150, PlotArea.y + 150, 3);
     std::optional<Rect> popup;
     for (auto deadline = Clock::now() + 5s; !popup && Clock::now() < deadline; Pause(10ms))
@@ -107,7 +106,6 @@ TEST(Race, MenuItemOpensTheRaceWindowOnTheDataShownAndPlacesShow) {
     const Image menu = x.Capture(*popup);
     const std::uint32_t menuFace = menu.at(menu.w / 2, 3);
     std::vector<int> lineCentres;
-    std::vector<int> lineHeights;
     for (int y = 3, top = -1; y < menu.h - 3; ++y) {
         bool ink = false;
         for (int col = 3; col < menu.w - 3 && !ink; ++col)
@@ -116,16 +114,11 @@ TEST(Race, MenuItemOpensTheRaceWindowOnTheDataShownAndPlacesShow) {
             top = y;
         if (!ink && top >= 0) {
             lineCentres.push_back((top + y) / 2);
-            lineHeights.push_back(y - top);
             top = -1;
         }
     }
-    const auto separator = std::find_if(lineHeights.begin(), lineHeights.end(),
-                                        [](int height) { return height <= 3; });
-    ASSERT_NE(separator, lineHeights.end()) << "no separator in the menu";
-    const auto item = static_cast<std::size_t>(separator - lineHeights.begin()) + 3;
-    ASSERT_LT(item, lineCentres.size());
-    x.Click(popup->x + 30, popup->y + lineCentres[item]);
+    ASSERT_GE(lineCentres.size(), 8u);
+    x.Click(popup->x + 30, popup->y + lineCentres.back());
 
     const auto window = WaitForRaceWindow(app.process.pid(), 10s);
     ASSERT_TRUE(window) << "no race window";

@@ -1,4 +1,5 @@
 #include "colors.h"
+#include "gif_writer.h"
 #include "permutation.h"
 #include "qt_test_main.h"
 #include "record.h"
@@ -166,6 +167,7 @@ private slots:
     void mp4ShowsEveryStep_data();
     void mp4ShowsEveryStep();
     void sameRequestSameGifBytes();
+    void gifKeepsEveryColourOfItsPalette();
     void failuresLeaveNoFile_data();
     void failuresLeaveNoFile();
     void interruptLeavesNoFile_data();
@@ -190,6 +192,8 @@ void RecordTest::gifShowsEveryStep_data() {
     // Under 20 ms steps merge two to a frame; 299 steps leave an odd one.
     QTest::newRow("BubbleSort at 10 ms, scale 1") << 0 << 10 << 1;
     QTest::newRow("SelectionSort at 15 ms, scale 3") << 2 << 15 << 3;
+    // The largest frames, where most of each is left as it was.
+    QTest::newRow("ShakerSort at 30 ms, scale 8") << 1 << 30 << 8;
 }
 
 void RecordTest::gifShowsEveryStep() {
@@ -235,6 +239,7 @@ void RecordTest::mp4ShowsEveryStep_data() {
     QTest::newRow("QuickSort at 30 ms, scale 1") << 3 << 30 << 1;
     QTest::newRow("ShakerSort at 10 ms, scale 2") << 1 << 10 << 2;
     QTest::newRow("SelectionSort at 47 ms, scale 3") << 2 << 47 << 3;
+    QTest::newRow("ShakerSort at 30 ms, scale 8") << 1 << 30 << 8;
 }
 
 void RecordTest::mp4ShowsEveryStep() {
@@ -294,6 +299,50 @@ void RecordTest::sameRequestSameGifBytes() {
     QVERIFY(!first.isEmpty());
     QCOMPARE(record("second.gif", 3), first);
     QVERIFY(record("other.gif", 4) != first);
+}
+
+void RecordTest::gifKeepsEveryColourOfItsPalette() {
+    // Three colours need a four-entry table; each frame stores only what it says changed, at
+    // the edges too, and a frame that changed nothing stores one pixel.
+    const QRgb grey = ToQColor(clBtnFace).rgb();
+    const QRgb black = qRgb(0, 0, 0);
+    const QRgb mark = qRgb(200, 30, 40);
+    QImage frame(7, 5, QImage::Format_RGB32);
+    frame.fill(grey);
+    frame.setPixel(3, 2, black);
+    struct Change {
+        QRect area;
+        QList<std::pair<QPoint, QRgb>> pixels;
+    };
+    const QList<Change> changes = {
+        {QRect(0, 0, 7, 5), {}},
+        {QRect(1, 1, 3, 2), {{{1, 1}, mark}, {{3, 2}, grey}, {{2, 2}, black}}},
+        {QRect(), {}},
+        {QRect(6, 4, 1, 1), {{{6, 4}, mark}}},
+        {QRect(0, 0, 1, 5), {{{0, 0}, black}, {{0, 4}, mark}}},
+    };
+    GifWriter gif(frame.size(), {grey, black, mark});
+    QList<QImage> expected;
+    QString error;
+    for (const Change& change : changes) {
+        for (const auto& [at, colour] : change.pixels)
+            frame.setPixel(at, colour);
+        QVERIFY2(gif.AddFrame(frame, change.area, 5, &error), qPrintable(error));
+        expected << frame.copy();
+    }
+    QVERIFY2(gif.Finish(&error), qPrintable(error));
+
+    QTemporaryDir folder;
+    QFile file(folder.filePath("marks.gif"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(reinterpret_cast<const char*>(gif.Bytes().data()),
+               static_cast<qint64>(gif.Bytes().size()));
+    file.close();
+    QImageReader reader(file.fileName());
+    QCOMPARE(reader.imageCount(), static_cast<int>(expected.size()));
+    for (qsizetype i = 0; i < expected.size(); ++i)
+        QVERIFY2(reader.read().convertToFormat(QImage::Format_RGB32) == expected[i],
+                 qPrintable(QString("frame %1 differs").arg(i)));
 }
 
 void RecordTest::failuresLeaveNoFile_data() {

@@ -56,7 +56,7 @@ void MenuTest::itemsInOrderWithTheirKeys() {
     QCOMPARE(form.PaintBox1->contextMenuPolicy(), Qt::ActionsContextMenu);
     // After the four items of a run.
     const QList<QAction*> actions = form.PaintBox1->actions().mid(4);
-    QCOMPARE(actions.size(), 5);
+    QCOMPARE(actions.size(), 6);
     QVERIFY(actions[0]->isSeparator());
     QCOMPARE(actions[1]->text(), QString("New data"));
     QVERIFY(actions[1]->menu());
@@ -69,6 +69,7 @@ void MenuTest::itemsInOrderWithTheirKeys() {
     QCOMPARE(actions[3]->shortcut(), QKeySequence("Ctrl+C"));
     QCOMPARE(actions[4]->text(), QString("Save..."));
     QCOMPARE(actions[4]->shortcut(), QKeySequence("Ctrl+S"));
+    QCOMPARE(actions[5]->text(), QString("Race the four on this data"));
     for (QAction* action : actions)
         QCOMPARE(action->shortcutContext(), Qt::WindowShortcut);
 }

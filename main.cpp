@@ -1,5 +1,6 @@
 #include "Unit1.h"
 #include "application.h"
+#include "file_names.h"
 #include "options.h"
 #include "race_form.h"
 #include "record_loader.h"
@@ -10,7 +11,7 @@ int main(int argc, char* argv[]) {
     // Read before the application starts, so that --help and bad input need no display.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+        arguments << DecodeLocalName(argv[i]);
     const CommandLine commandLine = ParseCommandLine(arguments);
     if (!commandLine.options) {
         std::fputs(qPrintable(commandLine.output), commandLine.exitStatus == 0 ? stdout : stderr);

@@ -1,6 +1,6 @@
 // How long recording takes and how large the files are, at scale 2: every algorithm at 30 ms in
 // both formats, QuickSort at 50 ms, and the fastest pause, 10 ms, where GIF steps merge; then
-// QuickSort at 30 ms at scales 1 and 8.
+// QuickSort at 30 ms at scales 1 and 8; last, QuickSort's MP4 with sound beside the same without.
 
 #include "application.h"
 #include "record.h"
@@ -10,7 +10,9 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -55,5 +57,29 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
         }
     }
+
+    // The sound track's cost: QuickSort at 30 ms, scale 2, as an MP4 without and with sound,
+    // five of each in turn, the medians.
+    std::vector<qint64> silent, sounding;
+    for (int round = 0; round < 5; ++round)
+        for (bool sound : {false, true}) {
+            RecordRequest request;
+            request.file = folder.filePath(QString("sound-%1.mp4").arg(sound));
+            request.algorithm = 3;
+            request.pause = 30;
+            request.scale = 2;
+            request.start = Values;
+            request.sound = sound;
+            QElapsedTimer timer;
+            timer.start();
+            failures += RecordRun(request) != 0 ? 1 : 0;
+            (sound ? sounding : silent).push_back(timer.elapsed());
+        }
+    std::sort(silent.begin(), silent.end());
+    std::sort(sounding.begin(), sounding.end());
+    std::printf("\nQuickSort 30 ms, scale 2, MP4, median of 5: %lld ms silent, %lld ms with sound "
+                "(%.2f times)\n",
+                static_cast<long long>(silent[2]), static_cast<long long>(sounding[2]),
+                static_cast<double>(sounding[2]) / static_cast<double>(silent[2]));
     return failures == 0 ? 0 : 1;
 }

@@ -14,7 +14,7 @@ fi
 BUILD_DIR=$(cd "$1" && pwd)
 shift
 REPO=$(cd "$(dirname "$0")/.." && pwd)
-for program in model_bench draw_bench record_bench race_bench; do
+for program in model_bench draw_bench record_bench race_bench synth_bench; do
     if [ ! -x "$BUILD_DIR/bench/$program" ]; then
         echo "$0: $BUILD_DIR/bench/$program is missing; build first" >&2
         exit 1
@@ -85,6 +85,17 @@ for entry in $programs; do
     case $entry in *=*) label=${entry%%=*} ;; *) label=before ;; esac
     echo "$label: $(ldd "${entry#*=}" | grep -c '=>\|ld-linux')"
 done
+
+echo
+echo "== Sound: the synthesizer's processor time per step at 10 ms"
+"$BUILD_DIR/bench/synth_bench"
+
+SOUND_BENCH="$BUILD_DIR/tests/e2e/e2e_sound_bench"
+if [ -x "$SOUND_BENCH" ]; then
+    echo
+    echo "== Sound in the window: frame to sound, and processor time (a PulseAudio server of its own, Xvfb)"
+    "$REPO/tests/e2e/xrun.sh" --wm -- env SORTVIS_BIN="$BUILD_DIR/sortvis" "$SOUND_BENCH"
+fi
 
 echo
 echo "== Drawing: one ShowD() in Xvfb"

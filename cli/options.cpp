@@ -2,6 +2,8 @@
 
 #include <QCommandLineParser>
 #include <QRegularExpression>
+#include <algorithm>
+#include <span>
 
 namespace {
 
@@ -29,6 +31,85 @@ std::optional<int> AlgorithmNamed(const QString& name) {
     return std::nullopt;
 }
 
+// The keys and the plot's menu, for --help: one short line each.
+struct HelpEntry {
+    const char* term;
+    const char* text;
+};
+
+constexpr HelpEntry Keys[] = {
+    {"Space", "during a run: pause, and again to resume"},
+    {".", "while paused: one step forward"},
+    {",", "while paused: one step back"},
+    {"Esc", "during a run: stop; \"Start\" then goes on with the data"},
+    {"H", "turn \"Highlight the step\" on or off"},
+    {"S", "turn \"Sound\" on or off; without a sound server, one line and silence"},
+    {"Ctrl+C", "copy the plot as a picture"},
+    {"Ctrl+S", "save the plot as a PNG file"},
+    {"Menu", "open the plot's context menu, as a right click on it does"},
+};
+
+constexpr HelpEntry MenuItems[] = {
+    {"Pause ... Stop", "the keys of a run, each where it applies"},
+    {"New data", "Random, Reversed, Nearly sorted, Sorted, Organ pipe"},
+    {"The last run's start data", "the data the last run began from"},
+    {"Highlight the step", "the dots the step on screen changed, in dark orchid"},
+    {"Copy, Save...", "the plot as a picture"},
+    {"Race the four on this data", "the four sorts side by side on the data shown"},
+    {"Sound", "each comparison of a step as two tones over its pause"},
+};
+
+QString HelpSection(const QString& title, std::span<const HelpEntry> entries) {
+    qsizetype width = 0;
+    for (const HelpEntry& entry : entries)
+        width = std::max(width, QString(entry.term).size());
+    QString text = title + ":";
+    for (const HelpEntry& entry : entries)
+        text += "\n  " + QString(entry.term).leftJustified(width + 2) + entry.text;
+    return text;
+}
+
+// The option that `argument` names, by its dashes and name: "--foo=1" names "--foo".
+QString OptionPart(const QString& argument) {
+    return argument.section('=', 0, 0);
+}
+
+// An option Qt would not know, as the user typed it, with a hint where one dash too few is
+// the fault; empty when every option is known. A value that follows an option is not read.
+QString UnknownOption(const QStringList& arguments, const QList<QCommandLineOption>& options) {
+    QStringList shortNames, longNames, takingValues;
+    for (const QCommandLineOption& option : options) {
+        for (const QString& name : option.names()) {
+            (name.size() == 1 ? shortNames : longNames) << name;
+            if (!option.valueName().isEmpty())
+                takingValues << name;
+        }
+    }
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument == "--")
+            break;
+        if (!argument.startsWith('-') || argument == "-")
+            continue;
+        const bool twoDashes = argument.startsWith("--");
+        const QString name = OptionPart(argument).mid(twoDashes ? 2 : 1);
+        if (twoDashes) {
+            if (!longNames.contains(name))
+                return "unknown option '" + OptionPart(argument) + "'";
+            if (takingValues.contains(name) && !argument.contains('='))
+                ++i;
+            continue;
+        }
+        if (longNames.contains(name))
+            return "unknown option '" + OptionPart(argument) + "'; did you mean '--" + name + "'?";
+        // Short options may be run together, as in -hv.
+        for (const QChar letter : name)
+            if (!shortNames.contains(QString(letter)))
+                return "unknown option '" + OptionPart(argument) + "'";
+    }
+    return {};
+}
+
 } // namespace
 
 QStringList AlgorithmItems() {
@@ -46,7 +127,8 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         "GIF delays are in 1/100 s, rounded so that the total is exact to 10 ms. Many viewers "
         "stretch delays shorter than 20 ms, so below a pause of 20 ms each GIF frame shows every "
         "second step for two pauses (an odd last step joins the frame before it); an MP4 keeps "
-        "one frame per step at any pause.");
+        "one frame per step at any pause.\n\n" +
+        HelpSection("Keys", Keys) + "\n\n" + HelpSection("The plot's context menu", MenuItems));
     const QCommandLineOption help({"h", "help"}, "Prints this help and exits.");
     const QCommandLineOption version({"v", "version"}, "Prints the version and exits.");
     const QCommandLineOption algorithm(
@@ -62,14 +144,20 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         "record", "Records one run into <file>, .gif or .mp4, and exits.", "file");
     const QCommandLineOption scale("scale", "With --record: each value a k x k block, 1 to 8 (2).",
                                    "k");
-    const QCommandLineOption race(
-        "race", "Races the four on the same data, fair by work.");
+    const QCommandLineOption highlight("highlight",
+                                       "Draws the dots each step changed in dark orchid.");
+    const QCommandLineOption sound(
+        "sound", "Sounds each step; an MP4 recording gets a sound track.");
+    const QCommandLineOption race("race", "Races the four on the same data, fair by work.");
     const QCommandLineOption raceBy(
         "race-by", "With --race: comparisons (150 a frame) or swaps (75).", "measure");
-    const QList<QCommandLineOption> all{help, version, algorithm, speed, seed,  data,
-                                        start, record,  scale,     race,  raceBy};
+    const QList<QCommandLineOption> all{help,   version, algorithm, speed,     seed,
+                                        data,   start,   record,    scale,     highlight,
+                                        sound,  race,    raceBy};
     parser.addOptions(all);
 
+    if (const QString unknown = UnknownOption(arguments, all); !unknown.isEmpty())
+        return Failure(unknown);
     if (!parser.parse(arguments)) {
         QString problem = parser.errorText();
         if (problem.endsWith('.'))
@@ -83,6 +171,9 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     // The last of two values would win in silence.
     const QStringList given = parser.optionNames();
     for (const QCommandLineOption& option : all) {
+        // Asked twice, help and the version are still just that.
+        if (option.names() == help.names() || option.names() == version.names())
+            continue;
         qsizetype times = 0;
         for (const QString& name : option.names())
             times += given.count(name);
@@ -131,6 +222,8 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         options.shape = *shape;
     }
     options.start = parser.isSet(start);
+    options.highlight = parser.isSet(highlight);
+    options.sound = parser.isSet(sound);
     options.record = parser.value(record);
     if (parser.isSet(record) && options.record.isEmpty())
         return Failure("--record takes a file name");
@@ -160,5 +253,10 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         return Failure("--algorithm does not go with --race, which races all four");
     if (options.race && options.start)
         return Failure("--start does not go with --race, which starts at once");
+    // The race draws four small plots and makes no sound.
+    if (options.race && options.highlight)
+        return Failure("--highlight does not go with --race");
+    if (options.race && options.sound)
+        return Failure("--sound does not go with --race");
     return {options, 0, {}};
 }

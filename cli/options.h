@@ -21,6 +21,8 @@ struct Options {
     // The four sorts race in a window of their own instead, or in the recording.
     bool race = false;
     RaceMeasure raceBy = RaceMeasure::Comparisons;
+    bool highlight = false; // the dots each step changed in their own colour
+    bool sound = false; // the steps sound, in the window and in an MP4
 };
 
 // Either the options to open the window with, or what to print and the status to exit with:

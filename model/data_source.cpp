@@ -23,6 +23,8 @@ DataOrigin DataSource::Generate(Shape shape) {
 }
 
 std::string ReproducingCommand(const DataOrigin& origin) {
+    if (!origin.stoppedBy.empty())
+        return {};
     std::string command = "sortvis";
     if (origin.seed)
         command += " --seed " + std::to_string(*origin.seed);

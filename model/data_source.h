@@ -5,11 +5,18 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
-// Where a set of values came from: its shape and, for the shapes that draw, the seed.
+// Where a set of values came from: its shape and, for the shapes that draw, the seed; or the
+// algorithm whose stopped run left them, which no seed makes again.
 struct DataOrigin {
-    Shape shape = Shape::Random;
+    DataOrigin(Shape shape = Shape::Random, std::optional<std::uint64_t> seed = std::nullopt,
+               std::string stoppedBy = {})
+        : shape(shape), seed(seed), stoppedBy(std::move(stoppedBy)) {}
+
+    Shape shape;
     std::optional<std::uint64_t> seed;
+    std::string stoppedBy;
 
     friend bool operator==(const DataOrigin&, const DataOrigin&) = default;
 };
@@ -38,5 +45,6 @@ private:
     std::optional<std::uint64_t> m_nextSeed;
 };
 
-// The command line whose first "Random" makes the same values: "sortvis --seed 7".
+// The command line whose first "Random" makes the same values: "sortvis --seed 7"; empty for
+// the values a stopped run left.
 std::string ReproducingCommand(const DataOrigin& origin);

@@ -13,6 +13,15 @@ struct SortCounts {
     friend bool operator==(const SortCounts&, const SortCounts&) = default;
 };
 
+// Sees the two values of every comparison a sort makes, in order.
+class CompareObserver {
+public:
+    virtual void Compared(std::int32_t x, std::int32_t y) = 0;
+
+protected:
+    ~CompareObserver() = default;
+};
+
 // Watches a sort from outside: every element comparison and swap goes through it and is counted,
 // and every step is handed on to whoever shows the array. The sorts themselves know nothing of
 // drawing or pausing.
@@ -24,6 +33,8 @@ public:
 
     bool Less(std::int32_t x, std::int32_t y) {
         ++m_counts.comparisons;
+        if (m_observer)
+            m_observer->Compared(x, y);
         return x < y;
     }
 
@@ -51,9 +62,13 @@ public:
         m_onSwap = std::move(onSwap);
     }
 
+    // Nothing observes the comparisons unless asked; the observer outlives the sort.
+    void Observe(CompareObserver* observer) { m_observer = observer; }
+
 private:
     StepHandler m_onStep;
     SortCounts m_counts;
     const std::int32_t* m_base = nullptr;
     SwapHandler m_onSwap;
+    CompareObserver* m_observer = nullptr;
 };

@@ -1,6 +1,9 @@
 #include "application.h"
 
+#include "accessible.h"
+
 #include <QAbstractEventDispatcher>
+#include <QAccessible>
 #include <QApplication>
 #include <QRegularExpression>
 #include <QStyle>
@@ -19,6 +22,8 @@ std::vector<QString> heldStartupMessages;
 // could not start (no display to connect to).
 QString missingPlatform;
 bool platformFailed = false;
+// Whether X11 was chosen with Wayland to fall back on: a failed X11 is then no news.
+bool waylandFallback = false;
 
 void HoldStartupMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (type == QtFatalMsg) {
@@ -38,6 +43,9 @@ void HoldStartupMessage(QtMsgType type, const QMessageLogContext& context, const
             missingPlatform = match.captured(1);
         platformFailed |= text.contains("even though it was found");
     }
+    if (waylandFallback && (qstrcmp(context.category, "qt.qpa.plugin") == 0 ||
+                            qstrcmp(context.category, "qt.qpa.xcb") == 0))
+        return;
     heldStartupMessages.push_back(qFormatLogMessage(type, context, text));
 }
 
@@ -54,6 +62,20 @@ void WatchForLostDisplay(QtMsgType type, const QMessageLogContext& context, cons
     qtMessageHandler(type, context, text);
 }
 
+// In a Wayland session with XWayland there, the window goes to XWayland: the desktop frames it
+// as it frames every X window, at its designed place, where a Wayland window may not choose its
+// place and, under a compositor that draws no frames, gets Qt's own. Wayland itself when there
+// is no XWayland. A platform the user names always wins.
+void ChooseDisplayPlatform() {
+    const bool waylandSession =
+        !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || qgetenv("XDG_SESSION_TYPE") == "wayland";
+    if (waylandSession && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
+        !qEnvironmentVariableIsEmpty("DISPLAY")) {
+        qputenv("QT_QPA_PLATFORM", "xcb;wayland");
+        waylandFallback = true;
+    }
+}
+
 } // namespace
 
 TApplication* const Application = &theApplication;
@@ -63,6 +85,7 @@ TApplication::~TApplication() = default;
 
 void TApplication::Initialize(int& argc, char** argv) {
     if (!QCoreApplication::instance()) {
+        ChooseDisplayPlatform();
         const QtMessageHandler previous = qInstallMessageHandler(HoldStartupMessage);
         m_qtApplication = std::make_unique<QApplication>(argc, argv);
         qInstallMessageHandler(previous);
@@ -70,8 +93,10 @@ void TApplication::Initialize(int& argc, char** argv) {
             std::fprintf(stderr, "%s\n", qPrintable(message));
         heldStartupMessages.clear();
     }
-    if (!qtMessageHandler)
+    if (!qtMessageHandler) {
         qtMessageHandler = qInstallMessageHandler(WatchForLostDisplay);
+        QAccessible::installFactory(AccessibleControl);
+    }
     // Qt's own Windows style with its standard palette is the classic, unthemed look.
     QApplication::setStyle(QStyleFactory::create("Windows"));
     QApplication::setPalette(QApplication::style()->standardPalette());

@@ -1,8 +1,31 @@
 #include "bitbtn.h"
 
 #include <QKeyEvent>
+#include <QPointer>
 
 TBitBtn::TBitBtn(QWidget* parent) : QPushButton(parent) {}
+
+bool TBitBtn::event(QEvent* event) {
+    const bool hadFocus = window()->focusWidget() == this;
+    const QPointer<TBitBtn> alive(this);
+    const bool handled = QPushButton::event(event);
+    // The click, a whole run perhaps, is over; a control the user focused meanwhile keeps it.
+    if (alive && hadFocus && !window()->focusWidget())
+        KeepFocusNear();
+    return handled;
+}
+
+void TBitBtn::KeepFocusNear() {
+    QWidget* candidate = this;
+    do {
+        if (candidate->isEnabled() && candidate->isVisible() &&
+            (candidate->focusPolicy() & Qt::TabFocus) && candidate->window() == window()) {
+            candidate->setFocus(Qt::TabFocusReason);
+            return;
+        }
+        candidate = candidate->nextInFocusChain();
+    } while (candidate && candidate != this);
+}
 
 bool TBitBtn::focusNextPrevChild(bool next) {
     // Qt asks a control that is being disabled with the focus to pass the focus on; refusing

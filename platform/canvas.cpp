@@ -27,16 +27,30 @@ void TCanvas::FillRect(const QRect& rect) {
 
 void TCanvas::SetPixel(int x, int y, TColor color) {
     MatchSurface();
-    FillDeviceRect(QRect(x, y, 1, 1), ToQColor(color).rgb());
+    // With rounded edges a pixel would be one or two device pixels wide by its place at a
+    // scale of 1.5. Instead each is a square of the scale's whole part at its rounded place:
+    // all alike, and never overlapping a neighbour.
+    const qreal ratio = m_image.devicePixelRatio();
+    const int size = std::max(1, static_cast<int>(std::floor(ratio + 1e-6)));
+    const int left = ToDevice(x, ratio);
+    const int top = ToDevice(y, ratio);
+    FillDevicePixels(QRect(left, top, size, size), ToQColor(color).rgb());
 }
 
 void TCanvas::FillDeviceRect(const QRect& logical, QRgb rgb) {
     const qreal ratio = m_image.devicePixelRatio();
-    const int left = std::max(ToDevice(logical.left(), ratio), 0);
-    const int top = std::max(ToDevice(logical.top(), ratio), 0);
-    const int right = std::min(ToDevice(logical.left() + logical.width(), ratio), m_image.width());
-    const int bottom =
-        std::min(ToDevice(logical.top() + logical.height(), ratio), m_image.height());
+    const int left = ToDevice(logical.left(), ratio);
+    const int top = ToDevice(logical.top(), ratio);
+    const int right = ToDevice(logical.left() + logical.width(), ratio);
+    const int bottom = ToDevice(logical.top() + logical.height(), ratio);
+    FillDevicePixels(QRect(left, top, right - left, bottom - top), rgb);
+}
+
+void TCanvas::FillDevicePixels(const QRect& device, QRgb rgb) {
+    const int left = std::max(device.left(), 0);
+    const int top = std::max(device.top(), 0);
+    const int right = std::min(device.left() + device.width(), m_image.width());
+    const int bottom = std::min(device.top() + device.height(), m_image.height());
     for (int y = top; y < bottom; ++y) {
         auto* line = reinterpret_cast<QRgb*>(m_image.scanLine(y));
         std::fill(line + left, line + std::max(left, right), rgb);

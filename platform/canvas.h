@@ -13,8 +13,8 @@ struct TBrush {
 
 // Drawing surface of a widget, or of an image alone. Drawing goes to an off-screen image that the
 // widget shows when it paints, so the screen only ever shows complete frames, and a covered and
-// exposed widget shows its last frame again. One logical pixel covers whole device pixels at any
-// scale.
+// exposed widget shows its last frame again. A filled rectangle covers whole device pixels at any
+// scale; a pixel set alone is a square of the scale's whole part, the same at every place.
 class TCanvas {
 public:
     // Lets `canvas.Pixels(x, y) = clBlack` read like the assignment it is.
@@ -50,6 +50,7 @@ public:
 private:
     void SetPixel(int x, int y, TColor color);
     void FillDeviceRect(const QRect& logical, QRgb rgb);
+    void FillDevicePixels(const QRect& device, QRgb rgb);
     void MatchSurface();
 
     QWidget* m_surface;

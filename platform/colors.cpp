@@ -11,6 +11,8 @@ QColor ToQColor(TColor color) {
         return Qt::white;
     case clBtnFace:
         return QGuiApplication::palette().color(QPalette::Button);
+    case clStepHighlight:
+        return QColor(0x99, 0x32, 0xcc);
     }
     return Qt::black;
 }

@@ -8,6 +8,9 @@ enum TColor {
     clBlack,
     clWhite,
     clBtnFace,
+    // The dots a step changed: dark orchid, told apart from black and from the button face also
+    // with the common colour-vision deficiencies.
+    clStepHighlight,
 };
 
 QColor ToQColor(TColor color);

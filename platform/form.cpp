@@ -2,8 +2,10 @@
 
 #include "application.h"
 #include "colors.h"
+#include "motif_hints.h"
 #include "placement.h"
 
+#include <QAccessible>
 #include <QCloseEvent>
 #include <QScreen>
 
@@ -33,12 +35,20 @@ void TForm::MoveOnScreen(QPoint designed) {
 
 bool TForm::event(QEvent* event) {
     const bool handled = QWidget::event(event);
+    // Shown means created, and not yet mapped: the manager reads the hints as it maps it.
+    if (event->type() == QEvent::Show && isWindow() && minimumSize() == maximumSize())
+        AskForFixedFrame(*this, windowFlags());
     if (m_placing && (event->type() == QEvent::Show || event->type() == QEvent::Move)) {
         // Without a window manager there is no frame, and the first placement stands.
         const bool framed = frameGeometry().size() != size();
         if (framed || event->type() == QEvent::Show)
             FitFrameOnScreen();
         m_placing = !framed;
+    }
+    // The window is named by its title, and a screen reader is told when that changes.
+    if (event->type() == QEvent::WindowTitleChange && accessibleName().isEmpty()) {
+        QAccessibleEvent nameChanged(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&nameChanged);
     }
     return handled;
 }

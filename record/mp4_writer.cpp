@@ -6,6 +6,8 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
+#include <algorithm>
+
 namespace {
 
 constexpr AVRational Milliseconds{1, 1000};
@@ -33,11 +35,13 @@ Mp4Writer::~Mp4Writer() {
         avformat_free_context(m_format);
     }
     avcodec_free_context(&m_codec);
+    avcodec_free_context(&m_sound);
+    av_frame_free(&m_soundFrame);
     av_frame_free(&m_frame);
     av_packet_free(&m_packet);
 }
 
-bool Mp4Writer::Open(const QByteArray& path, QSize size, QString* error) {
+bool Mp4Writer::Open(const QByteArray& path, QSize size, QString* error, bool sound) {
     // libx264 where FFmpeg has it; otherwise whatever H.264 encoder it has.
     const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
     if (!codec)
@@ -90,6 +94,8 @@ bool Mp4Writer::Open(const QByteArray& path, QSize size, QString* error) {
         Fail(avcodec_parameters_from_context(m_stream->codecpar, m_codec), error))
         return false;
     m_stream->time_base = Milliseconds;
+    if (sound && !OpenSound(error))
+        return false;
 
     if (Fail(avio_open(&m_format->pb, path.constData(), AVIO_FLAG_WRITE), error))
         return false;
@@ -108,6 +114,61 @@ bool Mp4Writer::Open(const QByteArray& path, QSize size, QString* error) {
     m_frame->color_range = AVCOL_RANGE_MPEG;
     m_frame->colorspace = AVCOL_SPC_SMPTE170M;
     return !Fail(av_frame_get_buffer(m_frame, 0), error);
+}
+
+bool Mp4Writer::OpenSound(QString* error) {
+    // FFmpeg's own AAC encoder: every FFmpeg has it.
+    const AVCodec* codec = avcodec_find_encoder_by_name("aac");
+    if (!codec) {
+        *error = QStringLiteral("this FFmpeg has no AAC encoder");
+        return false;
+    }
+    m_soundStream = avformat_new_stream(m_format, nullptr);
+    m_sound = avcodec_alloc_context3(codec);
+    m_soundFrame = av_frame_alloc();
+    if (!m_soundStream || !m_sound || !m_soundFrame) {
+        *error = AvReason(AVERROR(ENOMEM));
+        return false;
+    }
+    m_sound->sample_fmt = AV_SAMPLE_FMT_FLTP;
+    m_sound->sample_rate = SoundRate;
+    av_channel_layout_default(&m_sound->ch_layout, 1);
+    m_sound->bit_rate = 160000;
+    m_sound->time_base = {1, SoundRate};
+    if (m_format->oformat->flags & AVFMT_GLOBALHEADER)
+        m_sound->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if (Fail(avcodec_open2(m_sound, codec, nullptr), error) ||
+        Fail(avcodec_parameters_from_context(m_soundStream->codecpar, m_sound), error))
+        return false;
+    m_soundStream->time_base = {1, SoundRate};
+    m_soundFrame->format = AV_SAMPLE_FMT_FLTP;
+    m_soundFrame->sample_rate = SoundRate;
+    m_soundFrame->nb_samples = m_sound->frame_size;
+    return !Fail(av_channel_layout_copy(&m_soundFrame->ch_layout, &m_sound->ch_layout), error) &&
+           !Fail(av_frame_get_buffer(m_soundFrame, 0), error);
+}
+
+bool Mp4Writer::AddSound(std::span<const float> samples, QString* error) {
+    m_pending.insert(m_pending.end(), samples.begin(), samples.end());
+    const auto whole = static_cast<std::size_t>(m_sound->frame_size);
+    std::size_t sent = 0;
+    for (; m_pending.size() - sent >= whole; sent += whole) {
+        if (Fail(av_frame_make_writable(m_soundFrame), error))
+            return false;
+        std::copy_n(m_pending.begin() + static_cast<std::ptrdiff_t>(sent), whole,
+                    reinterpret_cast<float*>(m_soundFrame->data[0]));
+        if (!SendSound(m_sound->frame_size, error))
+            return false;
+    }
+    m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(sent));
+    return true;
+}
+
+bool Mp4Writer::SendSound(int samples, QString* error) {
+    m_soundFrame->nb_samples = samples;
+    m_soundFrame->pts = m_soundPts;
+    m_soundPts += samples;
+    return Send(m_sound, m_soundStream, m_soundFrame, error);
 }
 
 void Mp4Writer::Convert(const QImage& frame, const QRect& area) {
@@ -159,32 +220,50 @@ bool Mp4Writer::AddFrame(const QImage& frame, const QRect& changed, std::int64_t
     }
     m_frame->pts = startMs;
     m_holds[startMs] = holdMs;
-    return Send(m_frame, error);
+    return Send(m_codec, m_stream, m_frame, error);
 }
 
-bool Mp4Writer::Send(const AVFrame* frame, QString* error) {
-    if (Fail(avcodec_send_frame(m_codec, frame), error))
+bool Mp4Writer::Send(AVCodecContext* codec, AVStream* stream, const AVFrame* frame,
+                     QString* error) {
+    if (Fail(avcodec_send_frame(codec, frame), error))
         return false;
     for (;;) {
-        const int received = avcodec_receive_packet(m_codec, m_packet);
+        const int received = avcodec_receive_packet(codec, m_packet);
         if (received == AVERROR(EAGAIN) || received == AVERROR_EOF)
             return true;
         if (Fail(received, error))
             return false;
         const auto hold = m_holds.find(m_packet->pts);
-        if (hold != m_holds.end()) {
+        if (codec == m_codec && hold != m_holds.end()) {
             m_packet->duration = hold->second;
             m_holds.erase(hold);
         }
-        av_packet_rescale_ts(m_packet, m_codec->time_base, m_stream->time_base);
-        m_packet->stream_index = m_stream->index;
+        av_packet_rescale_ts(m_packet, codec->time_base, stream->time_base);
+        m_packet->stream_index = stream->index;
         if (Fail(av_interleaved_write_frame(m_format, m_packet), error))
             return false;
     }
 }
 
 bool Mp4Writer::Finish(QString* error) {
-    if (!Send(nullptr, error) || Fail(av_write_trailer(m_format), error))
+    if (m_sound) {
+        // The last samples make a shorter frame, so that the sound ends with the picture.
+        const int rest = static_cast<int>(m_pending.size());
+        if (rest > 0) {
+            if (Fail(av_frame_make_writable(m_soundFrame), error))
+                return false;
+            const bool shorter = m_sound->codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME;
+            auto* out = reinterpret_cast<float*>(m_soundFrame->data[0]);
+            std::fill_n(out, m_sound->frame_size, 0.0f);
+            std::copy(m_pending.begin(), m_pending.end(), out);
+            if (!SendSound(shorter ? rest : m_sound->frame_size, error))
+                return false;
+            m_pending.clear();
+        }
+        if (!Send(m_sound, m_soundStream, nullptr, error))
+            return false;
+    }
+    if (!Send(m_codec, m_stream, nullptr, error) || Fail(av_write_trailer(m_format), error))
         return false;
     // Write errors stick to the stream; closing flushes what is left.
     if (m_format->pb->error < 0) {

@@ -6,6 +6,8 @@
 #include <QString>
 #include <cstdint>
 #include <map>
+#include <span>
+#include <vector>
 
 struct AVCodecContext;
 struct AVFormatContext;
@@ -14,7 +16,8 @@ struct AVPacket;
 struct AVStream;
 
 // An H.264 video in an MP4 file with a variable frame rate: every frame carries its own time
-// and length in milliseconds.
+// and length in milliseconds. With sound, an AAC track at 48 kHz goes beside it, its samples
+// counted from the first frame's time.
 class Mp4Writer {
 public:
     Mp4Writer() = default;
@@ -25,13 +28,19 @@ public:
     // Each returns false with the reason in *error. Frames are RGB32 images of the size given,
     // whose width and height are even; `changed` holds every pixel in which a frame differs
     // from the one before (the first frame is taken whole). Only that rectangle is read.
-    bool Open(const QByteArray& path, QSize size, QString* error);
+    bool Open(const QByteArray& path, QSize size, QString* error, bool sound = false);
     bool AddFrame(const QImage& frame, const QRect& changed, std::int64_t startMs,
                   std::int64_t holdMs, QString* error);
+    // The next mono samples of the sound track, from -1 to 1; only after Open with sound.
+    bool AddSound(std::span<const float> samples, QString* error);
     bool Finish(QString* error);
 
+    static constexpr int SoundRate = 48000;
+
 private:
-    bool Send(const AVFrame* frame, QString* error);
+    bool OpenSound(QString* error);
+    bool SendSound(int samples, QString* error);
+    bool Send(AVCodecContext* codec, AVStream* stream, const AVFrame* frame, QString* error);
     void Convert(const QImage& frame, const QRect& area);
 
     AVFormatContext* m_format = nullptr;
@@ -42,4 +51,11 @@ private:
     // A packet's length, by its time: the muxer needs it for the last frame's hold.
     std::map<std::int64_t, std::int64_t> m_holds;
     bool m_first = true;
+
+    AVCodecContext* m_sound = nullptr;
+    AVStream* m_soundStream = nullptr;
+    AVFrame* m_soundFrame = nullptr;
+    // Samples waiting for a whole encoder frame, and the time of the next one, in samples.
+    std::vector<float> m_pending;
+    std::int64_t m_soundPts = 0;
 };

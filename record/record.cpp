@@ -4,12 +4,15 @@
 #include "canvas.h"
 #include "colors.h"
 #include "data_source.h"
+#include "file_names.h"
 #include "gif_writer.h"
 #include "mp4_writer.h"
 #include "options.h"
 #include "plot.h"
 #include "race_grid.h"
 #include "run_frames.h"
+#include "run_sound.h"
+#include "sorts.h"
 #include "temp_output.h"
 
 #include <QApplication>
@@ -17,6 +20,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <iterator>
 #include <optional>
 
 extern "C" {
@@ -27,11 +31,14 @@ namespace {
 
 volatile std::sig_atomic_t interrupted = 0;
 
-void OnInterrupt(int) {
-    interrupted = 1;
+void OnInterrupt(int signal) {
+    interrupted = signal;
 }
 
-// Turns SIGINT into a flag for as long as it lives.
+// The signals that end a program from outside, all taken as Ctrl+C is.
+constexpr int StopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+// Turns the stop signals into a flag for as long as it lives.
 class InterruptFlag {
 public:
     InterruptFlag() {
@@ -41,16 +48,33 @@ public:
         sigemptyset(&action.sa_mask);
         // Writes and waits under way carry on; the flag is read between frames.
         action.sa_flags = SA_RESTART;
-        sigaction(SIGINT, &action, &m_previous);
+        for (std::size_t i = 0; i < std::size(StopSignals); ++i)
+            sigaction(StopSignals[i], &action, &m_previous[i]);
     }
-    ~InterruptFlag() { sigaction(SIGINT, &m_previous, nullptr); }
+    ~InterruptFlag() {
+        for (std::size_t i = 0; i < std::size(StopSignals); ++i)
+            sigaction(StopSignals[i], &m_previous[i], nullptr);
+    }
     InterruptFlag(const InterruptFlag&) = delete;
     InterruptFlag& operator=(const InterruptFlag&) = delete;
 
     bool Raised() const { return interrupted != 0; }
+    // The exit status of a program that a signal ended: 128 and its number.
+    int Status() const { return 128 + interrupted; }
+    const char* Name() const {
+        switch (interrupted) {
+        case SIGTERM:
+            return "SIGTERM";
+        case SIGHUP:
+            return "SIGHUP";
+        case SIGQUIT:
+            return "SIGQUIT";
+        }
+        return "SIGINT";
+    }
 
 private:
-    struct sigaction m_previous {};
+    struct sigaction m_previous[std::size(StopSignals)]{};
 };
 
 // FFmpeg's notes about its encoder would bury the progress lines.
@@ -68,8 +92,19 @@ private:
 enum class Format { Gif, Mp4 };
 
 int Complain(int status, const QString& line) {
-    std::fprintf(stderr, "sortvis: %s\n", qPrintable(line));
+    // A file name is printed as the bytes it was given in.
+    std::fprintf(stderr, "sortvis: %s\n", EncodeLocalName(line).constData());
     return status;
+}
+
+// The run's sound as the recording lays it out, from the same sort the frames come from.
+std::vector<float> SoundOf(const RecordRequest& request) {
+    ValueArray values = request.start;
+    ComparisonLog log;
+    SortMeter meter([&](const SortCounts&) { log.EndStep(); });
+    meter.Observe(&log);
+    SortByItem(request.algorithm, values, meter);
+    return RunSound(log, StartHoldMs, request.pause, FinalHoldMs);
 }
 
 bool IsValueRange(const std::array<std::int32_t, ValueCount>& values) {
@@ -92,7 +127,11 @@ int Record(const RecordRequest& request, Format format) {
     TempOutput output(file);
     QString reason;
     auto cannotWrite = [&] { return Complain(1, "cannot write " + file + ": " + reason); };
-    auto stopped = [&] { return Complain(130, "interrupted; " + file + " was not written"); };
+    auto stopped = [&] {
+        const QString by =
+            interrupt.Status() == 128 + SIGINT ? "" : QString(" by ") + interrupt.Name();
+        return Complain(interrupt.Status(), "interrupted" + by + "; " + file + " was not written");
+    };
     // A file that cannot be made gets its one line before any progress.
     if (!output.Create(&reason))
         return cannotWrite();
@@ -110,6 +149,14 @@ int Record(const RecordRequest& request, Format format) {
     if (race)
         grid.emplace(*race, request.scale);
     std::optional<std::size_t> shown;
+    // The state whose changes a frame marks; none without --highlight.
+    auto marked = [&](std::size_t state) {
+        return request.highlight ? StateBefore(states, state) : nullptr;
+    };
+    auto area = [](const PlotChange& change) {
+        return QRect(change.left, change.top, change.right - change.left,
+                     change.bottom - change.top);
+    };
     // Draws a state over the one drawn before it, only where the two differ, and returns that
     // rectangle in the image's pixels: at large scales most of a frame stays as it was.
     auto draw = [&](std::size_t state) -> QRect {
@@ -117,14 +164,20 @@ int Record(const RecordRequest& request, Format format) {
             grid->Draw(std::min(state, steps));
             return QRect(QPoint(0, 0), logical * request.scale);
         }
+        const ValueArray* before = marked(state);
         QRect changed(QPoint(0, 0), logical);
         if (shown) {
-            const PlotChange change = ChangedArea(states[*shown], states[state]);
-            changed = QRect(change.left, change.top, change.right - change.left,
-                            change.bottom - change.top);
+            changed = area(ChangedArea(states[*shown], states[state]));
+            // Marks that go or come recolour dots that stay where they are.
+            if (const ValueArray* was = marked(*shown))
+                changed |= area(ChangedArea(*was, states[*shown]));
+            if (before)
+                changed |= area(ChangedArea(*before, states[state]));
         }
         if (!changed.isEmpty())
-            DrawPlot(canvas, changed, states[state]);
+            DrawPlot(canvas, changed, states[state],
+                     before ? std::span<const std::int32_t>(*before)
+                            : std::span<const std::int32_t>());
         shown = state;
         return QRect(changed.topLeft() * request.scale, changed.size() * request.scale);
     };
@@ -136,7 +189,10 @@ int Record(const RecordRequest& request, Format format) {
     std::size_t frames = 0;
     std::int64_t lengthMs = 0;
     if (format == Format::Gif) {
-        GifWriter gif(size, {ToQColor(clBtnFace).rgb(), ToQColor(clBlack).rgb()});
+        std::vector<QRgb> palette{ToQColor(clBtnFace).rgb(), ToQColor(clBlack).rgb()};
+        if (request.highlight)
+            palette.push_back(ToQColor(clStepHighlight).rgb());
+        GifWriter gif(size, palette);
         for (const TimedFrame& frame : GifFrames(steps, request.pause)) {
             if (interrupt.Raised())
                 return stopped();
@@ -150,13 +206,22 @@ int Record(const RecordRequest& request, Format format) {
             return cannotWrite();
     } else {
         Mp4Writer mp4;
-        if (!mp4.Open(output.Path(), size, &reason))
+        if (!mp4.Open(output.Path(), size, &reason, request.sound))
             return cannotWrite();
+        const std::vector<float> sound = request.sound ? SoundOf(request) : std::vector<float>{};
+        constexpr std::int64_t samplesPerMs = Mp4Writer::SoundRate / 1000;
         for (const TimedFrame& frame : VideoFrames(steps, request.pause)) {
             if (interrupt.Raised())
                 return stopped();
             const QRect changed = draw(frame.state);
             if (!mp4.AddFrame(image, changed, lengthMs, frame.hold, &reason))
+                return cannotWrite();
+            // The frame's own stretch of sound, so that the two tracks interleave.
+            if (request.sound &&
+                !mp4.AddSound(
+                    std::span(sound).subspan(static_cast<std::size_t>(lengthMs * samplesPerMs),
+                                             static_cast<std::size_t>(frame.hold * samplesPerMs)),
+                    &reason))
                 return cannotWrite();
             ++frames;
             lengthMs += frame.hold;
@@ -168,7 +233,7 @@ int Record(const RecordRequest& request, Format format) {
         return stopped();
     if (!output.Commit(&reason))
         return cannotWrite();
-    std::printf("wrote %s: %zu frames, %.3f s\n", qPrintable(file), frames,
+    std::printf("wrote %s: %zu frames, %.3f s\n", EncodeLocalName(file).constData(), frames,
                 static_cast<double>(lengthMs) / 1000.0);
     std::fflush(stdout);
     return 0;
@@ -190,6 +255,8 @@ int RecordRun(const RecordRequest& request) {
     if (!IsValueRange(request.start))
         return Complain(2, QString("start data outside 0 to %1").arg(ValueCount - 1));
     const Format format = suffix == "gif" ? Format::Gif : Format::Mp4;
+    if (format == Format::Gif && request.sound)
+        return Complain(2, request.file + ": a GIF has no sound; record an .mp4 with --sound");
 
     if (QCoreApplication::instance()) {
         if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
@@ -219,6 +286,8 @@ RecordRequest RecordingOf(const Options& options) {
     request.scale = options.scale;
     request.race = options.race;
     request.measure = options.raceBy;
+    request.highlight = options.highlight;
+    request.sound = options.sound;
     DataSource data(options.shape, options.seed);
     data.Generate(data.RandomShape());
     request.start = Values;

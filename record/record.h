@@ -19,17 +19,22 @@ struct RecordRequest {
     int pause = 30;
     // Each value becomes a scale × scale block, 1 to 8.
     int scale = 2;
+    // Whether each frame marks the dots its step changed, as "Highlight the step" does.
+    bool highlight = false;
     // A permutation of 0 .. ValueCount - 1.
     std::array<std::int32_t, ValueCount> start{};
     // The four race instead of `algorithm` running alone: a frame per race frame.
     bool race = false;
     RaceMeasure measure = RaceMeasure::Comparisons;
+    // An MP4 gets the steps' sound as an AAC track; a GIF cannot carry it.
+    bool sound = false;
 };
 
 // Renders the run off screen, with no window and no wait, and writes it safely to the file.
 // Prints progress on stderr and, once written, one line with the file, its frames and length on
 // stdout. Returns the exit status: 0 written, 1 the file could not be written, 2 bad request,
-// 130 interrupted by SIGINT; on any failure one line on stderr and no file is left behind.
+// 128 and the signal's number when stopped by SIGINT, SIGTERM, SIGHUP or SIGQUIT; on any failure
+// one line on stderr and no file is left behind.
 // Call it with no Qt application object (it makes its own on the offscreen platform) or with
 // the program's QApplication.
 int RecordRun(const RecordRequest& request);

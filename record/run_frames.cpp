@@ -20,6 +20,14 @@ std::vector<ValueArray> CaptureRun(int algorithm, const ValueArray& start) {
     return states;
 }
 
+const ValueArray* StateBefore(const std::vector<ValueArray>& states, std::size_t state) {
+    if (state + 1 == states.size() && state >= 2 && states[state] == states[state - 1])
+        --state;
+    if (state == 0)
+        return nullptr;
+    return &states[state - 1];
+}
+
 PlotChange ChangedArea(const ValueArray& before, const ValueArray& after) {
     PlotChange change{ValueCount, ValueCount, 0, 0};
     for (int x = 0; x < ValueCount; ++x) {

@@ -16,6 +16,10 @@ const char* AlgorithmName(int algorithm);
 // Every state a run shows, in order: the start, the state after each step, and the final state.
 std::vector<ValueArray> CaptureRun(int algorithm, const ValueArray& start);
 
+// The state of the step before `state`, whose changes its frame marks: none for the start. The
+// final state, which the last step already showed, keeps that step's marks, as the window does.
+const ValueArray* StateBefore(const std::vector<ValueArray>& states, std::size_t state);
+
 // The rectangle, in the plot's logical pixels, in which the plots of two states differ: the
 // columns whose value changed, from the lowest to the highest of their old and new values.
 // Empty when the states are equal. A frame shows nothing but the values, so nothing else can

@@ -1,7 +1,7 @@
 #include "temp_output.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include "file_names.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -16,33 +16,61 @@ QString Reason(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+// What a chain of symbolic links ends in, which need not exist yet; the path itself when it is
+// no link. A loop is left to fail where the file is made.
+QByteArray FollowLinks(QByteArray path) {
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat status {};
+        if (lstat(path.constData(), &status) != 0 || !S_ISLNK(status.st_mode))
+            return path;
+        QByteArray link(static_cast<qsizetype>(status.st_size) + 1, '\0');
+        const ssize_t length = readlink(path.constData(), link.data(), link.size());
+        if (length < 0 || length >= link.size())
+            return path;
+        link.truncate(length);
+        if (!link.startsWith('/')) {
+            const qsizetype slash = path.lastIndexOf('/');
+            link.prepend(slash < 0 ? QByteArray() : path.left(slash + 1));
+        }
+        path = link;
+    }
+    return path;
+}
+
 } // namespace
 
-TempOutput::TempOutput(const QString& target) : m_target(QFile::encodeName(target)) {}
+// A link is kept: what it points at is replaced.
+TempOutput::TempOutput(const QString& target) : m_target(FollowLinks(EncodeLocalName(target))) {}
 
 TempOutput::~TempOutput() {
     Discard();
 }
 
 bool TempOutput::Create(QString* error) {
-    const QFileInfo target(QFile::decodeName(m_target));
-    if (target.isDir()) {
+    struct stat existing {};
+    const bool exists = stat(m_target.constData(), &existing) == 0;
+    if (exists && S_ISDIR(existing.st_mode)) {
         *error = Reason(EISDIR);
         return false;
     }
     // A hidden name beside the target: the rename then stays on one file system.
-    QByteArray pattern =
-        QFile::encodeName(target.absolutePath() + "/." + target.fileName() + ".XXXXXX");
+    const qsizetype slash = m_target.lastIndexOf('/');
+    QByteArray pattern = m_target.left(slash + 1) + '.' + m_target.mid(slash + 1) + ".XXXXXX";
     m_fd = mkstemp(pattern.data());
     if (m_fd < 0) {
         *error = Reason(errno);
         return false;
     }
     m_path = pattern;
-    // mkstemp makes the file private; the result gets the usual mode of a new file.
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(m_fd, 0666 & ~mask);
+    // mkstemp makes the file private; the result keeps the mode of the file it replaces, or
+    // gets the usual mode of a new file.
+    mode_t mode = existing.st_mode & 07777;
+    if (!exists) {
+        const mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+    fchmod(m_fd, mode);
     return true;
 }
 

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Takes docs/screenshot.png: the real program in a fresh Xvfb with a window manager, after a
-# quick-sort run, with the pointer on the plot and its tooltip showing the costs. Needs xvfb,
+# quick-sort run, with the pointer on the plot and its tooltip showing the costs and the seed. Needs xvfb,
 # openbox, xdotool, x11-utils and imagemagick.
 set -eu
 cd "$(dirname "$0")/.."
@@ -36,9 +36,25 @@ xdotool mousemove 1000 700
 sleep 0.3
 xdotool mousemove --window "$WINDOW" 40 190
 sleep 1.5
-# The frame and the tooltip are windows of their own: take the screen where the frame is.
+# The frame and the tooltip are windows of their own: take the screen where both are, as the
+# tooltip's seed line reaches past the window.
 FRAME=$(xwininfo -id "$WINDOW" -children | awk '/Parent window id/ {print $4}')
-geometry=$(xwininfo -id "$FRAME" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
-    /Width/ {w=$2} /Height/ {h=$2} END {printf "%dx%d+%d+%d", w, h, x, y}')
+box() {
+    xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+        /Width/ {w=$2} /Height/ {h=$2} END {print x, y, x + w, y + h}'
+}
+boxes=$(box "$FRAME")
+for id in $(xwininfo -root -children | awk '/^ +0x/ {print $1}'); do
+    info=$(xwininfo -id "$id")
+    if echo "$info" | grep -q 'Override Redirect State: yes' &&
+        echo "$info" | grep -q 'Map State: IsViewable'; then
+        boxes="$boxes
+$(box "$id")"
+    fi
+done
+# The frame, and what opens inside it.
+geometry=$(echo "$boxes" | awk 'NR == 1 {l = $1; t = $2; r = $3; b = $4; fr = $3; fb = $4; next}
+    $1 >= l && $1 < fr && $2 >= t && $2 < fb {if ($3 > r) r = $3; if ($4 > b) b = $4}
+    END {printf "%dx%d+%d+%d", r - l, b - t, l, t}')
 import -window root -crop "$geometry" +repage "$OUTPUT"
 echo "wrote $OUTPUT ($(xdotool getwindowname "$WINDOW"))"

@@ -10,14 +10,21 @@
 #include "sorts.h"
 #include "values.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
+#include <QStandardPaths>
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 
 TForm1* Form1 = nullptr;
@@ -50,6 +57,8 @@ TForm1::TForm1(QWidget* parent) : TForm(parent), m_costsPace(CostsInterval) {
     setWindowIcon(icon);
     m_restingCaption = windowTitle();
     BitBtn1->setFocus();
+    // The selector's list, which a screen reader reads out when it opens, bears its name too.
+    ComboBox1->view()->setAccessibleName(ComboBox1->accessibleName());
 
     connect(BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TForm1::BitBtn2Click);
@@ -62,8 +71,10 @@ TForm1::TForm1(QWidget* parent) : TForm(parent), m_costsPace(CostsInterval) {
         AddPlotAction("Step forward", Qt::Key_Period, &m_run, &RunControl::StepForward);
     m_stepBackAction = AddPlotAction("Step back", Qt::Key_Comma, &m_run, &RunControl::StepBack);
     m_stopAction = AddPlotAction("Stop", Qt::Key_Escape, &m_run, &RunControl::Stop);
-    for (QAction* action : {m_pauseAction, m_stepForwardAction, m_stepBackAction, m_stopAction})
+    for (QAction* action : {m_pauseAction, m_stepForwardAction, m_stepBackAction, m_stopAction}) {
         action->setEnabled(false);
+        connect(action, &QAction::triggered, this, &TForm1::KeepRunAsChosen);
+    }
     connect(&m_run, &RunControl::changed, this, &TForm1::RunChanged);
     connect(&m_run, &RunControl::positionChanged, this, &TForm1::RunPositionChanged);
     connect(&m_run, &RunControl::shownStateChanged, this, &TForm1::RunShownStateChanged);
@@ -86,11 +97,33 @@ TForm1::TForm1(QWidget* parent) : TForm(parent), m_costsPace(CostsInterval) {
     m_dataActions = {m_shapesMenu->menuAction(), m_lastRunAction};
     AddPlotAction("Copy", QKeySequence("Ctrl+C"), this, &TForm1::CopyPlot);
     AddPlotAction("Save...", QKeySequence("Ctrl+S"), this, &TForm1::SavePlot);
+    m_highlightAction =
+        AddPlotAction("Highlight the step", Qt::Key_H, this, &TForm1::HighlightToggled);
+    m_highlightAction->setCheckable(true);
     // The four side by side, on whatever data the plot shows; there is none before "Random".
     m_raceAction = AddPlotAction("Race the four on this data", {}, this, &TForm1::RaceShownData);
     m_raceAction->setEnabled(false);
     // New data is made exactly when "Random" could make it.
     BitBtn1->installEventFilter(this);
+
+    m_plotMenu = std::make_unique<QMenu>();
+    connect(m_plotMenu.get(), &QMenu::aboutToShow, this, &TForm1::PlotMenuShown);
+    connect(m_plotMenu.get(), &QMenu::aboutToHide, this, &TForm1::PlotMenuHidden);
+    m_plotMenu->installEventFilter(this);
+    // A right click on the plot, and the Menu key on the selector, which keeps it otherwise.
+    PaintBox1->installEventFilter(this);
+    ComboBox1->installEventFilter(this);
+
+    // Sound, last: on or off, in a run or not.
+    auto* soundSeparator = new QAction(PaintBox1);
+    soundSeparator->setSeparator(true);
+    PaintBox1->addAction(soundSeparator);
+    m_soundAction = new QAction("Sound", PaintBox1);
+    m_soundAction->setCheckable(true);
+    m_soundAction->setShortcut(Qt::Key_S);
+    m_soundAction->setShortcutContext(Qt::WindowShortcut);
+    connect(m_soundAction, &QAction::toggled, this, &TForm1::SoundToggled);
+    PaintBox1->addAction(m_soundAction);
 }
 
 template <class Receiver>
@@ -105,6 +138,17 @@ QAction* TForm1::AddPlotAction(const QString& text, const QKeySequence& shortcut
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ContextMenu && (watched == PaintBox1 || watched == ComboBox1)) {
+        const auto* request = static_cast<QContextMenuEvent*>(event);
+        if (watched == PaintBox1)
+            OpenPlotMenu(request->globalPos());
+        else if (request->reason() == QContextMenuEvent::Keyboard)
+            OpenPlotMenu(PaintBox1->mapToGlobal(QPoint(0, 0)));
+        return watched == PaintBox1 || request->reason() == QContextMenuEvent::Keyboard;
+    }
+    if (watched == m_plotMenu.get() && event->type() == QEvent::KeyPress &&
+        PlotMenuKey(*static_cast<QKeyEvent*>(event)))
+        return true;
     if (watched == BitBtn1 && event->type() == QEvent::EnabledChange) {
         for (QAction* action : m_dataActions)
             action->setEnabled(BitBtn1->isEnabled());
@@ -119,6 +163,9 @@ void TForm1::ApplyOptions(const Options& options) {
     m_pauseAtStart = options.speed;
     m_data = DataSource(options.shape, options.seed);
     m_startWhenShown = options.start;
+    m_highlightAction->setChecked(options.highlight);
+    if (options.sound)
+        m_soundAction->setChecked(true);
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -137,43 +184,112 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 void TForm1::ShowD() {
-    DrawPlot(PaintBox1->Canvas(), PaintBox1->rect(), Values);
+    DrawStep(Values, m_run.StateBefore());
     Application->ProcessMessages();
+}
+
+void TForm1::DrawStep(std::span<const std::int32_t> values, std::span<const std::int32_t> before) {
+    m_stepValues.assign(values.begin(), values.end());
+    m_stepBefore.assign(before.begin(), before.end());
+    DrawKeptStep();
+}
+
+void TForm1::DrawKeptStep() {
+    DrawPlot(PaintBox1->Canvas(), PaintBox1->rect(), m_stepValues,
+             m_highlightAction->isChecked() ? m_stepBefore : std::span<const std::int32_t>());
+}
+
+void TForm1::HighlightToggled() {
+    // Before the first data the plot stays blank.
+    if (!m_stepValues.empty())
+        DrawKeptStep();
 }
 
 SortMeter::StepHandler TForm1::Stepper(const char* algorithm) {
     return [this, algorithm](const SortCounts& counts) {
+        m_comparisons.EndStep();
         m_run.Record(Values, counts);
-        ShowStepCosts(CostsText(algorithm, counts, m_run.Position()));
+        ShowStepCosts(algorithm, counts, m_run.Position());
         m_shownAlgorithm = algorithm;
         m_shownStep = counts.steps;
         ShowD();
+        // The step sounds over its pause from the moment its frame is on the screen; paused,
+        // only a step asked for sounds.
+        if ((!m_run.Paused() || m_soundNextStep) && !m_run.Stopping())
+            m_sound.PlayStep(m_comparisons.Step(counts.steps), TrackBar1->value());
         // Read after the redraw, so a slider move handled there already sets this pause. A
         // step asked for while paused comes at once.
-        if (!m_run.Hold())
+        m_soundNextStep = m_run.Hold();
+        if (!m_soundNextStep)
             Sleep(TrackBar1->value());
     };
 }
 
-void TForm1::ShowCosts(const QString& costs) {
+void TForm1::ShowCosts(const QString& algorithm, const SortCounts& counts,
+                       const RunPosition& position) {
     m_heldCosts.reset();
-    setWindowTitle("Visualization: " + costs.section('\n', 0, 0));
+    m_shownCosts = {algorithm, counts};
+    const bool closing = m_run.Running() && Application->Terminated();
+    setWindowTitle(CaptionText(algorithm, position, closing));
+    QString costs = CostsText(algorithm, counts, position);
+    if (closing)
+        costs += "\nThe window closes when the run ends";
     // Under the costs, where the run's data came from, so that it can be had again.
     SetHint(*PaintBox1, m_origin ? costs + '\n' + OriginText(*m_origin) : costs);
+    DescribePlot();
 }
 
-void TForm1::ShowStepCosts(const QString& costs) {
+void TForm1::DescribePlot() {
+    const QString state = RunState();
+    const QString description =
+        state.isEmpty() ? PaintBox1->toolTip() : state + '\n' + PaintBox1->toolTip();
+    if (PaintBox1->accessibleDescription() != description)
+        PaintBox1->setAccessibleDescription(description);
+}
+
+QString TForm1::RunState() const {
+    static const QLocale english(QLocale::English);
+    auto number = [](std::int64_t n) { return english.toString(static_cast<qlonglong>(n)); };
+    if (m_run.Running()) {
+        if (!m_run.Paused())
+            return "Running";
+        const RunPosition position = m_run.Position();
+        return "Paused at step " + number(position.shown) + " of " + number(position.live);
+    }
+    // A run's plot stays until new data replaces it.
+    if (m_shownAlgorithm.isEmpty())
+        return {};
+    return m_run.Stopped() ? "Stopped at step " + number(m_shownStep) : QString("Done");
+}
+
+void TForm1::ShowStepCosts(const QString& algorithm, const SortCounts& counts,
+                           const RunPosition& position) {
     // A step asked for while paused is read at once.
     if (m_run.Paused() || m_costsPace.Allows(RateLimit::Clock::now()))
-        ShowCosts(costs);
+        ShowCosts(algorithm, counts, position);
     else
-        m_heldCosts = costs;
+        m_heldCosts = HeldCosts{algorithm, counts};
 }
 
 void TForm1::ShowHeldCosts() {
     // Taken out first: showing costs drops what is held.
     if (const auto held = std::exchange(m_heldCosts, std::nullopt))
-        ShowCosts(*held);
+        ShowCosts(held->algorithm, held->counts);
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    TForm::closeEvent(event);
+    if (m_run.Running())
+        ShowCosts(m_run.Algorithm(), m_run.ShownCounts(), m_run.Position());
+}
+
+QString CaptionText(const QString& algorithm, const RunPosition& position, bool closing) {
+    QString caption = "Visualization: " + algorithm;
+    if (position.paused)
+        caption += " (paused)";
+    else if (closing)
+        caption += " (closing)";
+    return caption;
 }
 
 QString CostsText(const QString& algorithm, const SortCounts& counts, const RunPosition& position) {
@@ -193,6 +309,9 @@ QString CostsText(const QString& algorithm, const SortCounts& counts, const RunP
 }
 
 void TForm1::RunChanged() {
+    // The run's end is told once, with its last costs, when the run has returned.
+    if (m_run.Running())
+        DescribePlot();
     m_pauseAction->setText(m_run.Paused() ? "Resume" : "Pause");
     m_pauseAction->setEnabled(m_run.CanPause());
     m_stepForwardAction->setEnabled(m_run.CanStepForward());
@@ -201,12 +320,42 @@ void TForm1::RunChanged() {
 }
 
 void TForm1::RunPositionChanged() {
-    ShowCosts(CostsText(m_run.Algorithm(), m_run.ShownCounts(), m_run.Position()));
+    ShowCosts(m_run.Algorithm(), m_run.ShownCounts(), m_run.Position());
     m_shownStep = m_run.Position().shown;
 }
 
 void TForm1::RunShownStateChanged() {
-    DrawPlot(PaintBox1->Canvas(), PaintBox1->rect(), m_run.ShownState());
+    DrawStep(m_run.ShownState(), m_run.StateBefore());
+    // A step forward or back through the steps shown sounds the step it shows, once.
+    if (m_run.Paused() && !m_run.Stopping())
+        m_sound.PlayStep(m_comparisons.Step(m_run.Position().shown), TrackBar1->value());
+}
+
+void TForm1::SoundToggled(bool on) {
+    if (!on) {
+        m_sound.TurnOff();
+        return;
+    }
+    QString reason;
+    // A fault comes from the output's own thread; it is handled here at the next events.
+    const bool started = m_sound.TurnOn(
+        [this](const std::string& why) {
+            QMetaObject::invokeMethod(
+                this, [this, why] { SoundFault(QString::fromStdString(why)); },
+                Qt::QueuedConnection);
+        },
+        &reason);
+    if (!started)
+        SoundFault(reason);
+}
+
+void TForm1::SoundFault(const QString& reason) {
+    if (!m_soundAction->isChecked())
+        return;
+    std::fprintf(stderr, "sortvis: no sound output: %s\n", qPrintable(reason));
+    std::fflush(stderr);
+    // The run goes on, silent.
+    m_soundAction->setChecked(false);
 }
 
 void TForm1::contextMenuEvent(QContextMenuEvent* event) {
@@ -214,7 +363,52 @@ void TForm1::contextMenuEvent(QContextMenuEvent* event) {
         event->ignore();
         return;
     }
-    QMenu::exec(PaintBox1->actions(), PaintBox1->mapToGlobal(QPoint(0, 0)), nullptr, PaintBox1);
+    OpenPlotMenu(PaintBox1->mapToGlobal(QPoint(0, 0)));
+}
+
+void TForm1::OpenPlotMenu(const QPoint& where) {
+    if (m_plotMenu->isVisible())
+        return;
+    m_plotMenu->clear();
+    m_plotMenu->addActions(PaintBox1->actions());
+    m_plotMenu->popup(where);
+}
+
+bool TForm1::PlotMenuKey(const QKeyEvent& key) {
+    if (key.modifiers() != Qt::NoModifier)
+        return false;
+    for (QAction* action : {m_pauseAction, m_stepForwardAction, m_stepBackAction}) {
+        if (action->isEnabled() && action->shortcut() == QKeySequence(key.key())) {
+            action->trigger();
+            return true;
+        }
+    }
+    return false;
+}
+
+void TForm1::PlotMenuShown() {
+    // The run waits while the user reads the menu, and the title says so.
+    if (m_run.CanPause() && !m_run.Paused()) {
+        m_run.TogglePause();
+        m_resumeAfterPlotMenu = true;
+    }
+}
+
+void TForm1::PlotMenuHidden() {
+    // Queued: a chosen item is triggered only after its menu has closed.
+    if (m_resumeAfterPlotMenu)
+        QMetaObject::invokeMethod(this, &TForm1::ResumeAfterPlotMenu, Qt::QueuedConnection);
+}
+
+void TForm1::ResumeAfterPlotMenu() {
+    if (m_plotMenu->isVisible() || !std::exchange(m_resumeAfterPlotMenu, false))
+        return;
+    if (m_run.Paused())
+        m_run.TogglePause();
+}
+
+void TForm1::KeepRunAsChosen() {
+    m_resumeAfterPlotMenu = false;
 }
 
 QString ShapeTitle(Shape shape) {
@@ -234,6 +428,9 @@ QString ShapeTitle(Shape shape) {
 }
 
 QString OriginText(const DataOrigin& origin) {
+    // No command makes what a stopped run left: say where it came from instead.
+    if (!origin.stoppedBy.empty())
+        return "The data a stopped " + QString::fromStdString(origin.stoppedBy) + " left";
     const QString source =
         origin.seed ? QString("Seed %1").arg(*origin.seed) : ShapeTitle(origin.shape) + " data";
     return source + "; the same data again: " + QString::fromStdString(ReproducingCommand(origin));
@@ -242,10 +439,16 @@ QString OriginText(const DataOrigin& origin) {
 template <class Sort> void TForm1::Visualize(const char* algorithm, Sort sort) {
     BitBtn2->setEnabled(false);
     SortMeter meter(Stepper(algorithm));
+    m_comparisons.Clear();
+    meter.Observe(&m_comparisons);
+    m_soundNextStep = false;
     m_costsPace.Reset();
     m_run.Run(algorithm, Values, [&] { sort(meter); });
+    // Stopped or at its end, the run falls silent at once.
+    m_sound.Silence();
     // However the run ended, its costs are those of the step on screen.
     ShowHeldCosts();
+    DescribePlot();
 }
 
 void TForm1::VizBubbleSort(std::span<std::int32_t> a, int high) {
@@ -278,6 +481,7 @@ template <class Fill> void TForm1::ShowNewData(Fill fill) {
     m_shownAlgorithm.clear();
     m_shownStep = 0;
     PaintBox1->setToolTip(OriginText(*m_origin));
+    DescribePlot();
     PaintBox1->Canvas().Brush.Color = clBtnFace;
     ShowD();
     m_raceAction->setEnabled(true);
@@ -310,10 +514,18 @@ void TForm1::CopyPlot() {
 void TForm1::SavePlot() {
     // Taken first: the plot may go on changing while the dialog is open.
     const QImage picture = PlotPicture(*PaintBox1);
-    const QString path =
-        QFileDialog::getSaveFileName(this, "Save the plot", PictureName(), "PNG images (*.png)");
-    if (path.isEmpty())
+    QString folder = m_saveFolder;
+    if (folder.isEmpty()) {
+        folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+        if (folder.isEmpty() || !QDir(folder).exists())
+            folder = QDir::homePath();
+    }
+    const QString chosen = QFileDialog::getSaveFileName(
+        this, "Save the plot", QDir(folder).filePath(PictureName()), "PNG images (*.png)");
+    if (chosen.isEmpty())
         return;
+    const QString path = PngPath(chosen);
+    m_saveFolder = QFileInfo(path).absolutePath();
     const QString error = SavePicture(picture, path);
     if (!error.isEmpty())
         QMessageBox::warning(this, "Save the plot", error);
@@ -350,6 +562,11 @@ void TForm1::BitBtn2Click() {
         VizSelectionSort(Values, HighestIndex);
     if (ComboBox1->currentIndex() == 3)
         VizQuickSort(0, HighestIndex, Values);
+    // The data now shown is what the stopped run left, which no seed makes.
+    if (m_run.Stopped()) {
+        m_origin = DataOrigin(Shape::Random, std::nullopt, m_run.Algorithm());
+        ShowCosts(m_shownCosts.algorithm, m_shownCosts.counts);
+    }
     BitBtn1->setEnabled(true);
     // Stopped data is not sorted yet: any algorithm may go on with it.
     BitBtn2->setEnabled(m_run.Stopped());

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "comparison_log.h"
 #include "data_source.h"
 #include "form.h"
+#include "live_sound.h"
 #include "rate_limit.h"
 #include "run_control.h"
 #include "sort_meter.h"
@@ -14,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <vector>
 
 struct Options;
 
@@ -44,6 +47,8 @@ public:
     QString PictureName() const;
 
 protected:
+    // During a run the window closes once the run is over; the title and the tooltip say so.
+    void closeEvent(QCloseEvent* event) override;
     // The Menu key opens the plot's menu, whatever control has the focus.
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -60,6 +65,12 @@ private slots:
     void RunChanged();
     void RunPositionChanged();
     void RunShownStateChanged();
+    void HighlightToggled();
+    void PlotMenuShown();
+    void PlotMenuHidden();
+    void ResumeAfterPlotMenu();
+    void KeepRunAsChosen();
+    void SoundToggled(bool on);
 
 private:
     struct StartData {
@@ -74,25 +85,50 @@ private:
     QAction* AddPlotAction(const QString& text, const QKeySequence& shortcut, Receiver* receiver,
                            void (Receiver::*handler)());
 
+    // Opens the plot's menu at `where`, on the screen, and leaves it open while the window goes
+    // on: a paused run can be stepped through behind it.
+    void OpenPlotMenu(const QPoint& where);
+    // Space, "." and "," in the open menu, as outside it; false for any other key.
+    bool PlotMenuKey(const QKeyEvent& key);
+
     // Runs `sort`, which takes a SortMeter, as the named algorithm's run of the values.
     template <class Sort> void Visualize(const char* algorithm, Sort sort);
     // What each step of the named algorithm does: show its costs so far, redraw, pause.
     SortMeter::StepHandler Stepper(const char* algorithm);
-    // Puts the first line of the costs in the title, and all of them, with the data's origin,
-    // in the plot's tooltip.
-    void ShowCosts(const QString& costs);
+    // Puts the algorithm and the run's state in the title, and the costs, with the data's
+    // origin, in the plot's tooltip.
+    void ShowCosts(const QString& algorithm, const SortCounts& counts,
+                   const RunPosition& position = {});
     // The costs of a step the run takes: shown at a pace the eye can follow, with the rest
     // held back until the next chance or the run's end; at once while the run is paused.
-    void ShowStepCosts(const QString& costs);
+    void ShowStepCosts(const QString& algorithm, const SortCounts& counts,
+                       const RunPosition& position);
     void ShowHeldCosts();
+    // Draws the values of a step, with what changed since `before` marked while "Highlight the
+    // step" is on. Both are kept, so that turning the marks on or off draws the same step again.
+    void DrawStep(std::span<const std::int32_t> values, std::span<const std::int32_t> before);
+    void DrawKeptStep();
+    // Gives a screen reader the plot's tooltip with the run's state before it; a change is
+    // told at once, so it is made at the costs' pace.
+    void DescribePlot();
+    QString RunState() const;
     // Pause, step and stop during a run; their keys are the plot's menu items.
     RunControl m_run;
     QAction* m_pauseAction = nullptr;
     QAction* m_stepForwardAction = nullptr;
     QAction* m_stepBackAction = nullptr;
     QAction* m_stopAction = nullptr;
+    QAction* m_highlightAction = nullptr;
+    std::vector<std::int32_t> m_stepValues;
+    std::vector<std::int32_t> m_stepBefore;
     RateLimit m_costsPace;
-    std::optional<QString> m_heldCosts;
+    struct HeldCosts {
+        QString algorithm;
+        SortCounts counts;
+    };
+    std::optional<HeldCosts> m_heldCosts;
+    // The costs on screen, shown again when the data's origin changes under them.
+    HeldCosts m_shownCosts;
 
     // The title at rest; during and after a run the algorithm follows a shorter one.
     QString m_restingCaption;
@@ -106,16 +142,36 @@ private:
     QList<QAction*> m_dataActions;
     QAction* m_lastRunAction = nullptr;
     QAction* m_raceAction = nullptr;
+    // The plot's menu; opening it pauses a run, and closing it resumes the run unless the user
+    // chose what the run does meanwhile.
+    std::unique_ptr<QMenu> m_plotMenu;
+    bool m_resumeAfterPlotMenu = false;
+    // The sound of the steps: each step's comparisons, and the output, loaded when turned on.
+    void SoundFault(const QString& reason);
+    ComparisonLog m_comparisons;
+    LiveSound m_sound;
+    QAction* m_soundAction = nullptr;
+    // The step that comes next was asked for with "Step forward" while paused: it sounds once.
+    bool m_soundNextStep = false;
+
     // What the plot shows: which run's step; no algorithm before a run.
     QString m_shownAlgorithm;
+    // Where the last picture was saved; the next save starts there.
+    QString m_saveFolder;
     std::int64_t m_shownStep = 0;
 };
 
 // "BubbleSort\n1 step\n2,913 comparisons\n0 swaps": a run's costs, one to a line. A paused
 // run adds " (paused)" to the first line, and ", step 3 of 12" before it when an earlier step
-// is on screen. The first line also goes to the title bar, which has room for little more.
+// is on screen.
 QString CostsText(const QString& algorithm, const SortCounts& counts,
                   const RunPosition& position = {});
+
+// "Visualization: QuickSort (paused)": the title during and after a run, short enough for a
+// window manager's title bar with the algorithm's name whole. Where a paused run stands is
+// in the costs, not here.
+QString CaptionText(const QString& algorithm, const RunPosition& position = {},
+                    bool closing = false);
 
 // "Nearly sorted": a shape as the menu names it.
 QString ShapeTitle(Shape shape);

@@ -3,6 +3,7 @@
 #include "paintbox.h"
 
 #include <QClipboard>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QSaveFile>
 #include <cmath>
@@ -36,6 +37,12 @@ QImage PlotPicture(TPaintBox& plot) {
 
 QString PictureFileName(const QString& algorithm, std::int64_t step) {
     return algorithm.toLower() + "-step-" + QString::number(step) + ".png";
+}
+
+QString PngPath(const QString& path) {
+    if (!QFileInfo(path).suffix().isEmpty())
+        return path;
+    return path.endsWith('.') ? path + "png" : path + ".png";
 }
 
 QString SavePicture(const QImage& picture, const QString& path) {

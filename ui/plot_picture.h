@@ -14,6 +14,9 @@ QImage PlotPicture(TPaintBox& plot);
 // "quicksort-step-120.png": the algorithm, lower case, and the step on the screen.
 QString PictureFileName(const QString& algorithm, std::int64_t step);
 
+// The path a picture is saved under: as given, with ".png" added to a name without an extension.
+QString PngPath(const QString& path);
+
 // Writes the picture as a PNG through a temporary file that replaces `path` only once it is
 // complete. Returns an empty string, or the message that names the file and the reason.
 QString SavePicture(const QImage& picture, const QString& path);

@@ -3,13 +3,14 @@
 #include "application.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 
 RunControl::RunControl(QObject* parent) : QObject(parent) {}
 
-void RunControl::Run(const char* algorithm, std::span<const std::int32_t> start,
+void RunControl::Run(const char* algorithm, std::span<std::int32_t> values,
                      const std::function<void()>& sort) {
     m_algorithm = algorithm;
-    m_history.Start(start);
+    m_history.Start(values);
     m_shown = 0;
     m_running = true;
     m_paused = m_stepAsked = m_stopAsked = m_stopped = false;
@@ -18,6 +19,8 @@ void RunControl::Run(const char* algorithm, std::span<const std::int32_t> start,
         sort();
     } catch (const RunStopped&) {
         m_stopped = true;
+        const auto shown = m_history.State(m_shown);
+        std::copy(shown.begin(), shown.end(), values.begin());
     }
     m_running = false;
     m_paused = false;
@@ -88,10 +91,10 @@ void RunControl::Stop() {
     if (!CanStop())
         return;
     m_stopAsked = true;
-    // The data as it now stands, not an earlier step, and no longer waiting.
-    ShowLive();
+    // The run ends on the step on screen, which becomes its last, and no longer waits.
     if (m_paused) {
         m_paused = false;
+        m_history.DropAfter(m_shown);
         emit positionChanged();
     }
     emit changed();

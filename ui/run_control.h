@@ -27,8 +27,9 @@ class RunControl : public QObject {
 public:
     explicit RunControl(QObject* parent = nullptr);
 
-    // Runs `sort`, which starts from `start`, until it returns or is stopped.
-    void Run(const char* algorithm, std::span<const std::int32_t> start,
+    // Runs `sort`, which sorts `values` in place, until it returns or is stopped. A stop leaves
+    // in `values` the state on screen, which may be an earlier step than the sort's latest.
+    void Run(const char* algorithm, std::span<std::int32_t> values,
              const std::function<void()>& sort);
 
     // Keeps the state after a step of the sort; that live step is then the one on screen.
@@ -42,10 +43,16 @@ public:
     bool Paused() const { return m_paused; }
     // Whether the last run ended by a stop rather than by the sort's own end.
     bool Stopped() const { return m_stopped; }
+    // Whether a stop has been asked and the run is about to end.
+    bool Stopping() const { return m_stopAsked; }
     const char* Algorithm() const { return m_algorithm; }
 
     RunPosition Position() const { return {m_shown, m_history.LastStep(), m_paused}; }
     std::span<const std::int32_t> ShownState() const { return m_history.State(m_shown); }
+    // The state of the step before the one on screen; none at the start or outside a run.
+    std::span<const std::int32_t> StateBefore() const {
+        return m_shown > 0 ? m_history.State(m_shown - 1) : std::span<const std::int32_t>();
+    }
     const SortCounts& ShownCounts() const { return m_history.Counts(m_shown); }
 
     bool CanPause() const { return m_running && !Closing(); }

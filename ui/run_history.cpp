@@ -14,6 +14,14 @@ void RunHistory::Record(std::span<const std::int32_t> values, const SortCounts& 
     m_counts.push_back(counts);
 }
 
+void RunHistory::DropAfter(std::int64_t step) {
+    const auto kept = static_cast<std::size_t>(step) + 1;
+    if (kept >= m_counts.size())
+        return;
+    m_counts.resize(kept);
+    m_states.resize(kept * m_width);
+}
+
 void RunHistory::Clear() {
     m_width = 0;
     std::vector<std::int32_t>().swap(m_states);

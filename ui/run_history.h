@@ -16,6 +16,8 @@ public:
     void Start(std::span<const std::int32_t> start);
     // Keeps the state after the next step, of the same size as the start.
     void Record(std::span<const std::int32_t> values, const SortCounts& counts);
+    // Forgets the states after `step`, which becomes the latest.
+    void DropAfter(std::int64_t step);
     // Frees everything.
     void Clear();
 

@@ -3,6 +3,8 @@
 #include "app.h"
 
 #include <X11/keysym.h>
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -91,6 +93,42 @@ TEST_F(E2E, WindowSitsWhereItShouldAndStartWaitsForData) {
             }
     EXPECT_EQ(changed, 0) << "a disabled Start changed the window, first at " << firstX << ","
                           << firstY;
+}
+
+TEST_F(E2E, WindowHintsAskForNeitherResizeNorMaximize) {
+    App app(x, binary);
+    // _MOTIF_WM_HINTS: flags, functions, decorations, ...; functions and decorations both
+    // given, neither "all" nor resize nor maximize in them.
+    const auto motif = x.Property32(app.window, "_MOTIF_WM_HINTS");
+    ASSERT_TRUE(motif && motif->size() >= 3) << "no Motif hints";
+    const long flags = (*motif)[0], functions = (*motif)[1], decorations = (*motif)[2];
+    std::printf("_MOTIF_WM_HINTS functions 0x%lx, decorations 0x%lx\n", functions, decorations);
+    EXPECT_EQ(flags & 3, 3);
+    EXPECT_EQ(functions & (0x1 | 0x2 | 0x10), 0) << "all, resize or maximize";
+    EXPECT_EQ(functions & (0x4 | 0x20), 0x4 | 0x20) << "move and close";
+    EXPECT_EQ(decorations & (0x1 | 0x4 | 0x40), 0) << "all, resize handles or maximize button";
+    const auto limits = x.SizeLimits(app.window);
+    ASSERT_TRUE(limits) << "no minimum and maximum size";
+    EXPECT_EQ(limits->first.w, 345);
+    EXPECT_EQ(limits->first.h, 470);
+    EXPECT_EQ(limits->second.w, 345);
+    EXPECT_EQ(limits->second.h, 470);
+    if (!x.HasWindowManager())
+        return;
+    // What the manager makes of them: no resize and no maximize; openbox keeps minimize.
+    const auto allowed = x.Property32(app.window, "_NET_WM_ALLOWED_ACTIONS");
+    ASSERT_TRUE(allowed) << "the manager set no _NET_WM_ALLOWED_ACTIONS";
+    std::vector<std::string> actions;
+    for (long atom : *allowed)
+        actions.push_back(x.AtomName(atom));
+    auto has = [&](const char* action) {
+        return std::find(actions.begin(), actions.end(), action) != actions.end();
+    };
+    EXPECT_FALSE(has("_NET_WM_ACTION_RESIZE"));
+    EXPECT_FALSE(has("_NET_WM_ACTION_MAXIMIZE_HORZ"));
+    EXPECT_FALSE(has("_NET_WM_ACTION_MAXIMIZE_VERT"));
+    EXPECT_TRUE(has("_NET_WM_ACTION_CLOSE"));
+    EXPECT_TRUE(has("_NET_WM_ACTION_MOVE"));
 }
 
 TEST_F(E2E, RandomShowsAFreshPermutationEachTime) {

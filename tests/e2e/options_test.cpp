@@ -2,6 +2,9 @@
 // seed in two processes, and the lines that need no display.
 
 #include "app.h"
+#include "data_ways.h"
+
+#include <X11/keysym.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -45,6 +48,141 @@ std::vector<Perm> FirstTwoData(XSession& x, const std::vector<std::string>& args
     x.RequestClose(app.window);
     app.process.Wait(10s);
     return data;
+}
+
+// The rows of text in the topmost popup menu, top to bottom, as the y of their middles on the
+// screen; separators are too thin to count.
+std::vector<int> MenuRows(XSession& x, Rect popup) {
+    const Image menu = x.Capture(popup);
+    const std::uint32_t face = menu.at(menu.w / 2, 3);
+    const int margin = 3;
+    auto rowHasText = [&](int row) {
+        for (int col = margin; col < menu.w - margin; ++col)
+            if (menu.at(col, row) != face)
+                return true;
+        return false;
+    };
+    std::vector<int> rows;
+    for (int y = margin; y < menu.h - margin;) {
+        if (!rowHasText(y)) {
+            ++y;
+            continue;
+        }
+        const int top = y;
+        while (y < menu.h - margin && rowHasText(y))
+            ++y;
+        if (y - top >= 6)
+            rows.push_back(popup.y + (top + y) / 2);
+    }
+    return rows;
+}
+
+// Waits for a popup other than `other`; none when it does not come.
+std::optional<Rect> WaitForPopup(XSession& x, std::optional<Rect> other) {
+    for (auto deadline = Clock::now() + 5s; Clock::now() < deadline; Pause(10ms)) {
+        const auto popup = x.FindPopup();
+        if (popup && (!other || popup->x != other->x || popup->y != other->y)) {
+            Pause(300ms); // drawn
+            return popup;
+        }
+    }
+    return std::nullopt;
+}
+
+// Clicks the plot menu's text row `item`, and in its submenu the row `subItem`.
+void ChooseFromPlotMenu(App& app, std::size_t item, std::optional<std::size_t> subItem) {
+    app.ClickAt(PlotArea.x + PlotArea.w / 2, PlotArea.y + PlotArea.h / 2, 3);
+    const auto menu = WaitForPopup(app.x, std::nullopt);
+    ASSERT_TRUE(menu) << "no menu on a right click";
+    const std::vector<int> rows = MenuRows(app.x, *menu);
+    ASSERT_GT(rows.size(), item);
+    app.x.Click(menu->x + 30, rows[item]);
+    if (!subItem)
+        return;
+    const auto sub = WaitForPopup(app.x, menu);
+    ASSERT_TRUE(sub) << "no submenu";
+    const std::vector<int> subRows = MenuRows(app.x, *sub);
+    ASSERT_GT(subRows.size(), *subItem);
+    app.x.Click(sub->x + 30, subRows[*subItem]);
+}
+
+// Does what the row does, as a user would, and returns the data the plot then shows.
+Perm DoWay(App& app, const DataWay& way) {
+    constexpr std::size_t NewData = 4, LastRun = 5; // after the four items of a run
+    Perm shown = app.Plot().values;
+    auto changed = [&] {
+        const Perm before = shown;
+        const PlotReading plot = app.WaitForPlot([&](const Perm& p) { return p != before; }, 10s);
+        EXPECT_EQ(plot.kind, PlotReading::Complete) << plot.why;
+        shown = plot.values;
+        Pause(300ms); // the button comes up, the menu goes
+    };
+    for (DataAct act : way.acts) {
+        switch (act) {
+        case DataAct::Random:
+            app.ClickCentre(RandomButton);
+            changed();
+            break;
+        case DataAct::MenuRandom:
+        case DataAct::MenuReversed:
+        case DataAct::MenuNearlySorted:
+        case DataAct::MenuSorted:
+        case DataAct::MenuOrganPipe:
+            ChooseFromPlotMenu(app, NewData,
+                               static_cast<std::size_t>(act) -
+                                   static_cast<std::size_t>(DataAct::MenuRandom));
+            changed();
+            break;
+        case DataAct::LastRun:
+            ChooseFromPlotMenu(app, LastRun, std::nullopt);
+            changed();
+            break;
+        case DataAct::RunToEnd: {
+            app.ClickCentre(StartButton);
+            const PlotReading plot = app.WaitForPlot(IsDiagonal, 60s);
+            EXPECT_TRUE(IsDiagonal(plot.values)) << "the run did not end";
+            EXPECT_TRUE(app.WaitForControls(FreshOrDone, 10s)) << app.DescribeControls();
+            shown = plot.values;
+            break;
+        }
+        case DataAct::RunAndStop:
+            ADD_FAILURE() << "a stop offers no command to compare with";
+            break;
+        }
+    }
+    return shown;
+}
+
+// Each command the tooltip offers, run: its first "Random" shows the data the tooltip was
+// about. The tooltip's lines are those of the window test's table, which checks them.
+TEST(Options, TheTooltipsCommandMakesTheDataShownAgain) {
+    XSession x;
+    int compared = 0;
+    for (const DataWay& way : DataWays()) {
+        const std::vector<std::string> offered = OfferedArguments(way.origin);
+        // A clock's seed is known only from the tooltip, which the screen does not spell.
+        if (offered.empty() || way.origin.find("{seed}") != std::string::npos)
+            continue;
+        SCOPED_TRACE(way.name);
+        Perm shown;
+        {
+            App app(x, ProgramPath(), way.args);
+            app.TakeFreshReferences();
+            shown = DoWay(app, way);
+            x.RequestClose(app.window);
+            app.process.Wait(10s);
+        }
+        ASSERT_EQ(shown.size(), std::size_t(N));
+        App again(x, ProgramPath(), offered);
+        again.ClickCentre(RandomButton);
+        const PlotReading plot =
+            again.WaitForPlot([](const Perm&) { return true; }, 10s);
+        EXPECT_EQ(plot.values, shown) << "the command does not make the data shown";
+        x.RequestClose(again.window);
+        again.process.Wait(10s);
+        ++compared;
+    }
+    EXPECT_GE(compared, 12);
 }
 
 TEST(Options, ReversedDataRunsByQuickSortToTheDiagonalOnItsOwn) {
@@ -136,20 +274,30 @@ TEST(CommandLineWithoutDisplay, PrintsAndExits) {
         std::filesystem::temp_directory_path() / ("sortvis-cli-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     const std::string gif = (dir / "r.gif").string();
+    // A name the shell can make that is no UTF-8: written as given.
+    const std::string bytes = (dir / "bad\xffname.gif").string();
     const std::vector<Case> cases{
         {"--help", 0, "Usage: sortvis [options]\n", ""},
         {"-v", 0, std::string("sortvis ") + SORTVIS_VERSION + "\n", ""},
         {"--speed 5", 2, "", "sortvis: --speed takes a whole number from 10 to 50, not '5'"},
         {"--data zigzag", 2, "", "sortvis: unknown data shape 'zigzag'"},
-        {"--bogus", 2, "", "sortvis: unknown option 'bogus'"},
+        {"--bogus", 2, "", "sortvis: unknown option '--bogus'"},
+        {"-speed 20", 2, "", "sortvis: unknown option '-speed'; did you mean '--speed'?"},
+        {"--help --help", 0, "Usage: sortvis [options]\n", ""},
+        {"--version --version", 0, std::string("sortvis ") + SORTVIS_VERSION + "\n", ""},
         {"stray", 2, "", "sortvis: unexpected argument 'stray'"},
         // A recording needs no display either. At 10 ms a GIF frame holds two steps.
         {"--record " + gif + " --data reversed --algorithm quick --speed 10", 0,
          "wrote " + gif + ": 163 frames, 6.220 s\n", "recording QuickSort: 322 steps\n"},
+        {"--record " + bytes + " --data reversed --algorithm quick --speed 10", 0,
+         "wrote " + bytes + ": 163 frames, 6.220 s\n", "recording QuickSort: 322 steps\n"},
         {"--record " + (dir / "r.png").string(), 2, "",
          "sortvis: " + (dir / "r.png").string() + ": cannot record into this kind of file"},
         {"--record " + (dir / "none" / "r.gif").string(), 1, "",
          "sortvis: cannot write " + (dir / "none" / "r.gif").string() + ": "},
+        // A GIF has no sound track.
+        {"--record " + (dir / "s.gif").string() + " --sound", 2, "",
+         "sortvis: " + (dir / "s.gif").string() + ": a GIF has no sound"},
     };
     const auto read = [](const std::filesystem::path& path) {
         std::ifstream in(path);
@@ -174,6 +322,8 @@ TEST(CommandLineWithoutDisplay, PrintsAndExits) {
             EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
         }
     }
+    EXPECT_TRUE(std::filesystem::is_regular_file(bytes));
+    EXPECT_FALSE(std::filesystem::exists(dir / "s.gif"));
     std::filesystem::remove_all(dir);
 }
 

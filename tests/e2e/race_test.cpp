@@ -96,29 +96,18 @@ TEST(Race, MenuItemOpensTheRaceWindowOnTheDataShownAndPlacesShow) {
     const PlotReading data = app.WaitForPlot([](const Perm&) { return true; }, 10s);
     ASSERT_EQ(data.kind, PlotReading::Complete) << data.why;
 
-    // The plot's menu, whose last item is the race.
+    // The plot's menu: the race is the item above the last one, Sound, past its separator.
     app.ClickAt(PlotArea.x + 150, PlotArea.y + 150, 3);
     std::optional<Rect> popup;
     for (auto deadline = Clock::now() + 5s; !popup && Clock::now() < deadline; Pause(10ms))
         popup = x.FindPopup();
     ASSERT_TRUE(popup) << "no menu on a right click";
     Pause(300ms);
-    const Image menu = x.Capture(*popup);
-    const std::uint32_t menuFace = menu.at(menu.w / 2, 3);
-    std::vector<int> lineCentres;
-    for (int y = 3, top = -1; y < menu.h - 3; ++y) {
-        bool ink = false;
-        for (int col = 3; col < menu.w - 3 && !ink; ++col)
-            ink = menu.at(col, y) != menuFace && menu.at(col, y) != menu.at(3, y);
-        if (ink && top < 0)
-            top = y;
-        if (!ink && top >= 0) {
-            lineCentres.push_back((top + y) / 2);
-            top = -1;
-        }
-    }
-    ASSERT_GE(lineCentres.size(), 8u);
-    x.Click(popup->x + 30, popup->y + lineCentres.back());
+    x.Key(XK_Up);
+    Pause(100ms);
+    x.Key(XK_Up);
+    Pause(100ms);
+    x.Key(XK_Return);
 
     const auto window = WaitForRaceWindow(app.process.pid(), 10s);
     ASSERT_TRUE(window) << "no race window";

@@ -259,6 +259,42 @@ std::optional<std::vector<long>> XSession::FrameExtents(WindowId window) {
     return result;
 }
 
+std::optional<std::vector<long>> XSession::Property32(WindowId window, const std::string& name) {
+    const Atom atom = XInternAtom(m_display, name.c_str(), False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::optional<std::vector<long>> result;
+    if (XGetWindowProperty(m_display, window, atom, 0, 1024, False, AnyPropertyType, &type, &format,
+                           &items, &after, &data) == Success &&
+        data && format == 32) {
+        const auto* values = reinterpret_cast<const long*>(data);
+        result = std::vector<long>(values, values + items);
+    }
+    if (data)
+        XFree(data);
+    return result;
+}
+
+std::string XSession::AtomName(long atom) {
+    char* name = XGetAtomName(m_display, static_cast<Atom>(atom));
+    std::string result = name ? name : "";
+    if (name)
+        XFree(name);
+    return result;
+}
+
+std::optional<std::pair<Rect, Rect>> XSession::SizeLimits(WindowId window) {
+    XSizeHints hints{};
+    long supplied = 0;
+    if (!XGetWMNormalHints(m_display, window, &hints, &supplied) ||
+        (hints.flags & (PMinSize | PMaxSize)) != (PMinSize | PMaxSize))
+        return std::nullopt;
+    return std::pair{Rect{0, 0, hints.min_width, hints.min_height},
+                     Rect{0, 0, hints.max_width, hints.max_height}};
+}
+
 std::string XSession::Title(WindowId window) {
     const Atom name = XInternAtom(m_display, "_NET_WM_NAME", False);
     const Atom utf8 = XInternAtom(m_display, "UTF8_STRING", False);

@@ -95,6 +95,12 @@ public:
     // The manager's frame around the window: left, right, top, bottom.
     std::optional<std::vector<long>> FrameExtents(WindowId window);
 
+    // A property of 32-bit items, of any type, as the window's client or manager set it.
+    std::optional<std::vector<long>> Property32(WindowId window, const std::string& name);
+    std::string AtomName(long atom);
+    // WM_NORMAL_HINTS: the minimum and the maximum size, where the client gave them.
+    std::optional<std::pair<Rect, Rect>> SizeLimits(WindowId window);
+
     Image Capture(Rect screen);
     // The window's title (_NET_WM_NAME), empty when it has none.
     std::string Title(WindowId window);

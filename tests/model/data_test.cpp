@@ -162,6 +162,8 @@ TEST(DataSource, TheCommandThatMakesTheSameData) {
     EXPECT_EQ(ReproducingCommand({Shape::NearlySorted, 4294967295u}),
               "sortvis --seed 4294967295 --data nearly-sorted");
     EXPECT_EQ(ReproducingCommand({Shape::OrganPipe, std::nullopt}), "sortvis --data organ-pipe");
+    // No command makes what a stopped run left, whatever data it began from.
+    EXPECT_EQ(ReproducingCommand({Shape::Random, 7, "QuickSort"}), "");
 }
 
 } // namespace

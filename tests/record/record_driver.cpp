@@ -1,5 +1,6 @@
 // Records one run from its arguments, as the program's --record will: FILE ALGORITHM PAUSE SCALE
 // SEED, where SEED picks the start permutation.
+#include "file_names.h"
 #include "permutation.h"
 #include "record.h"
 
@@ -12,7 +13,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     RecordRequest request;
-    request.file = QString::fromLocal8Bit(argv[1]);
+    request.file = DecodeLocalName(argv[1]);
     request.algorithm = std::atoi(argv[2]);
     request.pause = std::atoi(argv[3]);
     request.scale = std::atoi(argv[4]);

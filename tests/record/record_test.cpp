@@ -1,5 +1,6 @@
 #include "colors.h"
 #include "gif_writer.h"
+#include "options.h"
 #include "permutation.h"
 #include "qt_test_main.h"
 #include "record.h"
@@ -11,10 +12,15 @@
 #include <QImage>
 #include <QImageReader>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <sys/stat.h>
 #include <vector>
 
 extern "C" {
@@ -46,16 +52,26 @@ std::vector<State> ReferenceStates(int algorithm, const State& start) {
     return states;
 }
 
-// What a frame must show: the window's background with one black scale × scale block per value.
-QImage ReferenceImage(const State& state, int scale) {
+// What a frame must show: the window's background with one black scale × scale block per value,
+// in the mark colour where `before` holds another value.
+QImage ReferenceImage(const State& state, int scale, const State* before = nullptr) {
     QImage image(ValueCount * scale, ValueCount * scale, QImage::Format_RGB32);
     image.fill(ToQColor(clBtnFace));
-    for (int x = 0; x < ValueCount; ++x)
+    const QRgb mark = ToQColor(clStepHighlight).rgb();
+    for (int x = 0; x < ValueCount; ++x) {
+        const auto i = static_cast<std::size_t>(x);
+        const QRgb dot = before && (*before)[i] != state[i] ? mark : qRgb(0, 0, 0);
         for (int dy = 0; dy < scale; ++dy)
             for (int dx = 0; dx < scale; ++dx)
-                image.setPixel(x * scale + dx, state[static_cast<std::size_t>(x)] * scale + dy,
-                               qRgb(0, 0, 0));
+                image.setPixel(x * scale + dx, state[i] * scale + dy, dot);
+    }
     return image;
+}
+
+// Brightness in a video's studio range, BT.601.
+int StudioLuma(QRgb rgb) {
+    return 16 + static_cast<int>(std::lround(
+                    (65.481 * qRed(rgb) + 128.553 * qGreen(rgb) + 24.966 * qBlue(rgb)) / 255));
 }
 
 // A frame as it must appear: which state, and when it ends in exact milliseconds.
@@ -167,12 +183,19 @@ private slots:
     void mp4ShowsEveryStep_data();
     void mp4ShowsEveryStep();
     void sameRequestSameGifBytes();
+    void highlightMarksWhatTheWindowShows_data();
+    void highlightMarksWhatTheWindowShows();
     void gifKeepsEveryColourOfItsPalette();
     void failuresLeaveNoFile_data();
     void failuresLeaveNoFile();
     void interruptLeavesNoFile_data();
     void interruptLeavesNoFile();
     void recordsWithNoDisplay();
+    void stopSignalsLeaveNoFile_data();
+    void stopSignalsLeaveNoFile();
+    void linkedAndExistingTargetsKeepLinkAndMode_data();
+    void linkedAndExistingTargetsKeepLinkAndMode();
+    void nameThatIsNotUtf8IsWrittenAsGiven();
 
 private:
     QTemporaryDir m_runtime;
@@ -299,6 +322,105 @@ void RecordTest::sameRequestSameGifBytes() {
     QVERIFY(!first.isEmpty());
     QCOMPARE(record("second.gif", 3), first);
     QVERIFY(record("other.gif", 4) != first);
+}
+
+void RecordTest::highlightMarksWhatTheWindowShows_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("algorithm");
+    QTest::addColumn<int>("pause");
+    QTest::addColumn<int>("scale");
+    QTest::newRow("gif, QuickSort, scale 1") << "run.gif" << 3 << 30 << 1;
+    // Two steps to a frame: each frame marks the step it shows.
+    QTest::newRow("gif, ShakerSort at 10 ms, scale 2") << "run.gif" << 1 << 10 << 2;
+    QTest::newRow("mp4, QuickSort, scale 1") << "run.mp4" << 3 << 30 << 1;
+    QTest::newRow("mp4, SelectionSort, scale 2") << "run.mp4" << 2 << 20 << 2;
+}
+
+// Each frame marks the dots its step changed, as the window does: none at the start, and the
+// final frame keeps the last step's marks, as the window shows them after the run.
+void RecordTest::highlightMarksWhatTheWindowShows() {
+    QFETCH(QString, name);
+    QFETCH(int, algorithm);
+    QFETCH(int, pause);
+    QFETCH(int, scale);
+    QTemporaryDir folder;
+    const QString file = folder.filePath(name);
+    const CommandLine line = ParseCommandLine({"sortvis", "--record", file, "--highlight"});
+    QVERIFY(line.options && RecordingOf(*line.options).highlight);
+    RecordRequest request = Request(file, algorithm, pause, scale, 9);
+    request.highlight = true;
+    QCOMPARE(RecordRun(request), 0);
+
+    const std::vector<State> states = ReferenceStates(algorithm, request.start);
+    const std::size_t steps = states.size() - 2;
+    QVERIFY(states.back() == states[steps]);
+    auto reference = [&](std::size_t state) {
+        if (state == 0)
+            return ReferenceImage(states[0], scale);
+        const std::size_t shown = std::min(state, steps);
+        return ReferenceImage(states[shown], scale, &states[shown - 1]);
+    };
+    const std::vector<Expected> expected =
+        ExpectedFrames(steps, pause, name.endsWith(".gif") && pause < 20);
+    const QRgb mark = ToQColor(clStepHighlight).rgb();
+    std::size_t markedFrames = 0;
+
+    if (name.endsWith(".gif")) {
+        QImageReader reader(file);
+        QCOMPARE(reader.imageCount(), static_cast<int>(expected.size()));
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            const QImage frame = reader.read().convertToFormat(QImage::Format_RGB32);
+            const QImage want = reference(expected[i].state);
+            QVERIFY2(frame == want,
+                     qPrintable(QString("frame %1 is not state %2").arg(i).arg(expected[i].state)));
+            const auto* pixels = reinterpret_cast<const QRgb*>(want.constBits());
+            markedFrames += std::count(pixels, pixels + want.width() * want.height(), mark) > 0;
+        }
+        // Not a test of nothing: late passes may find the data sorted, but most steps move dots.
+        QVERIFY(markedFrames >= 20);
+        return;
+    }
+
+    // A marked dot keeps its own brightness through the encoding, between black and the
+    // background, nearer its own than either of theirs.
+    const DecodedVideo video = Decode(file);
+    QVERIFY2(video.error.isEmpty(), qPrintable(video.error));
+    QCOMPARE(video.luma.size(), expected.size());
+    const int dotY = StudioLuma(qRgb(0, 0, 0));
+    const int markY = StudioLuma(mark);
+    const int backgroundY = StudioLuma(ToQColor(clBtnFace).rgb());
+    const int tolerance = (std::min(markY - dotY, backgroundY - markY) - 1) / 2;
+    QVERIFY2(
+        tolerance >= 30,
+        qPrintable(
+            QString("mark %1, black %2, background %3").arg(markY).arg(dotY).arg(backgroundY)));
+    int worstMark = 0;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const QImage want = reference(expected[i].state);
+        const QImage& luma = video.luma[i];
+        QCOMPARE(luma.size(), want.size());
+        int worst = 0;
+        bool marked = false;
+        for (int y = 0; y < luma.height(); ++y) {
+            const uchar* line = luma.constScanLine(y);
+            const auto* wanted = reinterpret_cast<const QRgb*>(want.constScanLine(y));
+            for (int x = 0; x < luma.width(); ++x) {
+                const int target = StudioLuma(wanted[x]);
+                worst = std::max(worst, std::abs(line[x] - target));
+                if (wanted[x] == mark) {
+                    marked = true;
+                    worstMark = std::max(worstMark, std::abs(line[x] - target));
+                }
+            }
+        }
+        markedFrames += marked;
+        QVERIFY2(worst <= tolerance,
+                 qPrintable(QString("frame %1 is off by %2 in brightness").arg(i).arg(worst)));
+    }
+    QVERIFY(markedFrames >= 20);
+    qInfo(
+        "a marked dot's brightness %d, black %d, background %d; a marked dot is off by %d at most",
+        markY, dotY, backgroundY, worstMark);
 }
 
 void RecordTest::gifKeepsEveryColourOfItsPalette() {
@@ -458,6 +580,138 @@ void RecordTest::recordsWithNoDisplay() {
     QCOMPARE(QString::fromLocal8Bit(driver.readAllStandardOutput()),
              "wrote " + file + ": 153 frames, 7.530 s\n");
     QVERIFY(QFileInfo(file).size() > 0);
+}
+
+void RecordTest::stopSignalsLeaveNoFile_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<QByteArray>("by");
+    for (const char* name : {"run.gif", "run.mp4"}) {
+        QTest::addRow("SIGTERM, %s", name) << name << SIGTERM << QByteArray(" by SIGTERM");
+        QTest::addRow("SIGHUP, %s", name) << name << SIGHUP << QByteArray(" by SIGHUP");
+        QTest::addRow("SIGQUIT, %s", name) << name << SIGQUIT << QByteArray(" by SIGQUIT");
+    }
+}
+
+// The signals that end a program from outside are taken as Ctrl+C is.
+void RecordTest::stopSignalsLeaveNoFile() {
+    QFETCH(QString, name);
+    QFETCH(int, signal);
+    QFETCH(QByteArray, by);
+    QTemporaryDir folder;
+    QProcess driver;
+    driver.setProcessEnvironment(DriverEnvironment(m_runtime));
+    driver.start(RECORD_DRIVER, DriverArguments(folder.filePath(name), 0, 50, 8));
+    QVERIFY(driver.waitForStarted());
+    QByteArray err;
+    while (!err.contains("steps\n") && driver.state() == QProcess::Running) {
+        driver.waitForReadyRead(100);
+        err += driver.readAllStandardError();
+    }
+    QVERIFY2(err.contains("recording BubbleSort: 299 steps\n"), err.constData());
+    // Once frames are being written, with the temporary file there.
+    QTRY_VERIFY_WITH_TIMEOUT(!QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).isEmpty() ||
+                                 driver.state() != QProcess::Running,
+                             60000);
+    ::kill(static_cast<pid_t>(driver.processId()), signal);
+    QVERIFY(driver.waitForFinished(120000));
+    err += driver.readAllStandardError();
+    QVERIFY2(driver.exitStatus() == QProcess::NormalExit && driver.exitCode() == 128 + signal,
+             err.constData());
+    QVERIFY2(err.endsWith("sortvis: interrupted" + by + "; " +
+                          QFile::encodeName(folder.filePath(name)) + " was not written\n"),
+             err.constData());
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
+}
+
+void RecordTest::linkedAndExistingTargetsKeepLinkAndMode_data() {
+    // The path given, the file that ends up written (under target/), and its mode.
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<int>("mode");
+    for (const char* suffix : {"gif", "mp4"}) {
+        QTest::addRow("link to a file of mode 640, %s", suffix)
+            << QString("link.%1").arg(suffix) << QString("target/old.%1").arg(suffix) << 0640;
+        QTest::addRow("link to a link, %s", suffix)
+            << QString("link2.%1").arg(suffix) << QString("target/old.%1").arg(suffix) << 0640;
+        QTest::addRow("link to nothing yet, %s", suffix)
+            << QString("dangling.%1").arg(suffix) << QString("target/new.%1").arg(suffix) << 0644;
+        QTest::addRow("a file of mode 600, %s", suffix)
+            << QString("target/private.%1").arg(suffix) << QString("target/private.%1").arg(suffix)
+            << 0600;
+    }
+}
+
+void RecordTest::linkedAndExistingTargetsKeepLinkAndMode() {
+    QFETCH(QString, given);
+    QFETCH(QString, written);
+    QFETCH(int, mode);
+    const QString suffix = QFileInfo(given).suffix();
+    QTemporaryDir folder;
+    const QDir dir(folder.path());
+    QVERIFY(dir.mkdir("target"));
+    auto make = [&](const QString& name, int fileMode) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("old");
+        file.close();
+        QVERIFY(::chmod(QFile::encodeName(file.fileName()).constData(),
+                        static_cast<mode_t>(fileMode)) == 0);
+    };
+    make("target/old." + suffix, 0640);
+    make("target/private." + suffix, 0600);
+    // Relative links, read from the folder they are in.
+    QVERIFY(QFile::link("target/old." + suffix, dir.filePath("link." + suffix)));
+    QVERIFY(QFile::link("link." + suffix, dir.filePath("link2." + suffix)));
+    QVERIFY(QFile::link("target/new." + suffix, dir.filePath("dangling." + suffix)));
+    const mode_t mask = ::umask(022);
+    const int status = RecordRun(Request(dir.filePath(given), 3, 30, 1, 5));
+    ::umask(mask);
+    QCOMPARE(status, 0);
+
+    // The links are still links, to where they pointed; the file at their end is the recording.
+    QCOMPARE(QFileInfo(dir.filePath("link." + suffix)).symLinkTarget(),
+             dir.filePath("target/old." + suffix));
+    QCOMPARE(QFileInfo(dir.filePath("link2." + suffix)).symLinkTarget(),
+             dir.filePath("link." + suffix));
+    QVERIFY(QFileInfo(dir.filePath("dangling." + suffix)).isSymLink());
+    QFile result(dir.filePath(written));
+    QVERIFY(result.open(QIODevice::ReadOnly));
+    const QByteArray head = result.read(12);
+    QVERIFY2(suffix == "gif" ? head.startsWith("GIF89a") : head.mid(4, 4) == "ftyp",
+             head.toHex().constData());
+    struct stat status_ {};
+    QVERIFY(::stat(QFile::encodeName(result.fileName()).constData(), &status_) == 0);
+    QCOMPARE(static_cast<int>(status_.st_mode & 07777), mode);
+    // No temporary file left beside the links or the target.
+    QCOMPARE(
+        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System).size(),
+        4);
+    QStringList targets =
+        QDir(dir.filePath("target")).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    QCOMPARE(targets.filter(QRegularExpression("^\\.")), QStringList());
+}
+
+// The name is bytes from the shell, with a byte that is no UTF-8.
+void RecordTest::nameThatIsNotUtf8IsWrittenAsGiven() {
+    QTemporaryDir folder;
+    QProcess driver;
+    driver.setProcessEnvironment(DriverEnvironment(m_runtime));
+    driver.setWorkingDirectory(folder.path());
+    driver.start(
+        "/bin/sh",
+        QStringList{"-c", "exec \"$0\" \"$(printf 'bad\\377name.gif')\" 1 30 1 7", RECORD_DRIVER});
+    QVERIFY(driver.waitForFinished(120000));
+    QCOMPARE(driver.exitCode(), 0);
+    QCOMPARE(driver.readAllStandardOutput(),
+             QByteArray("wrote bad\xffname.gif: 153 frames, 7.530 s\n"));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path().toStdString()))
+        names.push_back(entry.path().filename().native());
+    QCOMPARE(names, std::vector<std::string>{"bad\xffname.gif"});
+    // Qt's own names cannot reach it.
+    std::filesystem::remove(std::filesystem::path(folder.path().toStdString()) / "bad\xffname.gif");
 }
 
 SORTVIS_QTEST_MAIN(RecordTest)

@@ -1,6 +1,7 @@
 #include "Unit1.h"
 #include "frame_recorder.h"
 #include "qt_test_main.h"
+#include "shapes.h"
 #include "sorts.h"
 #include "values.h"
 
@@ -21,6 +22,7 @@ private slots:
     void totalsOfAWholeRun();
     void shownTooltipFollowsTheRun();
     void costsFitTheirPlaces();
+    void everyTitleFitsOpenbox();
 };
 
 namespace {
@@ -201,6 +203,45 @@ void CaptionTest::costsFitTheirPlaces() {
     const int titleWidth = QFontMetrics(openbox).horizontalAdvance(form.windowTitle());
     qInfo("title \"%s\": %d of 241 pixels", qPrintable(form.windowTitle()), titleWidth);
     QVERIFY(titleWidth <= 241 - 50);
+}
+
+void CaptionTest::everyTitleFitsOpenbox() {
+    // No run of the shapes and seeds the program makes takes 1,000 steps, so the tooltip's
+    // step numbers never widen the title; the title itself names no step.
+    const char* const names[] = {"BubbleSort", "ShakerSort", "SelectionSort", "QuickSort"};
+    for (int algorithm = 0; algorithm < 4; ++algorithm) {
+        std::int64_t most = 0;
+        for (Shape shape : Shapes) {
+            for (std::uint64_t seed = 0; seed < 20; ++seed) {
+                GenerateValues(shape, seed);
+                SortMeter meter(
+                    [&](const SortCounts& counts) { most = std::max(most, counts.steps); });
+                SortByItem(algorithm, Values, meter);
+            }
+        }
+        QVERIFY2(most < 1000, names[algorithm]);
+    }
+
+    // Every title the window shows, in openbox's default title font (bold 8 point sans at the
+    // 100 dpi of Xvfb), within the 241 pixels of its default theme.
+    QStringList titles{TForm1().windowTitle()};
+    for (const char* name : names) {
+        titles << CaptionText(name) << CaptionText(name, {999, 999, true})
+               << CaptionText(name, {998, 999, true}) << CaptionText(name, {999, 999, false}, true);
+    }
+    QFont openbox("DejaVu Sans");
+    openbox.setBold(true);
+    openbox.setPixelSize(11);
+    const QFontMetrics metrics(openbox);
+    int widest = 0;
+    for (const QString& title : titles) {
+        widest = std::max(widest, metrics.horizontalAdvance(title));
+        QVERIFY2(metrics.horizontalAdvance(title) <= 241, qPrintable(title));
+        QVERIFY2(title.startsWith("Visualization"), qPrintable(title));
+    }
+    qInfo("the widest of %lld titles: %d of 241 pixels", titles.size(), widest);
+    QVERIFY(titles.contains("Visualization: SelectionSort (paused)"));
+    QVERIFY(titles.contains("Visualization: SelectionSort (closing)"));
 }
 
 SORTVIS_QTEST_MAIN(CaptionTest)

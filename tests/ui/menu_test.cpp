@@ -7,6 +7,7 @@
 
 #include <QClipboard>
 #include <QMenu>
+#include <algorithm>
 
 Q_DECLARE_METATYPE(Shape)
 
@@ -21,6 +22,7 @@ private slots:
     void lastRunsStartDataGivesTheNextAlgorithmTheSameData();
     void dataItemsOnlyWhenRandomIsOnAndThePictureAlways();
     void ctrlCCopiesThePlotAsItStands();
+    void soundWithoutItsModuleUnchecksAndTheRunGoesOn();
 };
 
 namespace {
@@ -54,9 +56,9 @@ bool ShowsValues(const QImage& picture, const std::array<std::int32_t, ValueCoun
 void MenuTest::itemsInOrderWithTheirKeys() {
     TForm1 form;
     QCOMPARE(form.PaintBox1->contextMenuPolicy(), Qt::ActionsContextMenu);
-    // After the four items of a run.
-    const QList<QAction*> actions = form.PaintBox1->actions().mid(4);
-    QCOMPARE(actions.size(), 6);
+    // After the four items of a run; the sound's follow.
+    const QList<QAction*> actions = form.PaintBox1->actions().mid(4, 7);
+    QCOMPARE(actions.size(), 7);
     QVERIFY(actions[0]->isSeparator());
     QCOMPARE(actions[1]->text(), QString("New data"));
     QVERIFY(actions[1]->menu());
@@ -69,9 +71,22 @@ void MenuTest::itemsInOrderWithTheirKeys() {
     QCOMPARE(actions[3]->shortcut(), QKeySequence("Ctrl+C"));
     QCOMPARE(actions[4]->text(), QString("Save..."));
     QCOMPARE(actions[4]->shortcut(), QKeySequence("Ctrl+S"));
-    QCOMPARE(actions[5]->text(), QString("Race the four on this data"));
+    QCOMPARE(actions[5]->text(), QString("Highlight the step"));
+    QCOMPARE(actions[5]->shortcut(), QKeySequence(Qt::Key_H));
+    QVERIFY(actions[5]->isCheckable() && !actions[5]->isChecked());
+    QCOMPARE(actions[6]->text(), QString("Race the four on this data"));
     for (QAction* action : actions)
         QCOMPARE(action->shortcutContext(), Qt::WindowShortcut);
+    // Last, the sound: checkable, off at start, on S in a run or not.
+    const QList<QAction*> sound = form.PaintBox1->actions().mid(11);
+    QCOMPARE(sound.size(), 2);
+    QVERIFY(sound[0]->isSeparator());
+    QCOMPARE(sound[1]->text(), QString("Sound"));
+    QVERIFY(sound[1]->isCheckable());
+    QVERIFY(!sound[1]->isChecked());
+    QVERIFY(sound[1]->isEnabled());
+    QCOMPARE(sound[1]->shortcut(), QKeySequence(Qt::Key_S));
+    QCOMPARE(sound[1]->shortcutContext(), Qt::WindowShortcut);
 }
 
 void MenuTest::newDataOfEachShapeLeadsToReady_data() {
@@ -187,6 +202,23 @@ void MenuTest::ctrlCCopiesThePlotAsItStands() {
     form.BitBtn2->click();
     QVERIFY(copied != Values);
     QVERIFY(ShowsValues(copy, copied));
+}
+
+// Here the sound module is not beside the test, so sound cannot be had: after --sound and
+// after S "Sound" unchecks again (the line on stderr is read by the end-to-end test), and a
+// run goes on to its end.
+void MenuTest::soundWithoutItsModuleUnchecksAndTheRunGoesOn() {
+    TForm1 form;
+    QAction* sound = Item(form, "Sound");
+    QVERIFY(sound);
+    Prepare(form, {"--sound", "--speed", "10", "--algorithm", "quick"});
+    QVERIFY(!sound->isChecked());
+    QTest::keyClick(&form, Qt::Key_S);
+    QVERIFY(!sound->isChecked());
+    form.BitBtn1->click();
+    form.BitBtn2->click();
+    QVERIFY(std::is_sorted(Values.begin(), Values.end()));
+    QVERIFY(!sound->isChecked());
 }
 
 SORTVIS_QTEST_MAIN(MenuTest)

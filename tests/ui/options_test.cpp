@@ -5,6 +5,9 @@
 #include "record.h"
 #include "values.h"
 
+#include <QAction>
+#include <QFile>
+#include <QMap>
 #include <QRegularExpression>
 
 Q_DECLARE_METATYPE(std::optional<std::uint64_t>)
@@ -19,6 +22,8 @@ private slots:
     void commandLines_data();
     void commandLines();
     void helpHasOneLinePerOption();
+    void helpListsTheKeysAndTheMenu();
+    void manualPageSaysWhatHelpSays();
     void algorithmNamesAreTheSelectorsItems();
     void startResetsTheSliderToTheGivenSpeed();
     void startOptionRunsFromTheShapeToTheDiagonal();
@@ -81,9 +86,19 @@ void OptionsTest::commandLines_data() {
     exits("version, short", "-v", 0, version);
 
     const QString see = "; see 'sortvis --help'";
-    exits("unknown option", "--colour red", 2, "sortvis: unknown option 'colour'" + see);
-    exits("unknown short option", "-x", 2, "sortvis: unknown option 'x'" + see);
-    exits("single dash long name", "-speed 20", 2, "sortvis: unknown options: s, p, e, e, d" + see);
+    exits("unknown option", "--colour red", 2, "sortvis: unknown option '--colour'" + see);
+    exits("unknown option with a value", "--colour=red", 2,
+          "sortvis: unknown option '--colour'" + see);
+    exits("unknown short option", "-x", 2, "sortvis: unknown option '-x'" + see);
+    exits("unknown short options together", "-hx", 2, "sortvis: unknown option '-hx'" + see);
+    exits("single dash long name", "-speed 20", 2,
+          "sortvis: unknown option '-speed'; did you mean '--speed'?" + see);
+    exits("single dash long flag", "-start", 2,
+          "sortvis: unknown option '-start'; did you mean '--start'?" + see);
+    exits("single dash long name with a value", "-seed=7", 2,
+          "sortvis: unknown option '-seed'; did you mean '--seed'?" + see);
+    exits("value like an option", "--algorithm -speed", 2,
+          "sortvis: unknown algorithm '-speed'" + see);
     exits("missing value", "--speed", 2, "sortvis: missing value after '--speed'" + see);
     exits("missing seed", "--data sorted --seed", 2, "sortvis: missing value after '--seed'" + see);
     exits("value for a flag", "--start=now", 2, "sortvis: unexpected value after '--start'" + see);
@@ -121,7 +136,12 @@ void OptionsTest::commandLines_data() {
     exits("recording and start", "--record a.gif --start", 2,
           "sortvis: --start does not go with --record, which runs at once" + see);
     exits("bad input wins over help", "--help --colour", 2,
-          "sortvis: unknown option 'colour'" + see);
+          "sortvis: unknown option '--colour'" + see);
+    exits("help twice", "--help --help", 0, "Usage: sortvis [options]");
+    exits("help, long and short", "-h --help", 0, "Usage: sortvis [options]");
+    exits("help and version together", "-hv", 0, "Usage: sortvis [options]");
+    exits("version twice", "--version --version", 0, version);
+    exits("version, short and long", "-v --version", 0, version);
 }
 
 void OptionsTest::commandLines() {
@@ -187,12 +207,115 @@ void OptionsTest::helpHasOneLinePerOption() {
     const QStringList expected{"-h, --help",   "-v, --version",   "--algorithm <name>",
                                "--speed <ms>", "--seed <n>",      "--data <shape>",
                                "--start",      "--record <file>", "--scale <k>",
-                               "--race",       "--race-by <measure>"};
+                               "--highlight",  "--sound",         "--race",
+                               "--race-by <measure>"};
     QCOMPARE(options.size(), expected.size());
     for (qsizetype i = 0; i < options.size(); ++i) {
         QVERIFY2(options[i].startsWith("  " + expected[i] + "  "), qPrintable(options[i]));
         QVERIFY(options[i].size() <= 80);
     }
+}
+
+namespace {
+
+// The entries of each section of the help, "Options" -> {"--start", "Presses ..."}, ...
+using Sections = QMap<QString, QList<QPair<QString, QString>>>;
+
+Sections HelpSections(const QString& help) {
+    Sections sections;
+    QString section;
+    for (const QString& line : help.split('\n')) {
+        if (line.endsWith(':') && !line.startsWith(' '))
+            section = line.chopped(1);
+        else if (!section.isEmpty() && line.startsWith("  "))
+            sections[section] << qMakePair(line.section(QRegularExpression("\\s{2,}"), 1, 1),
+                                           line.section(QRegularExpression("\\s{2,}"), 2));
+        else
+            section.clear();
+    }
+    return sections;
+}
+
+// The same from the manual page's .TP entries, its roff undone.
+Sections ManualSections(const QString& page) {
+    auto plain = [](QString text) {
+        text.replace("\\-", "-").replace("\\ ", " ");
+        return text.trimmed();
+    };
+    Sections sections;
+    QString section;
+    QStringList entry; // term, then its text lines
+    auto flush = [&] {
+        if (!section.isEmpty() && !entry.isEmpty())
+            sections[section] << qMakePair(entry.first(), plain(entry.mid(1).join(' ')));
+        entry.clear();
+    };
+    bool inEntry = false;
+    for (const QString& line : page.split('\n')) {
+        if (line.startsWith(".SH ") || line == ".TP" || line == ".PP") {
+            flush();
+            inEntry = line == ".TP";
+            if (line.startsWith(".SH "))
+                section = plain(line.mid(4));
+            continue;
+        }
+        if (!inEntry)
+            continue;
+        if (entry.isEmpty()) {
+            // .B term, .BR a ", " b, or .BI option " value"
+            QString term = plain(line.section(' ', 1).replace(" \", \" ", ", ").remove('"'));
+            if (line.startsWith(".BI "))
+                term = term.section(' ', 0, -2) + " <" + term.section(' ', -1) + ">";
+            entry << term.simplified();
+        } else {
+            entry << line;
+        }
+    }
+    flush();
+    return sections;
+}
+
+} // namespace
+
+void OptionsTest::helpListsTheKeysAndTheMenu() {
+    const Sections help = HelpSections(ParseCommandLine({"sortvis", "--help"}).output);
+    QStringList keys, items;
+    for (const auto& [key, text] : help.value("Keys"))
+        keys << key;
+    for (const auto& [item, text] : help.value("The plot's context menu"))
+        items << item;
+    QCOMPARE(keys, QStringList({"Space", ".", ",", "Esc", "H", "S", "Ctrl+C", "Ctrl+S", "Menu"}));
+    QCOMPARE(items, QStringList({"Pause ... Stop", "New data", "The last run's start data",
+                                 "Highlight the step", "Copy, Save...",
+                                 "Race the four on this data", "Sound"}));
+    // Every menu item the window has, named in the help: first the four of a run, then the
+    // rest by their own names.
+    TForm1 form;
+    QStringList named;
+    for (const QString& item : items)
+        named += item.split(", ");
+    const QList<QAction*> actions = form.PaintBox1->actions();
+    QCOMPARE(actions[0]->text() + " ... " + actions[3]->text(), items[0]);
+    for (QAction* action : actions.mid(4)) {
+        if (!action->isSeparator())
+            QVERIFY2(named.contains(action->text()), qPrintable(action->text()));
+    }
+    for (QAction* action : actions) {
+        const QString key = action->shortcut().toString();
+        if (!key.isEmpty())
+            QVERIFY2(keys.contains(key), qPrintable(key));
+    }
+}
+
+void OptionsTest::manualPageSaysWhatHelpSays() {
+    QFile file(SORTVIS_MANUAL_PAGE);
+    QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    const Sections manual = ManualSections(QString::fromUtf8(file.readAll()));
+    const Sections help = HelpSections(ParseCommandLine({"sortvis", "--help"}).output);
+    QCOMPARE(help.value("Options").size(), 13);
+    QCOMPARE(manual.value("OPTIONS"), help.value("Options"));
+    QCOMPARE(manual.value("KEYS"), help.value("Keys"));
+    QCOMPARE(manual.value("CONTEXT MENU"), help.value("The plot's context menu"));
 }
 
 void OptionsTest::algorithmNamesAreTheSelectorsItems() {

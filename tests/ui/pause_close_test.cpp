@@ -62,12 +62,27 @@ int main(int argc, char** argv) {
                     framesWhilePaused = recorder->frames.size();
                     QTest::keyClick(Form1, Qt::Key_Comma);
                     QTest::keyClick(Form1, Qt::Key_Comma);
-                    check(Form1->windowTitle().endsWith(", step 8 of 10 (paused)") &&
+                    check(Form1->windowTitle() == "Visualization: SelectionSort (paused)" &&
+                              Form1->PaintBox1->toolTip().startsWith(
+                                  "SelectionSort, step 8 of 10 (paused)\n") &&
                               PlotValues(*Form1) != livePlot,
                           "two steps back are on screen");
                     closeSent = true;
                     sinceClose.start();
                     Form1->close();
+                    // While the run finishes, the title and the tooltip say why the window
+                    // stays; a second close request changes nothing.
+                    QTimer::singleShot(100, [&] {
+                        const QString title = Form1->windowTitle();
+                        const QString hint = Form1->PaintBox1->toolTip();
+                        check(title == "Visualization: SelectionSort (closing)" &&
+                                  hint.contains("\nThe window closes when the run ends\n"),
+                              "the title and the tooltip say the window closes at the end");
+                        // The run's end is checked below, after the program's end.
+                        Form1->close();
+                        check(Form1->windowTitle() == title && Form1->isVisible(),
+                              "a second close request changes nothing");
+                    });
                 });
             }
         };

@@ -7,8 +7,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cmath>
 
 // Run with QT_SCALE_FACTOR set: the saved picture is the plot on the screen at any scale.
@@ -20,6 +23,8 @@ private slots:
     void defaultNameSaysTheAlgorithmAndTheStepShown();
     void failedSaveLeavesNoFileAndSaysWhy_data();
     void failedSaveLeavesNoFileAndSaysWhy();
+    void saveThroughALinkKeepsTheLinkAndTheMode();
+    void dialogStartsInPicturesThenTheLastFolder();
 };
 
 namespace {
@@ -193,6 +198,90 @@ void PictureTest::failedSaveLeavesNoFileAndSaysWhy() {
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).filter("quicksort"),
                  QStringList());
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+void PictureTest::saveThroughALinkKeepsTheLinkAndTheMode() {
+    QTemporaryDir temporary;
+    const QDir dir(temporary.path());
+    QVERIFY(dir.mkdir("target"));
+    QFile old(dir.filePath("target/old.png"));
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    QVERIFY(old.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    QVERIFY(QFile::link("target/old.png", dir.filePath("link.png")));
+    QVERIFY(QFile::link("target/new.png", dir.filePath("dangling.png")));
+    TForm1 form;
+    GenerateValues();
+    form.ShowD();
+    const QImage picture = PlotPicture(*form.PaintBox1);
+    for (const char* name : {"link.png", "dangling.png"})
+        QCOMPARE(SavePicture(picture, dir.filePath(name)), QString());
+
+    QCOMPARE(QFileInfo(dir.filePath("link.png")).symLinkTarget(), dir.filePath("target/old.png"));
+    QCOMPARE(QFileInfo(dir.filePath("dangling.png")).symLinkTarget(),
+             dir.filePath("target/new.png"));
+    for (const char* written : {"target/old.png", "target/new.png"})
+        QCOMPARE(QImage(dir.filePath(written)).convertToFormat(QImage::Format_RGB32),
+                 picture.convertToFormat(QImage::Format_RGB32));
+    // 640 stays 640.
+    QCOMPARE(QFileInfo(dir.filePath("target/old.png")).permissions() & 0x0777,
+             QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup);
+    QCOMPARE(QDir(dir.filePath("target")).entryList(QDir::Files | QDir::Hidden),
+             QStringList({"new.png", "old.png"}));
+}
+
+void PictureTest::dialogStartsInPicturesThenTheLastFolder() {
+    for (const auto& [typed, saved] :
+         std::initializer_list<std::pair<QString, QString>>{{"plot", "plot.png"},
+                                                            {"plot.png", "plot.png"},
+                                                            {"plot.PNG", "plot.PNG"},
+                                                            {"a.b/plot", "a.b/plot.png"},
+                                                            {"plot.", "plot.png"}})
+        QCOMPARE(PngPath(typed), saved);
+
+    // A home of the test's own, with its Pictures folder.
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", home.filePath(".config").toLocal8Bit());
+    QVERIFY(QDir(home.path()).mkpath("Pictures") && QDir(home.path()).mkpath("elsewhere"));
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.BitBtn1->click();
+
+    // Each save: the folder the dialog opens in, then a name typed without extension.
+    QStringList folders;
+    auto saveAs = [&](const QString& typed) {
+        QTimer answer;
+        answer.setInterval(50);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            answer.stop();
+            folders << dialog->directory().absolutePath();
+            // As a user types it: the folder, then the name in the dialog's line.
+            dialog->setDirectory(QFileInfo(typed).path());
+            if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit"))
+                name->setText(QFileInfo(typed).fileName());
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        answer.start();
+        QAction* save = nullptr;
+        for (QAction* action : form.PaintBox1->actions())
+            if (action->shortcut() == QKeySequence("Ctrl+S"))
+                save = action;
+        save->trigger();
+    };
+    saveAs(home.filePath("elsewhere/first"));
+    saveAs(home.filePath("elsewhere/second"));
+    QCOMPARE(folders, QStringList({QDir(home.filePath("Pictures")).absolutePath(),
+                                   QDir(home.filePath("elsewhere")).absolutePath()}));
+    QVERIFY(QFile::exists(home.filePath("elsewhere/first.png")));
+    QVERIFY(QFile::exists(home.filePath("elsewhere/second.png")));
+    QVERIFY(!ReadBack(home.filePath("elsewhere/second.png")).isNull());
 }
 
 SORTVIS_QTEST_MAIN(PictureTest)

@@ -238,13 +238,13 @@ void RaceWindowTest::keysPauseStepAndStopAllFour() {
     QTest::keyClick(&form, Qt::Key_Space);
     QVERIFY(!form.Racing());
     // Paused at 5: one more step, back two, forward one from what was shown, and the stop
-    // shows the latest frame again.
-    const std::vector<std::size_t> expected{0, 1, 2, 3, 4, 5, 6, 5, 4, 5, 6};
+    // ends the race on the frame on screen.
+    const std::vector<std::size_t> expected{0, 1, 2, 3, 4, 5, 6, 5, 4, 5};
     QCOMPARE(frames, expected);
     QCOMPARE(titles, QStringList{"Race by comparisons: frame 5 of 6 (paused)"}.replaceInStrings(
                          "of 6", "of " + QString::number(race.LastFrame())));
-    QCOMPARE(form.ShownFrame(), std::size_t{6});
-    QVERIFY2(form.windowTitle().endsWith("frame 6 of " + QString::number(race.LastFrame()) +
+    QCOMPARE(form.ShownFrame(), std::size_t{5});
+    QVERIFY2(form.windowTitle().endsWith("frame 5 of " + QString::number(race.LastFrame()) +
                                          ", stopped"),
              qPrintable(form.windowTitle()));
 
@@ -401,6 +401,12 @@ void RaceWindowTest::commandLine_data() {
         << "--race --start"
         << "sortvis: --start does not go with --race, which starts at once" + see
         << RaceMeasure::Comparisons;
+    QTest::newRow("with highlight") << "--race --highlight"
+                                    << "sortvis: --highlight does not go with --race" + see
+                                    << RaceMeasure::Comparisons;
+    QTest::newRow("with sound") << "--race --record race.mp4 --sound"
+                                << "sortvis: --sound does not go with --race" + see
+                                << RaceMeasure::Comparisons;
 }
 
 void RaceWindowTest::commandLine() {

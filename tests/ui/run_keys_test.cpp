@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QRegularExpression>
 #include <QTimer>
+#include <functional>
 #include <numeric>
 #include <optional>
 
@@ -60,10 +61,11 @@ int StepOnScreen(TForm1& form) {
     return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
-// The title names the first line of the costs, the tooltip shows them all.
-bool ShowsCosts(const TForm1& form, const QString& costs) {
-    return form.windowTitle() == "Visualization: " + costs.section('\n', 0, 0) &&
-           form.PaintBox1->toolTip().startsWith(costs);
+// The title names the algorithm and whether the run is paused, the tooltip shows the costs.
+bool ShowsCosts(const TForm1& form, const QString& algorithm, const SortCounts& counts,
+                const RunPosition& position = {}) {
+    return form.windowTitle() == CaptionText(algorithm, position) &&
+           form.PaintBox1->toolTip().startsWith(CostsText(algorithm, counts, position));
 }
 
 // One key during a run: sent once `at` is the step on screen; afterwards `expect` is on screen
@@ -89,6 +91,7 @@ private slots:
     void keySequences();
     void keysOutsideARunAreTheControls();
     void menuKeyOpensThePlotMenu();
+    void plotMenuPausesTheRun();
 };
 
 void RunKeysTest::init() {
@@ -135,10 +138,11 @@ void RunKeysTest::keySequences_data() {
     QTest::newRow("quick: stop inside the recursion, then a selection sort")
         << 3 << Script{{200, esc, -1, !P}} << 200 << 2;
 
+    // The stop leaves the step on screen, not the latest one.
     QTest::newRow("quick: stop with an earlier step on screen, then a bubble sort")
         << 3
         << Script{{100, space, 100, P}, {100, back, 99, P}, {99, back, 98, P}, {98, esc, -1, !P}}
-        << 100 << 0;
+        << 98 << 0;
 }
 
 void RunKeysTest::keySequences() {
@@ -169,11 +173,11 @@ void RunKeysTest::keySequences() {
         const auto shown = PlotValues(form);
         if (!shown || *shown != ref.states[static_cast<std::size_t>(k)])
             fault(where + ": the plot is not step " + QString::number(k));
-        const QString costs =
-            CostsText(name, ref.counts[static_cast<std::size_t>(k)], {k, live, paused});
-        if (!ShowsCosts(form, costs))
+        const SortCounts& counts = ref.counts[static_cast<std::size_t>(k)];
+        if (!ShowsCosts(form, name, counts, {k, live, paused}))
             fault(where + ": title \"" + form.windowTitle() + "\" and tooltip \"" +
-                  form.PaintBox1->toolTip() + "\", wanted \"" + costs + "\"");
+                  form.PaintBox1->toolTip() + "\", wanted \"" +
+                  CostsText(name, counts, {k, live, paused}) + "\"");
         if (form.BitBtn1->isEnabled() || form.BitBtn2->isEnabled() || form.ComboBox1->isEnabled() ||
             !form.TrackBar1->isEnabled())
             fault(where + ": the controls are not those of a run");
@@ -256,7 +260,7 @@ void RunKeysTest::keySequences() {
     // The plot shows the data as it stands, under the costs up to that step.
     QVERIFY(Values == ref.states[end]);
     QVERIFY(PlotValues(form) == ref.states[end]);
-    QVERIFY(ShowsCosts(form, CostsText(name, ref.counts[end])));
+    QVERIFY(ShowsCosts(form, name, ref.counts[end]));
     if (stoppedAt < 0) {
         QVERIFY(Values == Diagonal());
         QVERIFY(!form.BitBtn2->isEnabled());
@@ -275,7 +279,7 @@ void RunKeysTest::keySequences() {
     QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
     QCOMPARE(recorder.frames.size(), rest.states.size() - 1);
     QVERIFY(PlotValues(form) == Diagonal());
-    QVERIFY(ShowsCosts(form, CostsText(Names[then], rest.counts.back())));
+    QVERIFY(ShowsCosts(form, Names[then], rest.counts.back()));
     QVERIFY(!form.BitBtn2->isEnabled());
 }
 
@@ -315,24 +319,133 @@ void RunKeysTest::menuKeyOpensThePlotMenu() {
     TForm1 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    // From the slider too: the menu is the plot's, whatever has the focus.
-    form.TrackBar1->setFocus();
-    QStringList items;
-    QTimer::singleShot(100, [&] {
-        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-            for (QAction* action : menu->actions())
-                items << action->text() + '\t' + action->shortcut().toString() +
-                             (action->isEnabled() ? "" : " (disabled)");
-            menu->close();
-        }
+    QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
+    // From every control, the selector too: the menu is the plot's, whatever has the focus.
+    for (QWidget* control : std::initializer_list<QWidget*>{form.BitBtn1, form.BitBtn2,
+                                                            form.TrackBar1, form.ComboBox1}) {
+        control->setFocus();
+        // The window system turns the Menu key into this event for the focused control.
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                                  control->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(control, &menuKey);
+        QStringList items;
+        QTRY_VERIFY2(qobject_cast<QMenu*>(QApplication::activePopupWidget()),
+                     qPrintable(control->objectName()));
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        for (QAction* action : menu->actions())
+            items << action->text() + '\t' + action->shortcut().toString() +
+                         (action->isEnabled() ? "" : " (disabled)");
+        menu->close();
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(items.mid(0, 4),
+                 QStringList({"Pause\tSpace (disabled)", "Step forward\t. (disabled)",
+                              "Step back\t, (disabled)", "Stop\tEsc (disabled)"}));
+        QVERIFY(items.contains("Save...\tCtrl+S"));
+    }
+}
+
+void RunKeysTest::plotMenuPausesTheRun() {
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
+    const Reference ref = Sorted(1, Values);
+    form.ComboBox1->setCurrentIndex(1);
+    QStringList faults;
+    auto check = [&](bool ok, const QString& what) {
+        if (!ok && faults.size() < 10)
+            faults << what;
+    };
+    auto paused = [&] { return form.windowTitle() == "Visualization: ShakerSort (paused)"; };
+    auto menu = [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); };
+    auto openMenu = [&] {
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(50, 50),
+                                form.PaintBox1->mapToGlobal(QPoint(50, 50)));
+        QApplication::sendEvent(form.PaintBox1, &click);
+    };
+    auto key = [&](Qt::Key k) {
+        if (menu())
+            QTest::keyClick(menu(), k);
+        else
+            check(false, "no menu for a key");
+    };
+
+    FrameRecorder recorder(form);
+    std::size_t held = 0;
+    int forward = 0;
+    // The script, from the run's 10th frame on: each stage waits 150 ms, the run's own
+    // frames go on or not meanwhile.
+    std::vector<std::function<void()>> stages{
+        // Opened: paused; closed with nothing chosen: resumed.
+        [&] {
+            check(paused() && menu(), "the open menu pauses the run visibly");
+            held = recorder.frames.size();
+            key(Qt::Key_Escape);
+        },
+        [&] {
+            check(!menu() && !paused() && recorder.frames.size() > held + 2,
+                  "closing the menu resumes the run");
+            openMenu();
+        },
+        // Its keys act inside it: one step forward, one back, the menu still open.
+        [&] {
+            held = recorder.frames.size();
+            check(paused(), "paused again");
+            key(Qt::Key_Period);
+        },
+        [&] {
+            check(recorder.frames.size() == held + 1 && paused() && menu(), "one step on");
+            forward = StepOnScreen(form);
+            key(Qt::Key_Comma);
+        },
+        [&] {
+            const int k = StepOnScreen(form);
+            check(k > 0 && k == forward - 1 &&
+                      PlotValues(form) == ref.states[static_cast<std::size_t>(k)] && paused() &&
+                      menu(),
+                  "one step back, " + form.PictureName());
+            // Closed after a step: the run stays paused.
+            key(Qt::Key_Escape);
+        },
+        [&] {
+            check(!menu() && paused(), "a step chosen in the menu keeps the run paused");
+            openMenu();
+        },
+        // Space in the menu resumes, as outside it, and the menu stays open.
+        [&] {
+            held = recorder.frames.size();
+            key(Qt::Key_Space);
+        },
+        [&] {
+            check(!paused() && menu() && recorder.frames.size() > held + 2,
+                  "Space in the menu resumes the run");
+            key(Qt::Key_Escape);
+        },
+        [&] {
+            check(!menu() && !paused(), "closed after Space: the run goes on");
+            form.TrackBar1->setValue(10);
+        },
+    };
+    std::size_t stage = 0;
+    QTimer driver;
+    driver.setInterval(150);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        if (stage < stages.size())
+            stages[stage++]();
     });
-    // The window system turns the Menu key into this event for the focused control.
-    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(5, 5),
-                              form.TrackBar1->mapToGlobal(QPoint(5, 5)));
-    QApplication::sendEvent(form.TrackBar1, &menuKey);
-    QTRY_VERIFY(!items.isEmpty());
-    QCOMPARE(items.mid(0, 4), QStringList({"Pause\tSpace (disabled)", "Step forward\t. (disabled)",
-                                           "Step back\t, (disabled)", "Stop\tEsc (disabled)"}));
+    recorder.onFrame = [&](std::size_t index) {
+        if (index == 0)
+            form.TrackBar1->setValue(30);
+        if (index == 10) {
+            openMenu();
+            driver.start();
+        }
+    };
+    QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
+    driver.stop();
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
+    QCOMPARE(stage, stages.size());
+    QVERIFY(PlotValues(form) == Diagonal());
 }
 
 SORTVIS_QTEST_MAIN(RunKeysTest)

@@ -40,22 +40,26 @@ void ScaleTest::layoutKeptAndEveryDotSharp() {
             QVERIFY2(pixel == black || pixel == face, "a blurred or smeared device pixel");
         }
     }
-    // Each value is exactly its logical pixel, all device pixels of it black.
+    // Each value is a square of the same size wherever it lies, the scale's whole part, at its
+    // rounded place; nothing else is black.
+    const int dot = std::max(1, static_cast<int>(std::floor(ratio + 1e-6)));
     int blackPixels = 0;
     for (int y = 0; y < plot.height(); ++y)
         for (int x = 0; x < plot.width(); ++x)
             blackPixels += plot.pixel(x, y) == black ? 1 : 0;
-    int expected = 0;
     for (int i = 0; i < ValueCount; ++i) {
         const int v = Values[static_cast<std::size_t>(i)];
-        for (int y = edge(v); y < edge(v + 1); ++y)
-            for (int x = edge(i); x < edge(i + 1); ++x)
-                QCOMPARE(plot.pixel(x, y), black);
-        expected += (edge(i + 1) - edge(i)) * (edge(v + 1) - edge(v));
+        QVERIFY(edge(i) + dot <= plot.width() && edge(v) + dot <= plot.height());
+        for (int y = edge(v); y < edge(v) + dot; ++y)
+            for (int x = edge(i); x < edge(i) + dot; ++x)
+                QVERIFY2(plot.pixel(x, y) == black,
+                         qPrintable(QString("value %1 at %2 lacks device pixel %3,%4")
+                                        .arg(v)
+                                        .arg(i)
+                                        .arg(x)
+                                        .arg(y)));
     }
-    QCOMPARE(blackPixels, expected);
-    if (ratio == std::floor(ratio))
-        QCOMPARE(blackPixels, static_cast<int>(300 * ratio * ratio));
+    QCOMPARE(blackPixels, ValueCount * dot * dot);
 }
 
 void ScaleTest::frameDrawnOutsideThePlot() {

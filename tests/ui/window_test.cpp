@@ -17,7 +17,8 @@ private slots:
     void sliderAsDesigned();
     void selectorAsDesigned();
     void tabOrderAndFocus();
-    void disabledButtonLeavesNoFocus();
+    void focusStaysOnAnEnabledControl_data();
+    void focusStaysOnAnEnabledControl();
     void stateTable_data();
     void stateTable();
     void selectorKeepsItsChoice();
@@ -144,14 +145,59 @@ void WindowTest::tabOrderAndFocus() {
     QCOMPARE(order, (QWidgetList{form.BitBtn1, form.BitBtn2, form.TrackBar1, form.ComboBox1}));
 }
 
-void WindowTest::disabledButtonLeavesNoFocus() {
+void WindowTest::focusStaysOnAnEnabledControl_data() {
+    QTest::addColumn<bool>("start");
+    QTest::addColumn<bool>("mouse");
+    QTest::addColumn<bool>("stop");
+    // Which control has the focus afterwards: 0 "Random", 1 "Start", 2 the slider.
+    QTest::addColumn<int>("focused");
+    QTest::newRow("Space on Random: Random again") << false << false << false << 0;
+    QTest::newRow("a click on Random: Random again") << false << true << false << 0;
+    QTest::newRow("Space on Start, the run ends: the slider, next after Start")
+        << true << false << false << 2;
+    QTest::newRow("a click on Start, the run ends: the slider") << true << true << false << 2;
+    QTest::newRow("Space on Start, Esc: Start, enabled over the stopped data")
+        << true << false << true << 1;
+}
+
+void WindowTest::focusStaysOnAnEnabledControl() {
+    QFETCH(bool, start);
+    QFETCH(bool, mouse);
+    QFETCH(bool, stop);
+    QFETCH(int, focused);
     TForm1 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
+    const QWidgetList order{form.BitBtn1, form.BitBtn2, form.TrackBar1, form.ComboBox1};
     QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
-    QVERIFY(form.BitBtn1->isEnabled());
-    QCOMPARE(QApplication::focusWidget(), nullptr);
-    QVERIFY(QApplication::activeWindow() == &form);
+    form.ComboBox1->setCurrentIndex(1);
+    QWidget* button = start ? form.BitBtn2 : form.BitBtn1;
+    button->setFocus();
+    QCOMPARE(QApplication::focusWidget(), button);
+
+    FrameRecorder recorder(form);
+    recorder.onFrame = [&](std::size_t index) {
+        form.TrackBar1->setValue(10);
+        if (stop && index == 5)
+            QTest::keyClick(&form, Qt::Key_Escape);
+    };
+    const auto data = Values;
+    if (mouse)
+        QTest::mouseClick(button, Qt::LeftButton);
+    else
+        QTest::keyClick(button, Qt::Key_Space);
+    QVERIFY(Values != data);
+    QCOMPARE(QApplication::focusWidget(), order[focused]);
+
+    // The keys go on from there: Space presses the focused control again, Tab goes on.
+    if (focused == 0) {
+        const auto made = Values;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY(Values != made);
+        QCOMPARE(QApplication::focusWidget(), form.BitBtn1);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), order[focused + 1]);
 }
 
 void WindowTest::stateTable_data() {

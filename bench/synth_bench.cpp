@@ -1,0 +1,50 @@
+// The synthesizer's processor time per step at the fastest pause, 10 ms: every step of each
+// sort of 300 random values, rendered as the window renders it when sound is on.
+
+#include "comparison_log.h"
+#include "sorts.h"
+#include "step_synth.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <numeric>
+#include <random>
+#include <vector>
+
+int main() {
+    const std::pair<const char*, int> sorts[] = {
+        {"BubbleSort", 0}, {"ShakerSort", 1}, {"SelectionSort", 2}, {"QuickSort", 3}};
+    constexpr int pauseMs = 10;
+    std::printf("%-14s %6s %12s %12s %12s %10s\n", "algorithm", "steps", "median us", "99% us",
+                "max us", "of 10 ms");
+    for (const auto& [name, algorithm] : sorts) {
+        std::vector<std::int32_t> values(300);
+        std::iota(values.begin(), values.end(), 0);
+        std::mt19937 generator(7);
+        std::shuffle(values.begin(), values.end(), generator);
+        ComparisonLog log;
+        SortMeter meter([&](const SortCounts&) { log.EndStep(); });
+        meter.Observe(&log);
+        SortByItem(algorithm, values, meter);
+        StepSynth synth;
+        std::vector<double> us;
+        // Three rounds of every step; the first warms the caches.
+        for (int round = 0; round < 3; ++round)
+            for (std::int64_t step = 1; step <= log.LastStep(); ++step) {
+                const auto start = std::chrono::steady_clock::now();
+                const std::vector<float> sound =
+                    synth.Render(log.Step(step), pauseMs * StepSynth::SamplesPerMs);
+                const auto end = std::chrono::steady_clock::now();
+                if (round > 0)
+                    us.push_back(std::chrono::duration<double, std::micro>(end - start).count() +
+                                 0 * sound[0]);
+            }
+        std::sort(us.begin(), us.end());
+        const double median = us[us.size() / 2];
+        std::printf("%-14s %6lld %12.1f %12.1f %12.1f %9.2f%%\n", name,
+                    static_cast<long long>(log.LastStep()), median, us[us.size() * 99 / 100],
+                    us.back(), median / (pauseMs * 10.0));
+    }
+    return 0;
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// File names from the command line, which are bytes and need not be UTF-8. A byte that is not
+// part of valid UTF-8 becomes one of the code points U+DC80 to U+DCFF, which valid UTF-8 never
+// holds, and turns back into that byte; so every name the shell can make is the name written.
+QString DecodeLocalName(const QByteArray& bytes);
+QByteArray EncodeLocalName(const QString& name);

@@ -1,0 +1,19 @@
+#include "run_sound.h"
+
+#include <algorithm>
+
+std::vector<float> RunSound(const ComparisonLog& log, std::int64_t startHoldMs, int pauseMs,
+                            std::int64_t finalHoldMs) {
+    constexpr std::int64_t perMs = StepSynth::SamplesPerMs;
+    const std::int64_t steps = log.LastStep();
+    const auto stepSamples = static_cast<std::size_t>(pauseMs * perMs);
+    std::vector<float> track(
+        static_cast<std::size_t>((startHoldMs + steps * pauseMs + finalHoldMs) * perMs), 0.0f);
+    StepSynth synth;
+    for (std::int64_t step = 1; step <= steps; ++step) {
+        const std::vector<float> sound = synth.Render(log.Step(step), stepSamples);
+        const auto at = static_cast<std::size_t>((startHoldMs + (step - 1) * pauseMs) * perMs);
+        std::copy(sound.begin(), sound.end(), track.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    return track;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+// One comparison a sort made: the two values it compared, in the order it read them.
+struct Comparison {
+    std::int16_t x;
+    std::int16_t y;
+
+    friend bool operator==(const Comparison&, const Comparison&) = default;
+};
+
+// The sound of a step: every comparison it made sounds its two values together, the tones
+// spread evenly over the step's pause so that a pass sounds as one sweep. Mono samples from -1
+// to 1 at 48 kHz, for the live output and the recorder alike.
+class StepSynth {
+public:
+    static constexpr int SampleRate = 48000;
+    static constexpr int SamplesPerMs = SampleRate / 1000;
+    // The loudest sample of any step: -3 dBFS.
+    static constexpr float PeakLevel = 0.7071f;
+    // A tone is never shorter than this, however dense the step, unless the step is shorter.
+    static constexpr std::size_t ShortestTone = SampleRate / 1000;
+
+    // The pitch of a value, rising along a square law from 120 Hz at 0 to 1,320 Hz at 299.
+    static double Frequency(int value);
+
+    // The sound of one step lasting `samples`: each tone a sine under a raised-cosine envelope,
+    // starting and ending at zero, all within the step. The gain follows the mix's peak, so
+    // that every step that compared anything peaks at PeakLevel; no comparison is silence.
+    std::vector<float> Render(std::span<const Comparison> comparisons, std::size_t samples);
+
+private:
+    std::vector<float> m_envelope;
+    std::vector<double> m_mix;
+};

@@ -1,0 +1,152 @@
+#pragma once
+
+#include "xsession.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+// The monitor is recorded in the synthesizer's own format: mono, 16 bits, 48 kHz.
+inline constexpr int Rate = 48000;
+
+// A PulseAudio server in a private runtime folder, with one null sink kept running by a silent
+// stream, and a recording of that sink's monitor with the wall-clock time of each sample.
+class SoundServer {
+public:
+    SoundServer() {
+        char name[] = "/tmp/sortvis-sound.XXXXXX";
+        m_dir = mkdtemp(name);
+        m_env = {"XDG_RUNTIME_DIR=" + m_dir, "HOME=" + m_dir, "PULSE_SERVER=" + Address()};
+        m_server =
+            Process::Start("/usr/bin/pulseaudio", {"XDG_RUNTIME_DIR=" + m_dir, "HOME=" + m_dir},
+                           m_dir, m_dir + "/server.log",
+                           {"-n", "--daemonize=no", "--exit-idle-time=-1",
+                            "--load=module-null-sink sink_name=out rate=48000",
+                            "--load=module-native-protocol-unix"});
+        const auto deadline = Clock::now() + std::chrono::seconds(20);
+        while (!std::filesystem::exists(m_dir + "/pulse/native") && Clock::now() < deadline)
+            Pause(std::chrono::milliseconds(10));
+        if (!std::filesystem::exists(m_dir + "/pulse/native"))
+            throw std::runtime_error("pulseaudio did not start");
+        m_silence =
+            Process::Start("/bin/sh", m_env, m_dir, {},
+                           {"-c", "exec pacat -p --raw --rate=48000 --channels=1 < /dev/zero"});
+        const std::string command = "env PULSE_SERVER=" + Address() +
+                                    " parec -d out.monitor --raw --format=s16le --channels=1"
+                                    " --rate=48000 --latency-msec=10";
+        m_parec = popen(command.c_str(), "r");
+        m_reader = std::thread([this] { Read(); });
+        // parec's first samples take a while; the program starts after them.
+        const auto first = Clock::now() + std::chrono::seconds(20);
+        while (Samples() == 0 && Clock::now() < first)
+            Pause(std::chrono::milliseconds(10));
+        if (Samples() == 0)
+            throw std::runtime_error("no samples from the monitor");
+    }
+    ~SoundServer() {
+        m_stop = true;
+        Kill();
+        if (m_parec)
+            pclose(m_parec);
+        if (m_reader.joinable())
+            m_reader.join();
+        std::filesystem::remove_all(m_dir);
+    }
+    SoundServer(const SoundServer&) = delete;
+    SoundServer& operator=(const SoundServer&) = delete;
+
+    std::string Address() const { return "unix:" + m_dir + "/pulse/native"; }
+    // What the program's environment needs to find the server.
+    std::vector<std::string> Env() const { return m_env; }
+    void Kill() {
+        if (m_server.Running())
+            ::kill(m_server.pid(), SIGKILL);
+        m_server.Wait(std::chrono::seconds(5));
+    }
+
+    std::size_t Samples() {
+        const std::lock_guard lock(m_lock);
+        return m_samples.size();
+    }
+    // The loudest sample between two times, from -1 to 1; -1 when the recording lacks them.
+    double Loudest(Clock::time_point from, Clock::time_point to) {
+        const std::lock_guard lock(m_lock);
+        const auto a = Index(from), b = Index(to);
+        if (a < 0 || b > static_cast<long>(m_samples.size()) || b <= a)
+            return -1;
+        int loudest = 0;
+        for (long i = a; i < b; ++i)
+            loudest = std::max(loudest, std::abs(int{m_samples[static_cast<std::size_t>(i)]}));
+        return loudest / 32768.0;
+    }
+    // The first time after `from`, before `to`, at which a sample rises above `level`.
+    std::optional<Clock::time_point> Onset(Clock::time_point from, Clock::time_point to,
+                                           double level) {
+        const std::lock_guard lock(m_lock);
+        const long b = std::min(Index(to), static_cast<long>(m_samples.size()));
+        for (long i = std::max(Index(from), 0L); i < b; ++i)
+            if (std::abs(m_samples[static_cast<std::size_t>(i)]) > level * 32768)
+                return m_origin + std::chrono::duration_cast<Clock::duration>(
+                                      std::chrono::duration<double>(static_cast<double>(i) / Rate));
+        return std::nullopt;
+    }
+    // Waits until the recording reaches `t`.
+    bool Reach(Clock::time_point t) {
+        const auto deadline = Clock::now() + std::chrono::seconds(5);
+        while (Clock::now() < deadline) {
+            {
+                const std::lock_guard lock(m_lock);
+                if (Index(t) <= static_cast<long>(m_samples.size()))
+                    return true;
+            }
+            Pause(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+
+private:
+    long Index(Clock::time_point t) const {
+        return static_cast<long>(
+            std::floor(std::chrono::duration<double>(t - m_origin).count() * Rate));
+    }
+    // Each sample's time: the earliest that every chunk's arrival allows, so that a late read
+    // never makes the sound seem late.
+    void Read() {
+        std::int16_t buffer[480];
+        while (!m_stop) {
+            const std::size_t got = fread(buffer, sizeof buffer[0], std::size(buffer), m_parec);
+            if (got == 0)
+                break;
+            const auto now = Clock::now();
+            const std::lock_guard lock(m_lock);
+            m_samples.insert(m_samples.end(), buffer, buffer + got);
+            const auto origin =
+                now - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+                          static_cast<double>(m_samples.size()) / Rate));
+            if (m_samples.size() == got || origin < m_origin)
+                m_origin = origin;
+        }
+    }
+
+    std::string m_dir;
+    std::vector<std::string> m_env;
+    Process m_server, m_silence;
+    FILE* m_parec = nullptr;
+    std::thread m_reader;
+    std::atomic<bool> m_stop{false};
+    std::mutex m_lock;
+    std::vector<std::int16_t> m_samples;
+    Clock::time_point m_origin;
+};
+

@@ -1,0 +1,150 @@
+// The window's sound through a real PulseAudio server of the test's own, heard on the null
+// sink's monitor: sound while a run goes, silence while paused and after Esc, one step's sound
+// after "Step forward", and what a missing or lost server does to the program.
+
+#include "app.h"
+#include "sound_server.h"
+
+#include <X11/keysym.h>
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+namespace {
+
+double Ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+std::vector<std::string> Lines(const std::string& file) {
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty())
+            lines.push_back(line);
+    return lines;
+}
+
+// Sound louder than this is the program's; the silent stream and the null sink add nothing.
+constexpr double Heard = 0.05;
+constexpr double Quiet = 0.002;
+
+std::string Log(const char* name) {
+    return (fs::temp_directory_path() / (std::string("sortvis-sound-") + name + ".log")).string();
+}
+
+void ExpectCloseGivesZero(App& app) {
+    app.x.RequestClose(app.window);
+    const auto status = app.process.Wait(20s);
+    ASSERT_TRUE(status.has_value()) << "the program did not end after the close";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status;
+}
+
+} // namespace
+
+// A run with sound at the slowest pace, taken hold of with its keys.
+TEST(LiveSound, FollowsTheRunAndItsKeys) {
+    SoundServer sound;
+    XSession x;
+    const std::string log = Log("keys");
+    App app(x, ProgramPath(), {"--sound", "--start", "--algorithm", "bubble", "--speed", "50"},
+            sound.Env(), {}, log);
+    // The run goes: sound.
+    app.WaitForPlot([](const Perm& p) { return !IsDiagonal(p); }, 20s);
+    Pause(1500ms);
+    const auto running = Clock::now();
+    ASSERT_TRUE(sound.Reach(running));
+    EXPECT_GT(sound.Loudest(running - 1000ms, running), Heard) << "no sound during the run";
+
+    // Paused: silence from the next step on.
+    x.Key(XK_space);
+    const auto paused = Clock::now();
+    Pause(1000ms);
+    ASSERT_TRUE(sound.Reach(paused + 1000ms));
+    EXPECT_LT(sound.Loudest(paused + 300ms, paused + 1000ms), Quiet) << "sound while paused";
+
+    // One step forward: that step's sound, once, within the output's latency of its frame.
+    const PlotReading before = app.Plot();
+    x.Key(XK_period);
+    const auto asked = Clock::now();
+    const PlotReading after =
+        app.WaitForPlot([&](const Perm& p) { return p != before.values; }, 5s);
+    const auto shown = Clock::now();
+    ASSERT_NE(after.values, before.values) << "the step did not show";
+    Pause(1000ms);
+    ASSERT_TRUE(sound.Reach(asked + 1000ms));
+    const auto onset = sound.Onset(asked - 100ms, asked + 1000ms, Heard);
+    ASSERT_TRUE(onset.has_value()) << "the step forward was not heard";
+    // The frame was seen at most at `shown`; the sound follows it by the output's latency. The
+    // null sink renders a block ahead of its time, so the monitor may hear a sound up to one
+    // block, some tens of milliseconds, before it would leave a real card.
+    EXPECT_GT(Ms(*onset - asked), -50.0) << "sound before the key";
+    EXPECT_LT(Ms(*onset - shown), 150.0) << "sound long after the frame";
+    EXPECT_LT(sound.Loudest(*onset + 200ms, asked + 1000ms), Quiet) << "the step sounded on";
+
+    // Resumed, then stopped: silence within one pause.
+    x.Key(XK_space);
+    Pause(1000ms);
+    const auto resumed = Clock::now();
+    ASSERT_TRUE(sound.Reach(resumed));
+    EXPECT_GT(sound.Loudest(resumed - 700ms, resumed), Heard) << "no sound after resuming";
+    x.Key(XK_Escape);
+    const auto stopped = Clock::now();
+    Pause(1000ms);
+    ASSERT_TRUE(sound.Reach(stopped + 1000ms));
+    EXPECT_LT(sound.Loudest(stopped + 150ms, stopped + 1000ms), Quiet) << "sound after Esc";
+    EXPECT_TRUE(Lines(log).empty()) << Lines(log).front();
+    ExpectCloseGivesZero(app);
+}
+
+// No server, or the server killed during a run, running or paused: one line, the run goes on
+// silent to the diagonal, and a close ends the program with 0.
+TEST(LiveSound, NoServerOrLostServer) {
+    for (const std::string way : {"none", "killed running", "killed paused"}) {
+        SCOPED_TRACE(way);
+        std::unique_ptr<SoundServer> sound;
+        std::vector<std::string> env{"PULSE_SERVER=unix:/nonexistent/pulse/native"};
+        if (way != "none") {
+            sound = std::make_unique<SoundServer>();
+            env = sound->Env();
+        }
+        XSession x;
+        const std::string log = Log("fault");
+        App app(x, ProgramPath(), {"--sound", "--start", "--algorithm", "bubble", "--speed", "10"},
+                env, {}, log);
+        if (sound) {
+            app.WaitForPlot([](const Perm& p) { return !IsDiagonal(p); }, 20s);
+            Pause(500ms);
+            if (way == "killed paused") {
+                x.Key(XK_space);
+                Pause(300ms);
+            }
+            sound->Kill();
+            Pause(1000ms);
+            if (way == "killed paused")
+                x.Key(XK_space);
+        }
+        const PlotReading end = app.WaitForPlot(IsDiagonal, 60s);
+        EXPECT_TRUE(IsDiagonal(end.values)) << "the run did not end on the diagonal";
+        Pause(500ms);
+        EXPECT_TRUE(app.process.Running());
+        const std::vector<std::string> lines = Lines(log);
+        ASSERT_EQ(lines.size(), 1u) << (lines.empty() ? "no line" : lines.back());
+        EXPECT_EQ(lines[0].rfind("sortvis: no sound output: ", 0), 0u) << lines[0];
+        ExpectCloseGivesZero(app);
+        fs::remove(log);
+    }
+}

@@ -1,0 +1,209 @@
+#include "comparison_log.h"
+#include "permutation.h"
+#include "qt_test_main.h"
+#include "record.h"
+#include "sorts.h"
+#include "step_synth.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+namespace {
+
+// An MP4's sound track, decoded, and what its streams say of their lengths.
+struct DecodedSound {
+    bool present = false;
+    QString codec;
+    int rate = 0;
+    int channels = 0;
+    std::vector<float> samples;
+    double soundSeconds = 0;
+    double videoSeconds = 0;
+};
+
+DecodedSound DecodeSound(const QString& path) {
+    DecodedSound sound;
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, QFile::encodeName(path).constData(), nullptr, nullptr) < 0)
+        return sound;
+    avformat_find_stream_info(format, nullptr);
+    const int video = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (video >= 0)
+        sound.videoSeconds = static_cast<double>(format->streams[video]->duration) *
+                             av_q2d(format->streams[video]->time_base);
+    const int index = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    if (index < 0) {
+        avformat_close_input(&format);
+        return sound;
+    }
+    sound.present = true;
+    AVStream* stream = format->streams[index];
+    sound.soundSeconds = static_cast<double>(stream->duration) * av_q2d(stream->time_base);
+    const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+    sound.codec = codec->name;
+    AVCodecContext* decoder = avcodec_alloc_context3(codec);
+    avcodec_parameters_to_context(decoder, stream->codecpar);
+    avcodec_open2(decoder, codec, nullptr);
+    sound.rate = decoder->sample_rate;
+    sound.channels = decoder->ch_layout.nb_channels;
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    auto receive = [&] {
+        while (avcodec_receive_frame(decoder, frame) == 0) {
+            const auto* data = reinterpret_cast<const float*>(frame->extended_data[0]);
+            if (frame->format == AV_SAMPLE_FMT_FLTP)
+                sound.samples.insert(sound.samples.end(), data, data + frame->nb_samples);
+        }
+    };
+    while (av_read_frame(format, packet) >= 0) {
+        if (packet->stream_index == index && avcodec_send_packet(decoder, packet) >= 0)
+            receive();
+        av_packet_unref(packet);
+    }
+    avcodec_send_packet(decoder, nullptr);
+    receive();
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&decoder);
+    avformat_close_input(&format);
+    return sound;
+}
+
+ComparisonLog LogOf(int algorithm, std::array<std::int32_t, ValueCount> values) {
+    ComparisonLog log;
+    SortMeter meter([&](const SortCounts&) { log.EndStep(); });
+    meter.Observe(&log);
+    SortByItem(algorithm, values, meter);
+    return log;
+}
+
+double Correlation(const std::vector<float>& a, std::size_t aBegin, const std::vector<float>& b,
+                   std::size_t bBegin, std::size_t length) {
+    double ab = 0, aa = 0, bb = 0;
+    for (std::size_t n = 0; n < length; ++n) {
+        ab += static_cast<double>(a[aBegin + n]) * b[bBegin + n];
+        aa += static_cast<double>(a[aBegin + n]) * a[aBegin + n];
+        bb += static_cast<double>(b[bBegin + n]) * b[bBegin + n];
+    }
+    return aa > 0 && bb > 0 ? ab / std::sqrt(aa * bb) : 0.0;
+}
+
+float Loudest(const std::vector<float>& samples, std::size_t begin, std::size_t end) {
+    float loudest = 0;
+    for (std::size_t n = begin; n < std::min(end, samples.size()); ++n)
+        loudest = std::max(loudest, std::abs(samples[n]));
+    return loudest;
+}
+
+} // namespace
+
+// An MP4 recorded with sound, read back through FFmpeg.
+class SoundTrackTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void mp4CarriesTheStepsSound_data();
+    void mp4CarriesTheStepsSound();
+    void noSoundNoTrack();
+};
+
+void SoundTrackTest::mp4CarriesTheStepsSound_data() {
+    QTest::addColumn<int>("algorithm");
+    QTest::addColumn<int>("pause");
+    QTest::addColumn<int>("scale");
+    QTest::newRow("QuickSort at 30 ms, scale 2") << 3 << 30 << 2;
+    QTest::newRow("BubbleSort at 10 ms, scale 1") << 0 << 10 << 1;
+    QTest::newRow("SelectionSort at 47 ms, scale 1") << 2 << 47 << 1;
+}
+
+// The track lasts as long as the picture, give or take one AAC frame; the holds at the start
+// and the end are silent; each step's sound lies in its frame's window, sample-exact: the
+// decoded track matches the synthesizer's step by step, and best at no shift at all.
+void SoundTrackTest::mp4CarriesTheStepsSound() {
+    QFETCH(int, algorithm);
+    QFETCH(int, pause);
+    QFETCH(int, scale);
+    QTemporaryDir folder;
+    RecordRequest request;
+    request.file = folder.filePath("run.mp4");
+    request.algorithm = algorithm;
+    request.pause = pause;
+    request.scale = scale;
+    request.start = TestPermutation(5);
+    request.sound = true;
+    QCOMPARE(RecordRun(request), 0);
+
+    const DecodedSound sound = DecodeSound(request.file);
+    QVERIFY(sound.present);
+    QCOMPARE(sound.codec, QString("aac"));
+    QCOMPARE(sound.rate, 48000);
+    QCOMPARE(sound.channels, 1);
+    const ComparisonLog log = LogOf(algorithm, request.start);
+    const std::int64_t steps = log.LastStep();
+    const std::size_t runStart = 1000 * 48;
+    const std::size_t runEnd = static_cast<std::size_t>((1000 + steps * pause) * 48);
+    const std::size_t length = runEnd + 2000 * 48;
+    const double seconds = static_cast<double>(length) / 48000;
+    const double frame = 1024.0 / 48000;
+    QVERIFY2(std::abs(sound.soundSeconds - seconds) <= frame,
+             qPrintable(QString::number(sound.soundSeconds)));
+    QVERIFY2(std::abs(sound.videoSeconds - sound.soundSeconds) <= frame,
+             qPrintable(QString::number(sound.videoSeconds - sound.soundSeconds)));
+    QVERIFY2(sound.samples.size() + 1024 >= length && sound.samples.size() <= length + 1024,
+             qPrintable(QString::number(sound.samples.size())));
+
+    // Silent holds; the coder may spread a little noise one frame around the run's edges.
+    QVERIFY(Loudest(sound.samples, 0, runStart - 1024) < 1e-3f);
+    QVERIFY(Loudest(sound.samples, runEnd + 1024, sound.samples.size()) < 1e-3f);
+    QVERIFY(Loudest(sound.samples, 0, runStart) < 0.05f);
+    QVERIFY(Loudest(sound.samples, runEnd, sound.samples.size()) < 0.05f);
+    // The coder overshoots the synthesizer's -3 dBFS a little, and stays below -1.9 dBFS.
+    QVERIFY(Loudest(sound.samples, 0, sound.samples.size()) < 0.8f);
+
+    StepSynth synth;
+    std::vector<float> reference(length, 0.0f);
+    const auto stepSamples = static_cast<std::size_t>(pause * 48);
+    int matched = 0;
+    for (std::int64_t step = 1; step <= steps; ++step) {
+        const auto comparisons = log.Step(step);
+        if (comparisons.empty())
+            continue;
+        const std::vector<float> expected = synth.Render(comparisons, stepSamples);
+        const std::size_t at = runStart + static_cast<std::size_t>(step - 1) * stepSamples;
+        std::copy(expected.begin(), expected.end(),
+                  reference.begin() + static_cast<std::ptrdiff_t>(at));
+        const double r = Correlation(sound.samples, at, expected, 0, stepSamples);
+        QVERIFY2(r > 0.9, qPrintable(QString("step %1: correlation %2").arg(step).arg(r)));
+        ++matched;
+    }
+    QVERIFY(matched > 0);
+    // A shift of even one sample matches worse than none.
+    const std::size_t span = runEnd - runStart;
+    const double atZero = Correlation(sound.samples, runStart, reference, runStart, span);
+    for (int shift : {-48, -5, -1, 1, 5, 48})
+        QVERIFY2(Correlation(sound.samples, runStart + shift, reference, runStart, span) < atZero,
+                 qPrintable(QString("shift %1").arg(shift)));
+}
+
+// Without sound, as before: no track at all.
+void SoundTrackTest::noSoundNoTrack() {
+    QTemporaryDir folder;
+    RecordRequest request;
+    request.file = folder.filePath("run.mp4");
+    request.algorithm = 3;
+    request.start = TestPermutation(5);
+    QCOMPARE(RecordRun(request), 0);
+    QVERIFY(!DecodeSound(request.file).present);
+    QVERIFY(QFile::exists(request.file));
+}
+
+SORTVIS_QTEST_MAIN(SoundTrackTest)
+#include "sound_track_test.moc"

@@ -1,0 +1,242 @@
+#include "comparison_log.h"
+#include "run_sound.h"
+#include "sorts.h"
+#include "step_synth.h"
+
+#include <algorithm>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <numbers>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Values = std::vector<std::int32_t>;
+
+void WholeQuickSort(std::span<std::int32_t> a, SortMeter& meter) {
+    QuickSort(a, 0, static_cast<int>(a.size()) - 1, meter);
+}
+
+// The comparisons of every step of a sort, as the meter reports them.
+ComparisonLog LogOf(void (*sort)(std::span<std::int32_t>, SortMeter&), Values values) {
+    ComparisonLog log;
+    SortMeter meter([&](const SortCounts&) { log.EndStep(); });
+    meter.Observe(&log);
+    sort(values, meter);
+    return log;
+}
+
+// The amplitude of a sine of `frequency` in samples[begin, end): Goertzel's filter over a
+// raised-cosine window, so that tones cut by the window's edges do not leak into every bin.
+double Amplitude(const std::vector<float>& samples, std::size_t begin, std::size_t end,
+                 double frequency) {
+    const double w = 2.0 * std::numbers::pi * frequency / StepSynth::SampleRate;
+    const double k = 2.0 * std::cos(w);
+    const double length = static_cast<double>(end - begin);
+    double s1 = 0.0;
+    double s2 = 0.0;
+    double weights = 0.0;
+    for (std::size_t n = begin; n < end; ++n) {
+        const double weight = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi *
+                                                   (static_cast<double>(n - begin) + 0.5) / length);
+        weights += weight;
+        const double s = weight * samples[n] + k * s1 - s2;
+        s2 = s1;
+        s1 = s;
+    }
+    const double power = s1 * s1 + s2 * s2 - k * s1 * s2;
+    return 2.0 * std::sqrt(std::max(power, 0.0)) / weights;
+}
+
+struct Case {
+    const char* name;
+    void (*sort)(std::span<std::int32_t>, SortMeter&);
+    Values values;
+    int pauseMs;
+};
+
+// Small runs whose values lie far apart in pitch, so that every tone can be told from the
+// others; each step compares a few of them.
+const Case cases[] = {
+    {"Bubble50", BubbleSort, {299, 0, 150, 230, 90}, 50},
+    {"Bubble30", BubbleSort, {230, 299, 0, 150}, 30},
+    {"Shaker50", ShakerSort, {150, 299, 0, 230}, 50},
+    {"Selection50", SelectionSort, {230, 0, 299, 150}, 50},
+    {"Quick50", WholeQuickSort, {299, 150, 0, 230, 90}, 50},
+    {"Quick30", WholeQuickSort, {0, 299, 230, 150}, 30},
+};
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class StepSound : public testing::TestWithParam<Case> {};
+
+// In the span of each tone, the values its comparison compared sound, and the values no nearby
+// comparison compared do not. Each value is loudest where it is compared: the tones come in the
+// comparisons' order.
+TEST_P(StepSound, ComparedValuesSoundInOrderAndOthersDoNot) {
+    const Case& c = GetParam();
+    const ComparisonLog log = LogOf(c.sort, c.values);
+    ASSERT_GE(log.LastStep(), 1);
+    const auto samples = static_cast<std::size_t>(c.pauseMs * StepSynth::SamplesPerMs);
+    StepSynth synth;
+    for (std::int64_t step = 1; step <= log.LastStep(); ++step) {
+        const auto comparisons = log.Step(step);
+        const std::size_t count = comparisons.size();
+        if (count == 0)
+            continue;
+        SCOPED_TRACE("step " + std::to_string(step));
+        const std::vector<float> sound = synth.Render(comparisons, samples);
+        ASSERT_EQ(sound.size(), samples);
+        // Tone i sounds over [i, i + 2) of count + 1 equal slots.
+        const std::size_t slot = samples / (count + 1);
+        auto toneBegin = [&](std::size_t i) { return i * slot; };
+        auto toneEnd = [&](std::size_t i) { return (i + 2) * slot; };
+        auto heart = [&](std::size_t i) { return std::pair{toneBegin(i), toneEnd(i)}; };
+        // Far enough in pitch that the analysis of a tone cannot mistake one for the other:
+        // four frequency bins of the tone's length, the main lobe of two raised cosines.
+        const double guard = 4.0 * StepSynth::SampleRate / static_cast<double>(2 * slot);
+        auto near = [&](int v, std::size_t i) {
+            for (std::size_t j = i > 0 ? i - 1 : 0; j <= std::min(i + 1, count - 1); ++j)
+                for (int u : {comparisons[j].x, comparisons[j].y})
+                    if (std::abs(StepSynth::Frequency(v) - StepSynth::Frequency(u)) < guard)
+                        return true;
+            return false;
+        };
+        double quietestPresent = 1.0;
+        double loudestAbsent = 0.0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto [begin, end] = heart(i);
+            for (int v : {comparisons[i].x, comparisons[i].y})
+                quietestPresent = std::min(quietestPresent,
+                                           Amplitude(sound, begin, end, StepSynth::Frequency(v)));
+            for (int v : c.values)
+                if (!near(v, i))
+                    loudestAbsent = std::max(loudestAbsent,
+                                             Amplitude(sound, begin, end, StepSynth::Frequency(v)));
+            // In order: a compared value is louder in its own tone than in any tone two or more
+            // places away that does not sound it.
+            for (int v : {comparisons[i].x, comparisons[i].y}) {
+                const double here = Amplitude(sound, begin, end, StepSynth::Frequency(v));
+                for (std::size_t j = 0; j < count; ++j) {
+                    if ((j + 1 >= i && j <= i + 1) || near(v, j))
+                        continue;
+                    const auto [b, e] = heart(j);
+                    EXPECT_GT(here, 4 * Amplitude(sound, b, e, StepSynth::Frequency(v)))
+                        << "value " << v << " of tone " << i << " against tone " << j;
+                }
+            }
+            EXPECT_LE(toneEnd(i), samples);
+        }
+        EXPECT_GT(quietestPresent, 0.1 * StepSynth::PeakLevel);
+        EXPECT_LT(loudestAbsent, quietestPresent / 8);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, StepSound, testing::ValuesIn(cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+Values Shuffled(int n, unsigned seed) {
+    Values v(static_cast<std::size_t>(n));
+    std::iota(v.begin(), v.end(), 0);
+    std::mt19937 generator(seed);
+    std::shuffle(v.begin(), v.end(), generator);
+    return v;
+}
+
+// Every step of every sort of 300 values, at the shortest and the longest pause: nothing goes
+// above the peak level, every step that compared something reaches it, each begins and ends at
+// rest, and no sample jumps further than the step's highest pitch and its envelope allow, so
+// nothing clicks.
+TEST(StepSoundLevels, PeakAndEdgesOfEveryStep) {
+    const std::pair<const char*, void (*)(std::span<std::int32_t>, SortMeter&)> sorts[] = {
+        {"Bubble", BubbleSort},
+        {"Shaker", ShakerSort},
+        {"Selection", SelectionSort},
+        {"Quick", WholeQuickSort}};
+    StepSynth synth;
+    for (const auto& [name, sort] : sorts) {
+        const ComparisonLog log = LogOf(sort, Shuffled(300, 7));
+        for (int pause : {10, 50}) {
+            SCOPED_TRACE(std::string(name) + " at " + std::to_string(pause) + " ms");
+            const auto samples = static_cast<std::size_t>(pause * StepSynth::SamplesPerMs);
+            for (std::int64_t step = 1; step <= log.LastStep(); ++step) {
+                const auto comparisons = log.Step(step);
+                const std::vector<float> sound = synth.Render(comparisons, samples);
+                double peak = 0.0;
+                double jump = 0.0;
+                for (std::size_t n = 0; n < sound.size(); ++n) {
+                    peak = std::max(peak, std::abs(static_cast<double>(sound[n])));
+                    if (n > 0)
+                        jump =
+                            std::max(jump, std::abs(static_cast<double>(sound[n] - sound[n - 1])));
+                }
+                ASSERT_LE(peak, StepSynth::PeakLevel) << "step " << step;
+                ASSERT_GT(peak, 0.99 * StepSynth::PeakLevel) << "step " << step;
+                int highest = 0;
+                for (const Comparison& c : comparisons)
+                    highest = std::max({highest, int{c.x}, int{c.y}});
+                const std::size_t tone = std::clamp<std::size_t>(
+                    2 * samples / (comparisons.size() + 1), StepSynth::ShortestTone, samples);
+                // A raised cosine over `tone` samples widens the spectrum by two bins of it.
+                const double top = StepSynth::Frequency(highest) +
+                                   2.0 * StepSynth::SampleRate / static_cast<double>(tone);
+                const double allowed = 1.25 * StepSynth::PeakLevel * 2.0 * std::numbers::pi * top /
+                                       StepSynth::SampleRate;
+                ASSERT_LE(jump, allowed) << "step " << step;
+                ASSERT_LT(std::abs(sound.front()), 0.02 * StepSynth::PeakLevel) << "step " << step;
+                ASSERT_LT(std::abs(sound.back()), 0.02 * StepSynth::PeakLevel) << "step " << step;
+            }
+        }
+    }
+}
+
+// The pitch curve at its ends and its middle, and a step that compared nothing.
+TEST(StepSoundLevels, CurveAndSilence) {
+    EXPECT_DOUBLE_EQ(StepSynth::Frequency(0), 120.0);
+    EXPECT_DOUBLE_EQ(StepSynth::Frequency(299), 1320.0);
+    EXPECT_NEAR(StepSynth::Frequency(150), 120.0 + 1200.0 * (150.0 / 299) * (150.0 / 299), 1e-9);
+    StepSynth synth;
+    const std::vector<float> silence = synth.Render({}, 480);
+    EXPECT_EQ(silence, std::vector<float>(480, 0.0f));
+}
+
+// The recorder's track: silent holds, each step's sound from its frame's first sample on.
+TEST(RunSoundTrack, StepsAtTheirFramesAndSilentHolds) {
+    const ComparisonLog log = LogOf(BubbleSort, {299, 0, 150, 230, 90});
+    const int pause = 30;
+    const std::vector<float> track = RunSound(log, 1000, pause, 2000);
+    const std::int64_t steps = log.LastStep();
+    ASSERT_EQ(track.size(), static_cast<std::size_t>((3000 + steps * pause) * 48));
+    auto silent = [&](std::size_t begin, std::size_t end) {
+        return std::all_of(track.begin() + static_cast<std::ptrdiff_t>(begin),
+                           track.begin() + static_cast<std::ptrdiff_t>(end),
+                           [](float s) { return s == 0.0f; });
+    };
+    EXPECT_TRUE(silent(0, 1000 * 48));
+    EXPECT_TRUE(silent(static_cast<std::size_t>((1000 + steps * pause) * 48), track.size()));
+    StepSynth synth;
+    for (std::int64_t step = 1; step <= steps; ++step) {
+        const std::vector<float> sound = synth.Render(log.Step(step), pause * 48);
+        const auto at = static_cast<std::ptrdiff_t>((1000 + (step - 1) * pause) * 48);
+        EXPECT_TRUE(std::equal(sound.begin(), sound.end(), track.begin() + at)) << "step " << step;
+    }
+}
+
+// The log keeps each step's comparisons apart; step 0 and steps not taken have none.
+TEST(ComparisonLogSteps, EachStepItsOwn) {
+    const ComparisonLog log = LogOf(BubbleSort, {2, 1, 0});
+    ASSERT_EQ(log.LastStep(), 2);
+    EXPECT_TRUE(log.Step(0).empty());
+    EXPECT_TRUE(log.Step(3).empty());
+    const std::vector<Comparison> first(log.Step(1).begin(), log.Step(1).end());
+    const std::vector<Comparison> second(log.Step(2).begin(), log.Step(2).end());
+    EXPECT_EQ(first, (std::vector<Comparison>{{1, 2}, {0, 2}}));
+    EXPECT_EQ(second, (std::vector<Comparison>{{0, 1}}));
+}
+
+} // namespace

@@ -151,9 +151,8 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     const QCommandLineOption race("race", "Races the four on the same data, fair by work.");
     const QCommandLineOption raceBy(
         "race-by", "With --race: comparisons (150 a frame) or swaps (75).", "measure");
-    const QList<QCommandLineOption> all{help,   version, algorithm, speed,     seed,
-                                        data,   start,   record,    scale,     highlight,
-                                        sound,  race,    raceBy};
+    const QList<QCommandLineOption> all{help,   version, algorithm, speed, seed, data,  start,
+                                        record, scale,   highlight, sound, race, raceBy};
     parser.addOptions(all);
 
     if (const QString unknown = UnknownOption(arguments, all); !unknown.isEmpty())

@@ -401,9 +401,9 @@ void RaceWindowTest::commandLine_data() {
         << "--race --start"
         << "sortvis: --start does not go with --race, which starts at once" + see
         << RaceMeasure::Comparisons;
-    QTest::newRow("with highlight") << "--race --highlight"
-                                    << "sortvis: --highlight does not go with --race" + see
-                                    << RaceMeasure::Comparisons;
+    QTest::newRow("with highlight")
+        << "--race --highlight"
+        << "sortvis: --highlight does not go with --race" + see << RaceMeasure::Comparisons;
     QTest::newRow("with sound") << "--race --record race.mp4 --sound"
                                 << "sortvis: --sound does not go with --race" + see
                                 << RaceMeasure::Comparisons;

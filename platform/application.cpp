@@ -8,8 +8,10 @@
 #include <QRegularExpression>
 #include <QStyle>
 #include <QStyleFactory>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 
 namespace {
 
@@ -54,8 +56,16 @@ void HoldStartupMessage(QtMsgType type, const QMessageLogContext& context, const
 // loop, under a Qt that is already half gone, and crash; so end here, before they run.
 QtMessageHandler qtMessageHandler = nullptr;
 
+// Qt's X11 event reader runs in a thread of its own, so the main thread and the reader can both
+// see the connection break. The first to see it says so; the other waits for it to end the program.
+std::atomic_flag lostDisplayReported;
+
 void WatchForLostDisplay(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (text.contains("connection broke")) {
+        if (lostDisplayReported.test_and_set()) {
+            for (;;)
+                pause();
+        }
         std::fputs("sortvis: lost the connection to the display\n", stderr);
         std::_Exit(1);
     }

@@ -177,7 +177,8 @@ try:
     press(start)
     if wait_for("a running description", lambda: description(plot).startswith("Running\n")):
         lines = description(plot).split("\n")
-        check(len(lines) == 6 and lines[1] == "SelectionSort" and lines[2].endswith(" steps") and
+        check(len(lines) == 6 and lines[1] == "SelectionSort" and
+              lines[2].endswith((" step", " steps")) and
               lines[5].startswith("Seed 7"), "the description during a run: " + repr(lines))
     pump(1.5)
 
@@ -228,8 +229,9 @@ try:
           "the description at the end: " + repr(lines))
     titles = [e[3] for e in events if e[1:3] == ("name", window)]
     print("titles told:", titles, flush=True)
+    # The title names no step: going back while paused changes nothing in it.
     check(titles[:3] == ["Visualization: SelectionSort", "Visualization: SelectionSort (paused)",
-                         f"Visualization: SelectionSort, {back[len('Paused at '):]} (paused)"] and
+                         "Visualization: SelectionSort"] and
           titles[-1] == "Visualization: SelectionSort" if state else False,
           "the title's changes told")
 

@@ -84,10 +84,17 @@ TEST_P(Wayland, WindowAppearsAndARunEndsOnTheDiagonal) {
         XSession x(weston.display());
         const auto window = WaitForXWindow(x, program.process.pid());
         ASSERT_TRUE(window);
-        const Rect client = x.ClientRect(*window);
-        EXPECT_TRUE(client.x > 317 && client.x <= 317 + 10 && client.y > 145 &&
-                    client.y <= 145 + 40)
-            << "the client at " << client.x << "," << client.y;
+        // The compositor's window manager moves its frame to the place a moment after the
+        // window is mapped: until then the client sits near the screen's corner.
+        auto designed = [](const Rect& client) {
+            return client.x > 317 && client.x <= 317 + 10 && client.y > 145 &&
+                   client.y <= 145 + 40;
+        };
+        Rect client = x.ClientRect(*window);
+        for (const auto deadline = Clock::now() + 5s; !designed(client) && Clock::now() < deadline;
+             client = x.ClientRect(*window))
+            Pause(50ms);
+        EXPECT_TRUE(designed(client)) << "the client at " << client.x << "," << client.y;
     }
 
     // Read back from the compositor's screen until the plot is the diagonal.

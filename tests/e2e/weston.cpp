@@ -1,11 +1,11 @@
 #include "weston.h"
 
 #include <QImage>
+#include <QRegularExpression>
 #include <X11/Xlib.h>
 #include <chrono>
 #include <csignal>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -49,16 +49,16 @@ Weston::Weston(bool xwayland) {
         "/usr/bin/weston", {"XDG_RUNTIME_DIR=" + m_runtime.string(), "WAYLAND_DISPLAY", "DISPLAY"},
         m_dir.string(), (m_dir / "stderr").string(), args);
     const auto deadline = Clock::now() + 20s;
-    const std::regex listening(R"(xserver listening on display (:\d+))");
+    const QRegularExpression listening(R"(xserver listening on display (:\d+))");
     for (;;) {
         if (!m_weston.Running())
             throw std::runtime_error("weston did not start:\n" + ReadAll(log) +
                                      ReadAll(m_dir / "stderr"));
-        std::smatch match;
         const std::string text = ReadAll(log);
         const bool socketReady = std::filesystem::exists(m_runtime / m_socket);
-        if (socketReady && xwayland && std::regex_search(text, match, listening))
-            m_display = match[1];
+        const QRegularExpressionMatch match = listening.match(QString::fromStdString(text));
+        if (socketReady && xwayland && match.hasMatch())
+            m_display = match.captured(1).toStdString();
         // The shell's panel is up once the first view shows in the scene graph.
         if (socketReady && (!xwayland || !m_display.empty()) &&
             RunClient("/usr/bin/weston-debug", {"-o", (m_dir / "scene").string(), "scene-graph"}) &&
@@ -94,15 +94,17 @@ std::optional<Weston::Window> Weston::FindWindow(const std::string& title) {
         return std::nullopt;
     // View 0 (role xdg_toplevel, PID 7, surface ID 7, top-level window 'T' of sortvis, 0x..):
     //         position: (611, 150) -> (962, 653)
-    const std::regex view(R"(role ([^,]+), PID \d+, surface ID \d+, top-level window ')" + title +
-                          R"('.*\n\s*position: \((-?\d+), (-?\d+)\) -> \((-?\d+), (-?\d+)\))");
-    std::smatch match;
-    const std::string text = ReadAll(scene);
-    if (!std::regex_search(text, match, view))
+    // QRegularExpression rather than std::regex, which the sanitizer build warns about.
+    const QRegularExpression view(
+        R"(role ([^,]+), PID \d+, surface ID \d+, top-level window ')" +
+        QString::fromStdString(title) +
+        R"('.*\n\s*position: \((-?\d+), (-?\d+)\) -> \((-?\d+), (-?\d+)\))");
+    const QRegularExpressionMatch match = view.match(QString::fromStdString(ReadAll(scene)));
+    if (!match.hasMatch())
         return std::nullopt;
-    const int x = std::stoi(match[2]), y = std::stoi(match[3]);
-    return Window{match[1] == "xdg_toplevel",
-                  {x, y, std::stoi(match[4]) - x, std::stoi(match[5]) - y}};
+    const int x = match.captured(2).toInt(), y = match.captured(3).toInt();
+    return Window{match.captured(1) == "xdg_toplevel",
+                  {x, y, match.captured(4).toInt() - x, match.captured(5).toInt() - y}};
 }
 
 std::optional<::Image> Weston::Screenshot() {

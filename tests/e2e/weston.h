@@ -29,7 +29,7 @@ public:
         bool wayland = false;
         Rect view{};
     };
-    // The window titled `title`, from the compositor's scene graph.
+    // The window whose title matches the pattern `title`, from the compositor's scene graph.
     std::optional<Window> FindWindow(const std::string& title);
     // The whole screen; empty when the screenshot did not come.
     std::optional<::Image> Screenshot();

@@ -145,7 +145,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     const QCommandLineOption scale("scale", "With --record: each value a k x k block, 1 to 8 (2).",
                                    "k");
     const QCommandLineOption highlight("highlight",
-                                       "Draws the dots each step changed in dark orchid.");
+                                       "Marks what a step or race frame moved, in dark orchid.");
     const QCommandLineOption sound(
         "sound", "Sounds each step; an MP4 recording gets a sound track.");
     const QCommandLineOption race("race", "Races the four on the same data, fair by work.");
@@ -252,9 +252,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         return Failure("--algorithm does not go with --race, which races all four");
     if (options.race && options.start)
         return Failure("--start does not go with --race, which starts at once");
-    // The race draws four small plots and makes no sound.
-    if (options.race && options.highlight)
-        return Failure("--highlight does not go with --race");
+    // The race makes no sound.
     if (options.race && options.sound)
         return Failure("--sound does not go with --race");
     return {options, 0, {}};

@@ -27,9 +27,11 @@ QString Count(std::int64_t n, const char* one, const char* many) {
 
 } // namespace
 
-RaceGrid::RaceGrid(const Race& race, int scale) : m_race(race), m_scale(scale) {
+RaceGrid::RaceGrid(const Race& race, int scale, bool highlight)
+    : m_race(race), m_scale(scale), m_highlight(highlight) {
     for (int racer = 0; racer < RacerCount; ++racer) {
         m_replays.emplace_back(race.Log(racer));
+        m_before.emplace_back(race.Log(racer));
         m_plots.push_back(std::make_unique<TCanvas>(QSize(Cell, Cell), scale));
         m_plots.back()->Brush.Color = clBtnFace;
     }
@@ -56,8 +58,13 @@ const QImage& RaceGrid::Draw(std::size_t frame) {
         const auto index = static_cast<std::size_t>(racer);
         const RacerFrame at = m_race.At(racer, frame);
         m_replays[index].MoveTo(at.swaps);
+        // Frame 0 has no frame before it.
+        const bool marking = m_highlight && frame > 0;
+        if (marking)
+            m_before[index].MoveTo(m_race.At(racer, frame - 1).swaps);
         TCanvas& plot = *m_plots[index];
-        DrawPlot(plot, QRect(0, 0, Cell, Cell), m_replays[index].State());
+        DrawPlot(plot, QRect(0, 0, Cell, Cell), m_replays[index].State(),
+                 marking ? m_before[index].State() : std::span<const std::int32_t>());
         const QPoint origin = CellOrigin(racer) * m_scale;
         QImage dots = plot.Image();
         dots.setDevicePixelRatio(1);

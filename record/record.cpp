@@ -147,7 +147,7 @@ int Record(const RecordRequest& request, Format format) {
     canvas.Brush.Color = clBtnFace;
     std::optional<RaceGrid> grid;
     if (race)
-        grid.emplace(*race, request.scale);
+        grid.emplace(*race, request.scale, request.highlight);
     std::optional<std::size_t> shown;
     // The state whose changes a frame marks; none without --highlight.
     auto marked = [&](std::size_t state) {

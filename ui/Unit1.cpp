@@ -541,6 +541,9 @@ void TForm1::RaceShownData() {
         Application->CreateForm(RaceForm);
         RaceForm->SetPause([this] { return TrackBar1->value(); });
     }
+    // A race starts with the marks as the plot has them.
+    if (!RaceForm->Racing())
+        RaceForm->SetHighlight(m_highlightAction->isChecked());
     RaceForm->Load(m_run.Running() ? m_run.ShownState() : std::span<const std::int32_t>(Values));
     RaceForm->show();
     RaceForm->raise();

@@ -70,6 +70,9 @@ TRaceForm::TRaceForm(QWidget* parent) : TForm(parent) {
     addAction(separator);
     AddAction("Copy", QKeySequence("Ctrl+C"), this, &TRaceForm::CopyGrid);
     AddAction("Save...", QKeySequence("Ctrl+S"), this, &TRaceForm::SaveGrid);
+    m_highlightAction =
+        AddAction("Highlight the step", Qt::Key_H, this, &TRaceForm::HighlightToggled);
+    m_highlightAction->setCheckable(true);
     connect(&m_run, &RunControl::changed, this, &TRaceForm::RunChanged);
     connect(&m_run, &RunControl::positionChanged, this, &TRaceForm::RunPositionChanged);
     connect(&m_run, &RunControl::shownStateChanged, this, &TRaceForm::RunShownStateChanged);
@@ -109,12 +112,30 @@ void TRaceForm::SetMeasure(RaceMeasure measure) {
     ShowTitle();
 }
 
+void TRaceForm::SetHighlight(bool on) {
+    if (on == Highlight())
+        return;
+    m_highlightAction->setChecked(on);
+    HighlightToggled();
+}
+
+bool TRaceForm::Highlight() const {
+    return m_highlightAction->isChecked();
+}
+
+void TRaceForm::HighlightToggled() {
+    // Also while paused, the marks come and go at once.
+    if (m_race)
+        DrawPlots();
+}
+
 void TRaceForm::ApplyOptions(const Options& options) {
     DataSource data(options.shape, options.seed);
     data.Generate(data.RandomShape());
     const int pause = options.speed;
     SetPause([pause] { return pause; });
     SetMeasure(options.raceBy);
+    SetHighlight(options.highlight);
     Load(Values);
     m_endsProgram = true;
     m_startWhenShown = true;
@@ -141,8 +162,11 @@ void TRaceForm::closeEvent(QCloseEvent* event) {
 void TRaceForm::NewRace() {
     m_race.emplace(m_start, m_measure);
     m_replays.clear();
-    for (int racer = 0; racer < RacerCount; ++racer)
+    m_before.clear();
+    for (int racer = 0; racer < RacerCount; ++racer) {
         m_replays.emplace_back(m_race->Log(racer));
+        m_before.emplace_back(m_race->Log(racer));
+    }
     ShowFrame(0);
 }
 
@@ -178,16 +202,25 @@ void TRaceForm::ShowFrame(std::size_t frame) {
     for (int racer = 0; racer < RacerCount; ++racer) {
         const auto index = static_cast<std::size_t>(racer);
         const RacerFrame at = m_race->At(racer, frame);
-        Replay& replay = m_replays[index];
-        replay.MoveTo(at.swaps);
-        TPaintBox& plot = *m_plots[index];
-        DrawPlot(plot.Canvas(), plot.rect(), replay.State());
+        m_replays[index].MoveTo(at.swaps);
+        m_before[index].MoveTo(frame == 0 ? 0 : m_race->At(racer, frame - 1).swaps);
         const QString name = AlgorithmItems()[racer];
         m_names[index]->setText(at.finished ? name + ": " + PlaceName(m_race->Place(racer)) : name);
         m_counts[index]->setText(Count(at.counts.comparisons, "comparison", "comparisons") + ", " +
                                  Count(at.counts.swaps, "swap", "swaps"));
     }
+    DrawPlots();
     emit frameShown(frame);
+}
+
+void TRaceForm::DrawPlots() {
+    // Frame 0 has no frame before it, and nothing moved.
+    const bool marking = Highlight() && m_shownFrame > 0;
+    for (std::size_t index = 0; index < m_plots.size(); ++index) {
+        TPaintBox& plot = *m_plots[index];
+        DrawPlot(plot.Canvas(), plot.rect(), m_replays[index].State(),
+                 marking ? m_before[index].State() : std::span<const std::int32_t>());
+    }
 }
 
 void TRaceForm::ShowTitle() {

@@ -37,6 +37,9 @@ public:
     // What the race is fair by; ignored while a race is under way.
     void SetMeasure(RaceMeasure measure);
     RaceMeasure Measure() const { return m_measure; }
+    // Whether each plot marks the dots its last frame moved, as "Highlight the step" does.
+    void SetHighlight(bool on);
+    bool Highlight() const;
     // The window alone is the program: it races the data the first "Random" would make, at
     // once when shown, at the pause --speed gives, and closing it ends the program.
     void ApplyOptions(const Options& options);
@@ -62,6 +65,7 @@ protected:
 private slots:
     void PauseOrStart();
     void ToggleMeasure();
+    void HighlightToggled();
     void CopyGrid();
     void SaveGrid();
     void RunChanged();
@@ -75,6 +79,9 @@ private:
     // A fresh race on the start data, drawn at its frame 0.
     void NewRace();
     void ShowFrame(std::size_t frame);
+    // Draws each plot's state on screen, with its moves since the frame before marked while
+    // "Highlight the step" is on.
+    void DrawPlots();
     void ShowTitle();
     QString Winner() const;
 
@@ -86,6 +93,8 @@ private:
     RaceMeasure m_measure = RaceMeasure::Comparisons;
     std::optional<Race> m_race;
     std::vector<Replay> m_replays;
+    // Each sort at the frame before the one shown, whose state the marks are counted from.
+    std::vector<Replay> m_before;
     std::size_t m_shownFrame = 0;
 
     RunControl m_run;
@@ -100,6 +109,7 @@ private:
     QAction* m_stepBackAction = nullptr;
     QAction* m_stopAction = nullptr;
     QAction* m_measureAction = nullptr;
+    QAction* m_highlightAction = nullptr;
 };
 
 // The race window, once made: by `sortvis --race`, or by the main window's plot menu.

@@ -2,6 +2,7 @@
 #include "frame_recorder.h"
 #include "options.h"
 #include "paintbox.h"
+#include "plot_values.h"
 #include "qt_test_main.h"
 #include "race_form.h"
 #include "values.h"
@@ -26,6 +27,8 @@ private slots:
     void plotsAtCheckpoints_data();
     void plotsAtCheckpoints();
     void keysPauseStepAndStopAllFour();
+    void marksAreEachPlotsMoves_data();
+    void marksAreEachPlotsMoves();
     void closingEndsTheRaceAtOnce();
     void pictureIsTheWholeGrid();
     void mainWindowRacesTheDataItShows();
@@ -76,6 +79,45 @@ std::array<QLabel*, RacerCount> Names(TRaceForm& form) {
 
 std::array<QLabel*, RacerCount> Counts(TRaceForm& form) {
     return {form.Label5, form.Label6, form.Label7, form.Label8};
+}
+
+std::vector<std::int32_t> StateAt(const Race& race, int racer, std::size_t frame) {
+    Replay replay(race.Log(racer));
+    replay.MoveTo(race.At(racer, frame).swaps);
+    return {replay.State().begin(), replay.State().end()};
+}
+
+// Fails the test unless every plot shows the model's frame with each sort's moves since the
+// frame before marked, or none marked.
+void CompareMarks(TRaceForm& form, const Race& race, std::size_t frame, bool marked) {
+    for (int racer = 0; racer < RacerCount; ++racer) {
+        const std::vector<std::int32_t> before =
+            marked && frame > 0 ? StateAt(race, racer, frame - 1) : std::vector<std::int32_t>{};
+        const QString mismatch =
+            PlotMismatch(Plots(form)[static_cast<std::size_t>(racer)]->grab().toImage(),
+                         StateAt(race, racer, frame), before);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(QString("%1 in frame %2: %3")
+                                                    .arg(AlgorithmItems()[racer])
+                                                    .arg(frame)
+                                                    .arg(mismatch)));
+    }
+}
+
+// The dots of a racer that moved between two frames.
+std::size_t Moved(const Race& race, int racer, std::size_t frame) {
+    const auto now = StateAt(race, racer, frame);
+    const auto before = StateAt(race, racer, frame - 1);
+    std::size_t moved = 0;
+    for (std::size_t i = 0; i < now.size(); ++i)
+        moved += now[i] != before[i];
+    return moved;
+}
+
+QAction* HighlightItem(TRaceForm& form) {
+    for (QAction* action : form.actions())
+        if (action->text() == "Highlight the step")
+            return action;
+    return nullptr;
 }
 
 // What the window must show of each sort in a frame, from the model.
@@ -264,6 +306,86 @@ void RaceWindowTest::keysPauseStepAndStopAllFour() {
     QCOMPARE(frames, (std::vector<std::size_t>{0, 1, 2}));
 }
 
+void RaceWindowTest::marksAreEachPlotsMoves_data() {
+    QTest::addColumn<RaceMeasure>("measure");
+    QTest::addColumn<unsigned>("seed");
+    QTest::newRow("by comparisons") << RaceMeasure::Comparisons << 7u;
+    QTest::newRow("by swaps") << RaceMeasure::Swaps << 8u;
+}
+
+// H marks in each plot the dots whose value differs from the plot's frame before: none at frame
+// 0, none in a finished sort that holds still, a stepped frame's own moves, and a toggle draws
+// at once, also paused.
+void RaceWindowTest::marksAreEachPlotsMoves() {
+    QFETCH(RaceMeasure, measure);
+    QFETCH(unsigned, seed);
+    const auto start = Shuffled(seed);
+    const Race race(start, measure);
+    TRaceForm form;
+    form.SetPause([] { return 10; });
+    form.SetMeasure(measure);
+    form.Load(start);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QAction* item = HighlightItem(form);
+    QVERIFY(item && item->isCheckable() && !item->isChecked());
+    QTest::keyClick(&form, Qt::Key_H);
+    QVERIFY(item->isChecked() && form.Highlight());
+    CompareMarks(form, race, 0, true);
+
+    std::set<std::size_t> checkpoints{1, 2, 3, race.LastFrame()};
+    for (int racer = 0; racer < RacerCount; ++racer)
+        for (std::size_t frame : {race.FinishFrame(racer), race.FinishFrame(racer) + 1})
+            if (frame <= race.LastFrame())
+                checkpoints.insert(frame);
+    std::size_t checked = 0;
+    std::size_t marked = 0;
+    std::size_t stillAfterFinishing = 0;
+    connect(&form, &TRaceForm::frameShown, this, [&](std::size_t frame) {
+        if (!checkpoints.contains(frame))
+            return;
+        CompareMarks(form, race, frame, true);
+        ++checked;
+        for (int racer = 0; racer < RacerCount; ++racer) {
+            marked += Moved(race, racer, frame);
+            stillAfterFinishing += frame > race.FinishFrame(racer);
+        }
+    });
+    form.StartRace();
+    QCOMPARE(checked, checkpoints.size());
+    // Not a test of nothing: dots were marked, and a finished sort was seen holding still.
+    QVERIFY(marked > 0);
+    QVERIFY(stillAfterFinishing > 0);
+    CompareMarks(form, race, race.LastFrame(), true);
+    disconnect(&form, &TRaceForm::frameShown, this, nullptr);
+
+    // Paused at 5: a step back marks frame 4's own moves; H takes the marks away and brings them
+    // back while paused, and the menu's item follows; a step forward marks frame 5's.
+    QStringList wrong;
+    auto check = [&](std::size_t frame, bool marks) {
+        return [&, frame, marks] {
+            if (form.ShownFrame() != frame || item->isChecked() != marks)
+                wrong << QString("at frame %1, marks %2").arg(form.ShownFrame()).arg(marks);
+            CompareMarks(form, race, frame, marks);
+        };
+    };
+    auto key = [&](Qt::Key k) { return [&form, k] { QTest::keyClick(&form, k); }; };
+    KeyScript script({key(Qt::Key_Comma), check(4, true), key(Qt::Key_H), check(4, false),
+                      key(Qt::Key_H), check(4, true), key(Qt::Key_Period), check(5, true),
+                      key(Qt::Key_Escape)});
+    bool paused = false;
+    connect(&form, &TRaceForm::frameShown, this, [&](std::size_t frame) {
+        if (frame == 5 && !paused) {
+            paused = true;
+            QTest::keyClick(&form, Qt::Key_Space);
+            script.Start();
+        }
+    });
+    form.StartRace();
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("; ")));
+    QCOMPARE(form.ShownFrame(), std::size_t{5});
+}
+
 void RaceWindowTest::closingEndsTheRaceAtOnce() {
     TRaceForm form;
     form.SetPause([] { return 10; });
@@ -340,8 +462,14 @@ void RaceWindowTest::mainWindowRacesTheDataItShows() {
     const std::vector<std::int32_t> shown(Values.begin(), Values.end());
     for (TPaintBox* plot : Plots(*RaceForm))
         QVERIFY(Shown(*plot) == shown);
+    QVERIFY(!RaceForm->Highlight());
     RaceForm->close();
     QVERIFY(!RaceForm->isVisible());
+    // Opened again, the race takes the main window's marks as they are now.
+    QTest::keyClick(&main, Qt::Key_H);
+    item->trigger();
+    QVERIFY(RaceForm->Highlight());
+    RaceForm->close();
 
     // In a run: the run pauses, and the race gets the step on the screen.
     main.TrackBar1->setValue(10);
@@ -402,11 +530,13 @@ void RaceWindowTest::commandLine_data() {
         << "sortvis: --start does not go with --race, which starts at once" + see
         << RaceMeasure::Comparisons;
     QTest::newRow("with highlight")
-        << "--race --highlight"
-        << "sortvis: --highlight does not go with --race" + see << RaceMeasure::Comparisons;
+        << "--race --race-by swaps --highlight" << QString() << RaceMeasure::Swaps;
     QTest::newRow("with sound") << "--race --record race.mp4 --sound"
                                 << "sortvis: --sound does not go with --race" + see
                                 << RaceMeasure::Comparisons;
+    QTest::newRow("with sound in the window")
+        << "--race --sound"
+        << "sortvis: --sound does not go with --race" + see << RaceMeasure::Comparisons;
 }
 
 void RaceWindowTest::commandLine() {
@@ -423,6 +553,11 @@ void RaceWindowTest::commandLine() {
     QVERIFY2(parsed.options, qPrintable(parsed.output));
     QVERIFY(parsed.options->race);
     QCOMPARE(parsed.options->raceBy, measure);
+    // The window alone takes the measure and the marks.
+    TRaceForm form;
+    form.ApplyOptions(*parsed.options);
+    QCOMPARE(form.Measure(), measure);
+    QCOMPARE(form.Highlight(), line.contains("--highlight"));
 }
 
 SORTVIS_QTEST_MAIN(RaceWindowTest)

@@ -218,8 +218,25 @@ void TRaceForm::DrawPlots() {
     const bool marking = Highlight() && m_shownFrame > 0;
     for (std::size_t index = 0; index < m_plots.size(); ++index) {
         TPaintBox& plot = *m_plots[index];
-        DrawPlot(plot.Canvas(), plot.rect(), m_replays[index].State(),
-                 marking ? m_before[index].State() : std::span<const std::int32_t>());
+        const std::span<const std::int32_t> values = m_replays[index].State();
+        const std::span<const std::int32_t> before =
+            marking ? m_before[index].State() : std::span<const std::int32_t>();
+        DrawnPlot& drawn = m_drawn[index];
+        QRect changed = plot.rect();
+        // A canvas made anew for another scale holds nothing of the last drawing.
+        if (drawn.ratio == plot.devicePixelRatioF() && drawn.values.size() == values.size()) {
+            changed = ChangedArea(drawn.values, values).Rect();
+            // Marks that go or come recolour dots that stay where they are.
+            if (!drawn.before.empty())
+                changed |= ChangedArea(drawn.before, drawn.values).Rect();
+            if (!before.empty())
+                changed |= ChangedArea(before, values).Rect();
+        }
+        if (!changed.isEmpty())
+            DrawPlot(plot.Canvas(), changed, values, before);
+        drawn.values.assign(values.begin(), values.end());
+        drawn.before.assign(before.begin(), before.end());
+        drawn.ratio = plot.devicePixelRatioF();
     }
 }
 

@@ -95,6 +95,14 @@ private:
     std::vector<Replay> m_replays;
     // Each sort at the frame before the one shown, whose state the marks are counted from.
     std::vector<Replay> m_before;
+    // What each plot's canvas holds, so that a frame redraws only what changed: a finished sort
+    // holds still, and a frame of work moves few dots.
+    struct DrawnPlot {
+        std::vector<std::int32_t> values;
+        std::vector<std::int32_t> before;
+        qreal ratio = 0;
+    };
+    std::array<DrawnPlot, RacerCount> m_drawn;
     std::size_t m_shownFrame = 0;
 
     RunControl m_run;

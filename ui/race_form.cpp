@@ -179,9 +179,7 @@ void TRaceForm::StartRace() {
     m_run.Run("Race", {}, [this] {
         for (std::size_t frame = 1; frame <= m_race->LastFrame(); ++frame) {
             m_run.Record({}, SortCounts{static_cast<std::int64_t>(frame), 0, 0});
-            ShowFrame(frame);
-            if (m_run.Paused() || m_titlePace.Allows(RateLimit::Clock::now()))
-                ShowTitle();
+            ShowFrame(frame, true);
             Application->ProcessMessages();
             // Closing the program ends the race at once, not at its pace.
             if (Application->Terminated())
@@ -194,23 +192,41 @@ void TRaceForm::StartRace() {
     });
     if (Application->Terminated())
         hide();
+    // However the race ended, the counts are those of the frame on screen.
+    ShowCounts();
     ShowTitle();
 }
 
-void TRaceForm::ShowFrame(std::size_t frame) {
+void TRaceForm::ShowFrame(std::size_t frame, bool paced) {
     m_shownFrame = frame;
+    bool finishing = false;
     for (int racer = 0; racer < RacerCount; ++racer) {
         const auto index = static_cast<std::size_t>(racer);
-        const RacerFrame at = m_race->At(racer, frame);
-        m_replays[index].MoveTo(at.swaps);
+        m_replays[index].MoveTo(m_race->At(racer, frame).swaps);
         m_before[index].MoveTo(frame == 0 ? 0 : m_race->At(racer, frame - 1).swaps);
+        finishing |= frame == m_race->FinishFrame(racer);
+    }
+    DrawPlots();
+    // A running race changes its counts and title at a pace the eye can follow: each change of
+    // the eight labels costs more than the four plots. A finish, the end and a paused race show
+    // them at once.
+    if (!paced || finishing || frame == m_race->LastFrame() || m_run.Paused() ||
+        m_titlePace.Allows(RateLimit::Clock::now())) {
+        ShowCounts();
+        ShowTitle();
+    }
+    emit frameShown(frame);
+}
+
+void TRaceForm::ShowCounts() {
+    for (int racer = 0; racer < RacerCount; ++racer) {
+        const auto index = static_cast<std::size_t>(racer);
+        const RacerFrame at = m_race->At(racer, m_shownFrame);
         const QString name = AlgorithmItems()[racer];
         m_names[index]->setText(at.finished ? name + ": " + PlaceName(m_race->Place(racer)) : name);
         m_counts[index]->setText(Count(at.counts.comparisons, "comparison", "comparisons") + ", " +
                                  Count(at.counts.swaps, "swap", "swaps"));
     }
-    DrawPlots();
-    emit frameShown(frame);
 }
 
 void TRaceForm::DrawPlots() {
@@ -285,6 +301,9 @@ void TRaceForm::RunChanged() {
     m_stepBackAction->setEnabled(m_run.CanStepBack());
     m_stopAction->setEnabled(m_run.CanStop());
     m_measureAction->setEnabled(!running);
+    // Paused, the counts held back by the pace are those of the frame on screen.
+    if (m_run.Paused() && m_race)
+        ShowCounts();
 }
 
 void TRaceForm::RunPositionChanged() {

@@ -78,7 +78,10 @@ private:
                        void (Receiver::*handler)());
     // A fresh race on the start data, drawn at its frame 0.
     void NewRace();
-    void ShowFrame(std::size_t frame);
+    // Moves the four to a frame and draws it; `paced` holds the counts and the title back to
+    // their pace, as a running race does.
+    void ShowFrame(std::size_t frame, bool paced = false);
+    void ShowCounts();
     // Draws each plot's state on screen, with its moves since the frame before marked while
     // "Highlight the step" is on.
     void DrawPlots();
@@ -106,7 +109,7 @@ private:
     std::size_t m_shownFrame = 0;
 
     RunControl m_run;
-    // The title follows the frames at a pace the window manager can take.
+    // The title and the counts follow the frames at a pace the window manager can take.
     RateLimit m_titlePace{std::chrono::milliseconds(50)};
     std::function<int()> m_pause = [] { return 30; };
     bool m_endsProgram = false;

@@ -14,6 +14,7 @@
 #include <deque>
 #include <functional>
 #include <numeric>
+#include <optional>
 #include <random>
 #include <set>
 
@@ -142,15 +143,29 @@ Expected ExpectedAt(const Race& race, int racer, std::size_t frame) {
                 count(at.counts.swaps, "swap", "swaps")};
 }
 
-// Fails the test unless every plot and label shows the model's frame.
-void CompareFrame(TRaceForm& form, const Race& race, std::size_t frame) {
+// Fails the test unless every plot and name shows the model's frame, and the counts those of a
+// frame from `countsFrom` to it: a running race holds its counts back to their pace. Without
+// `countsFrom`, the frame's own counts.
+void CompareFrame(TRaceForm& form, const Race& race, std::size_t frame,
+                  std::optional<std::size_t> countsFrom = std::nullopt) {
     for (int racer = 0; racer < RacerCount; ++racer) {
         const auto index = static_cast<std::size_t>(racer);
         const Expected expected = ExpectedAt(race, racer, frame);
         QVERIFY2(Shown(*Plots(form)[index]) == expected.values,
                  qPrintable(QString("%1 in frame %2").arg(expected.name).arg(frame)));
         QCOMPARE(Names(form)[index]->text(), expected.name);
-        QCOMPARE(Counts(form)[index]->text(), expected.counts);
+        if (!countsFrom) {
+            QCOMPARE(Counts(form)[index]->text(), expected.counts);
+            continue;
+        }
+        bool held = false;
+        for (std::size_t earlier = *countsFrom; earlier <= frame; ++earlier)
+            held |= Counts(form)[index]->text() == ExpectedAt(race, racer, earlier).counts;
+        QVERIFY2(held, qPrintable(QString("%1 in frame %2 counts %3, of no frame since %4")
+                                      .arg(expected.name)
+                                      .arg(frame)
+                                      .arg(Counts(form)[index]->text())
+                                      .arg(*countsFrom)));
     }
 }
 
@@ -229,10 +244,18 @@ void RaceWindowTest::plotsAtCheckpoints() {
     }
     std::vector<std::size_t> frames;
     std::size_t checked = 0;
+    // The first frame, a sort's finish and the last show their counts at once; between them
+    // the counts keep their pace.
+    std::size_t exact = 0;
     connect(&form, &TRaceForm::frameShown, this, [&](std::size_t frame) {
         frames.push_back(frame);
+        bool finishing = false;
+        for (int racer = 0; racer < RacerCount; ++racer)
+            finishing |= frame == race.FinishFrame(racer);
+        if (frame <= 1 || finishing || frame == race.LastFrame())
+            exact = frame;
         if (frame != 0 && checkpoints.contains(frame) && frame <= race.LastFrame()) {
-            CompareFrame(form, race, frame);
+            CompareFrame(form, race, frame, exact);
             ++checked;
         }
     });
@@ -265,12 +288,15 @@ void RaceWindowTest::keysPauseStepAndStopAllFour() {
     std::vector<std::size_t> frames;
     QStringList titles;
     auto key = [&](Qt::Key k) { return [&form, k] { QTest::keyClick(&form, k); }; };
-    KeyScript script({key(Qt::Key_Period), key(Qt::Key_Comma), key(Qt::Key_Comma),
-                      key(Qt::Key_Period), [&] { titles << form.windowTitle(); },
-                      key(Qt::Key_Escape)});
+    // Paused, the counts held back by their pace are the frame's own at once.
+    KeyScript script({[&] { CompareFrame(form, race, 5); }, key(Qt::Key_Period), key(Qt::Key_Comma),
+                      key(Qt::Key_Comma), key(Qt::Key_Period),
+                      [&] { titles << form.windowTitle(); }, key(Qt::Key_Escape)});
     connect(&form, &TRaceForm::frameShown, this, [&](std::size_t frame) {
         frames.push_back(frame);
-        CompareFrame(form, race, frame);
+        // Running, from frame 1 on the counts keep their pace; paused, each step shows its own.
+        CompareFrame(form, race, frame,
+                     frames.size() <= 6 ? std::min<std::size_t>(frame, 1) : frame);
         if (frame == 5 && frames.size() == 6) {
             QTest::keyClick(&form, Qt::Key_Space);
             script.Start();
@@ -304,6 +330,8 @@ void RaceWindowTest::keysPauseStepAndStopAllFour() {
     });
     QTest::keyClick(&form, Qt::Key_Space);
     QCOMPARE(frames, (std::vector<std::size_t>{0, 1, 2}));
+    // Stopped at its pace, the race shows the counts of the frame it stopped on.
+    CompareFrame(form, race, 2);
 }
 
 void RaceWindowTest::marksAreEachPlotsMoves_data() {

@@ -137,7 +137,13 @@ bool Mp4Writer::OpenSound(QString* error) {
     m_sound->time_base = {1, SoundRate};
     if (m_format->oformat->flags & AVFMT_GLOBALHEADER)
         m_sound->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    if (Fail(avcodec_open2(m_sound, codec, nullptr), error) ||
+    // The fast coder: on these plain tones the default one's search added half the picture's
+    // encoding time again, for nothing audible at this rate.
+    AVDictionary* coding = nullptr;
+    av_dict_set(&coding, "aac_coder", "fast", 0);
+    const int opened = avcodec_open2(m_sound, codec, &coding);
+    av_dict_free(&coding);
+    if (Fail(opened, error) ||
         Fail(avcodec_parameters_from_context(m_soundStream->codecpar, m_sound), error))
         return false;
     m_soundStream->time_base = {1, SoundRate};

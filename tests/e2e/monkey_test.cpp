@@ -34,6 +34,10 @@ public:
             Act();
             Check();
         }
+        // On a busy machine the random input may see no run to its end; then one more run,
+        // left alone, shows that the checks of a run's end work.
+        if (m_runsEnded == 0 && m_faults.empty())
+            WatchOneRun();
         if (m_app && m_app->process.Running())
             Close();
     }
@@ -79,6 +83,25 @@ private:
             }
         }
         app.TakeRunningReferences();
+    }
+
+    void WatchOneRun() {
+        if (m_app->process.Running())
+            Close();
+        StartProgram();
+        App& app = *m_app;
+        app.ClickCentre(RandomButton);
+        app.WaitForPlot([](const Perm&) { return true; }, 20s);
+        const auto deadline = Clock::now() + 180s;
+        auto clicked = Clock::time_point{};
+        while (m_runsEnded == 0 && m_faults.empty() && Clock::now() < deadline) {
+            // "Start" may still have been off when clicked.
+            if (!m_inRun && Clock::now() - clicked > 10s) {
+                app.ClickCentre(StartButton);
+                clicked = Clock::now();
+            }
+            Check();
+        }
     }
 
     // Escape stops a run: one may be stopped off the diagonal until the controls are seen out

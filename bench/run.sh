@@ -77,6 +77,33 @@ for c in "bubble 30 gif 2" "shaker 30 gif 2" "selection 30 gif 2" "quick 30 gif 
     done
     echo
 done
+
+# The race of the four recorded, whole command included; a program without --race fails here.
+echo
+echo "== Recording the race with each program's --record, in turn (ms, bytes)"
+printf '%-14s %5s %6s %5s' measure pause format scale
+for entry in $programs; do
+    case $entry in *=*) label=${entry%%=*} ;; *) label=before ;; esac
+    printf ' %12s %10s' "$label ms" bytes
+done
+echo
+for c in "comparisons 30 gif 1" "comparisons 30 mp4 1" "swaps 30 gif 1" "swaps 30 mp4 1"; do
+    set -- $c
+    printf '%-14s %5s %6s %5s' "$1" "$2" "$3" "$4"
+    for entry in $programs; do
+        file="$WORK/race.$3"
+        start=$(date +%s%N)
+        if "${entry#*=}" --record "$file" --race --race-by "$1" --speed "$2" --scale "$4" \
+            --seed 7 >/dev/null 2>&1; then
+            end=$(date +%s%N)
+            printf ' %12d %10d' $(((end - start) / 1000000)) "$(stat -c %s "$file")"
+        else
+            printf ' %12s %10s' failed -
+        fi
+        rm -f "$file"
+    done
+    echo
+done
 set -- ${programs% after=*}
 
 echo

@@ -5,6 +5,7 @@
 #include "options.h"
 #include "plot.h"
 #include "plot_picture.h"
+#include "program_window.h"
 #include "race_form.h"
 #include "sleep.h"
 #include "sorts.h"
@@ -17,7 +18,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMenu>
@@ -46,15 +46,7 @@ std::span<std::int32_t> UpTo(std::span<std::int32_t> a, int high) {
 
 TForm1::TForm1(QWidget* parent) : TForm(parent), m_costsPace(CostsInterval) {
     setupUi(this);
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setFixedSize(size());
-    // The form file keeps only the size of a top-level window, not its place.
-    MoveOnScreen({317, 145});
-    QIcon icon;
-    icon.addFile(":/icons/sortvis-48.png");
-    icon.addFile(":/icons/sortvis-256.png");
-    setWindowIcon(icon);
+    SetUpProgramWindow(*this);
     m_restingCaption = windowTitle();
     BitBtn1->setFocus();
     // The selector's list, which a screen reader reads out when it opens, bears its name too.
@@ -129,12 +121,7 @@ TForm1::TForm1(QWidget* parent) : TForm(parent), m_costsPace(CostsInterval) {
 template <class Receiver>
 QAction* TForm1::AddPlotAction(const QString& text, const QKeySequence& shortcut,
                                Receiver* receiver, void (Receiver::*handler)()) {
-    auto* action = new QAction(text, PaintBox1);
-    action->setShortcut(shortcut);
-    action->setShortcutContext(Qt::WindowShortcut);
-    connect(action, &QAction::triggered, receiver, handler);
-    PaintBox1->addAction(action);
-    return action;
+    return AddWindowAction(PaintBox1, text, shortcut, receiver, handler);
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {

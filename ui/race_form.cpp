@@ -6,13 +6,13 @@
 #include "paintbox.h"
 #include "plot.h"
 #include "plot_picture.h"
+#include "program_window.h"
 #include "sleep.h"
 #include "values.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QFileDialog>
-#include <QIcon>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPainter>
@@ -39,14 +39,7 @@ QString MeasureName(RaceMeasure measure) {
 
 TRaceForm::TRaceForm(QWidget* parent) : TForm(parent) {
     setupUi(this);
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setFixedSize(size());
-    MoveOnScreen({317, 145});
-    QIcon icon;
-    icon.addFile(":/icons/sortvis-48.png");
-    icon.addFile(":/icons/sortvis-256.png");
-    setWindowIcon(icon);
+    SetUpProgramWindow(*this);
     m_plots = {PaintBox1, PaintBox2, PaintBox3, PaintBox4};
     m_names = {Label1, Label2, Label3, Label4};
     m_counts = {Label5, Label6, Label7, Label8};
@@ -55,40 +48,30 @@ TRaceForm::TRaceForm(QWidget* parent) : TForm(parent) {
 
     // The main window's keys, for all four at once, listed first in the window's menu.
     setContextMenuPolicy(Qt::ActionsContextMenu);
-    m_pauseAction = AddAction("Start", Qt::Key_Space, this, &TRaceForm::PauseOrStart);
+    m_pauseAction = AddWindowAction(this, "Start", Qt::Key_Space, this, &TRaceForm::PauseOrStart);
     m_stepForwardAction =
-        AddAction("Step forward", Qt::Key_Period, &m_run, &RunControl::StepForward);
-    m_stepBackAction = AddAction("Step back", Qt::Key_Comma, &m_run, &RunControl::StepBack);
-    m_stopAction = AddAction("Stop", Qt::Key_Escape, &m_run, &RunControl::Stop);
+        AddWindowAction(this, "Step forward", Qt::Key_Period, &m_run, &RunControl::StepForward);
+    m_stepBackAction =
+        AddWindowAction(this, "Step back", Qt::Key_Comma, &m_run, &RunControl::StepBack);
+    m_stopAction = AddWindowAction(this, "Stop", Qt::Key_Escape, &m_run, &RunControl::Stop);
     auto* separator = new QAction(this);
     separator->setSeparator(true);
     addAction(separator);
-    m_measureAction = AddAction("Race by swaps", {}, this, &TRaceForm::ToggleMeasure);
+    m_measureAction = AddWindowAction(this, "Race by swaps", {}, this, &TRaceForm::ToggleMeasure);
     m_measureAction->setCheckable(true);
     separator = new QAction(this);
     separator->setSeparator(true);
     addAction(separator);
-    AddAction("Copy", QKeySequence("Ctrl+C"), this, &TRaceForm::CopyGrid);
-    AddAction("Save...", QKeySequence("Ctrl+S"), this, &TRaceForm::SaveGrid);
+    AddWindowAction(this, "Copy", QKeySequence("Ctrl+C"), this, &TRaceForm::CopyGrid);
+    AddWindowAction(this, "Save...", QKeySequence("Ctrl+S"), this, &TRaceForm::SaveGrid);
     m_highlightAction =
-        AddAction("Highlight the step", Qt::Key_H, this, &TRaceForm::HighlightToggled);
+        AddWindowAction(this, "Highlight the step", Qt::Key_H, this, &TRaceForm::HighlightToggled);
     m_highlightAction->setCheckable(true);
     connect(&m_run, &RunControl::changed, this, &TRaceForm::RunChanged);
     connect(&m_run, &RunControl::positionChanged, this, &TRaceForm::RunPositionChanged);
     connect(&m_run, &RunControl::shownStateChanged, this, &TRaceForm::RunShownStateChanged);
     RunChanged();
     ShowTitle();
-}
-
-template <class Receiver>
-QAction* TRaceForm::AddAction(const QString& text, const QKeySequence& shortcut, Receiver* receiver,
-                              void (Receiver::*handler)()) {
-    auto* action = new QAction(text, this);
-    action->setShortcut(shortcut);
-    action->setShortcutContext(Qt::WindowShortcut);
-    connect(action, &QAction::triggered, receiver, handler);
-    addAction(action);
-    return action;
 }
 
 void TRaceForm::Load(std::span<const std::int32_t> start) {

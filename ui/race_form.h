@@ -73,9 +73,6 @@ private slots:
     void RunShownStateChanged();
 
 private:
-    template <class Receiver>
-    QAction* AddAction(const QString& text, const QKeySequence& shortcut, Receiver* receiver,
-                       void (Receiver::*handler)());
     // A fresh race on the start data, drawn at its frame 0.
     void NewRace();
     // Moves the four to a frame and draws it; `paced` holds the counts and the title back to

@@ -36,6 +36,11 @@ public:
     bool Finish(QString* error);
 
     static constexpr int SoundRate = 48000;
+    // The loudest sample the sound track is given: -6 dBFS, 3 dB below the window's sound.
+    // The AAC coder's error adds to the peak: decoded, a step of close tones given -3 dBFS rose
+    // by up to 0.11 of full scale with the default coder, 0.05 with the fast one. With this
+    // headroom the decoded track stays under -3 dBFS with either.
+    static constexpr float SoundPeak = 0.5012f;
 
 private:
     bool OpenSound(QString* error);

@@ -104,7 +104,7 @@ std::vector<float> SoundOf(const RecordRequest& request) {
     SortMeter meter([&](const SortCounts&) { log.EndStep(); });
     meter.Observe(&log);
     SortByItem(request.algorithm, values, meter);
-    return RunSound(log, StartHoldMs, request.pause, FinalHoldMs);
+    return RunSound(log, StartHoldMs, request.pause, FinalHoldMs, Mp4Writer::SoundPeak);
 }
 
 bool IsValueRange(const std::array<std::int32_t, ValueCount>& values) {

@@ -62,7 +62,7 @@ std::vector<float> StepSynth::Render(std::span<const Comparison> comparisons, st
         peak = std::max(peak, std::abs(sample));
     if (peak <= 0.0)
         return out;
-    const double gain = PeakLevel / peak;
+    const double gain = m_peak / peak;
     for (std::size_t n = 0; n < samples; ++n)
         out[n] = static_cast<float>(m_mix[n] * gain);
     return out;

@@ -20,7 +20,7 @@ class StepSynth {
 public:
     static constexpr int SampleRate = 48000;
     static constexpr int SamplesPerMs = SampleRate / 1000;
-    // The loudest sample of any step: -3 dBFS.
+    // The loudest sample of any step, unless asked for less: -3 dBFS.
     static constexpr float PeakLevel = 0.7071f;
     // A tone is never shorter than this, however dense the step, unless the step is shorter.
     static constexpr std::size_t ShortestTone = SampleRate / 1000;
@@ -28,12 +28,17 @@ public:
     // The pitch of a value, rising along a square law from 120 Hz at 0 to 1,320 Hz at 299.
     static double Frequency(int value);
 
+    // A caller whose output adds to the samples' peak, such as a lossy coder, asks for less.
+    explicit StepSynth(float peak = PeakLevel) : m_peak(peak) {}
+    float Peak() const { return m_peak; }
+
     // The sound of one step lasting `samples`: each tone a sine under a raised-cosine envelope,
     // starting and ending at zero, all within the step. The gain follows the mix's peak, so
-    // that every step that compared anything peaks at PeakLevel; no comparison is silence.
+    // that every step that compared anything peaks at Peak(); no comparison is silence.
     std::vector<float> Render(std::span<const Comparison> comparisons, std::size_t samples);
 
 private:
+    float m_peak;
     std::vector<float> m_envelope;
     std::vector<double> m_mix;
 };

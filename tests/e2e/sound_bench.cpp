@@ -1,9 +1,11 @@
 // Figures of the window's sound, through a PulseAudio server of its own (see sound_server.h):
-// the delay from a frame's appearing on the screen to its sound on the sink's monitor, over
-// steps taken one at a time with "Step forward", and the program's processor time per step of
-// a run at 10 ms with sound and without.
+// the delay from a frame's appearing on the screen (the X server's DAMAGE event for the plot)
+// to the moment the null sink's clock plays its first loud sample, over steps taken one at a
+// time with "Step forward", and the program's processor time per step of a run at 10 ms with
+// sound and without.
 
 #include "app.h"
+#include "damage_watch.h"
 #include "sound_server.h"
 
 #include <X11/keysym.h>
@@ -46,7 +48,8 @@ int main() {
     XSession x;
 
     // Delay: paused at the slowest pace, one step forward at a time.
-    std::vector<double> delays;
+    std::vector<double> delays, fromCame, bracket, seenAfter;
+    int unseen = 0;
     {
         App app(x, ProgramPath(), {"--sound", "--start", "--algorithm", "bubble", "--speed", "50"},
                 sound.Env());
@@ -54,18 +57,30 @@ int main() {
         Pause(300ms);
         x.Key(XK_space);
         Pause(500ms);
-        for (int i = 0; i < 40; ++i) {
+        DamageWatch damage(app.window);
+        for (int i = 0; i < 60; ++i) {
             const PlotReading before = app.Plot();
             const auto asked = Clock::now();
             x.Key(XK_period);
             app.WaitForPlot([&](const Perm& p) { return p != before.values; }, 5s);
-            const auto shown = Clock::now();
+            const auto seen = Clock::now();
             Pause(400ms);
             if (!sound.Reach(asked + 400ms))
                 break;
-            if (const auto onset = sound.Onset(asked - 100ms, asked + 400ms, 0.05))
-                delays.push_back(Ms(*onset - shown));
+            const auto shown = damage.FirstAfter(asked, PlotArea);
+            const auto onset = sound.Onset(asked - 100ms, asked + 400ms, 0.05);
+            if (shown && onset) {
+                delays.push_back(Ms(*onset - shown->stamped));
+                fromCame.push_back(Ms(*onset - shown->came));
+                bracket.push_back(Ms(shown->came - shown->stamped));
+                seenAfter.push_back(Ms(seen - shown->came));
+            } else {
+                ++unseen;
+            }
         }
+        std::printf("sink latency (the null sink renders this far ahead; the clock corrects "
+                    "it): %.2f ms\n",
+                    sound.SinkLatencyMs());
         // What the server itself says of the stream's latency: its buffer and the sink's.
         const std::string command = "env PULSE_SERVER=" + sound.Address() +
                                     " pactl list sink-inputs | grep -E 'Latency|application.name'";
@@ -78,11 +93,21 @@ int main() {
         Close(app);
     }
     std::sort(delays.begin(), delays.end());
-    if (!delays.empty())
-        std::printf("frame seen to sound on the monitor, %zu steps forward: median %.1f ms, 95th percentile %.1f ms, "
-                    "least %.1f ms, most %.1f ms\n",
-                    delays.size(), delays[delays.size() / 2], delays[delays.size() * 95 / 100],
-                    delays.front(), delays.back());
+    const auto figures = [](const char* what, const std::vector<double>& values) {
+        if (!values.empty())
+            std::printf(
+                "%s: median %.1f ms, 95th percentile %.1f ms, least %.1f ms, most %.1f ms\n", what,
+                Median(values), Percentile(values, 95),
+                *std::min_element(values.begin(), values.end()),
+                *std::max_element(values.begin(), values.end()));
+    };
+    std::printf("%zu steps forward, %d not measured\n", delays.size(), unseen);
+    // The frame appeared between the server's stamp and the event's coming: the first figure
+    // is the longest the delay can be, the second the shortest.
+    figures("frame on the screen (the X server's stamp) to its sound", delays);
+    figures("frame on the screen (its DAMAGE event here) to its sound", fromCame);
+    figures("the DAMAGE event came after its stamp", bracket);
+    figures("the screen capture saw the frame after its DAMAGE event", seenAfter);
 
     // Processor time: a whole bubble run at 10 ms, three of each in turn, the medians.
     std::vector<double> with, without;

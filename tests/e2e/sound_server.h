@@ -8,6 +8,8 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -21,7 +23,8 @@
 inline constexpr int Rate = 48000;
 
 // A PulseAudio server in a private runtime folder, with one null sink kept running by a silent
-// stream, and a recording of that sink's monitor with the wall-clock time of each sample.
+// stream, and a recording of that sink's monitor with the wall-clock time of each sample: the
+// time the null sink's clock plays it at, as a sound card would.
 class SoundServer {
 public:
     SoundServer() {
@@ -44,7 +47,7 @@ public:
                            {"-c", "exec pacat -p --raw --rate=48000 --channels=1 < /dev/zero"});
         const std::string command = "env PULSE_SERVER=" + Address() +
                                     " parec -d out.monitor --raw --format=s16le --channels=1"
-                                    " --rate=48000 --latency-msec=10";
+                                    " --rate=48000 --latency-msec=1";
         m_parec = popen(command.c_str(), "r");
         m_reader = std::thread([this] { Read(); });
         // parec's first samples take a while; the program starts after them.
@@ -53,6 +56,14 @@ public:
             Pause(std::chrono::milliseconds(10));
         if (Samples() == 0)
             throw std::runtime_error("no samples from the monitor");
+        // The recording's 1 ms asks the sink for the least latency of all its streams, so it
+        // stays the same while the program plays.
+        const double ahead = SinkLatencyMs();
+        if (ahead < 0)
+            throw std::runtime_error("the sink tells no latency");
+        const std::lock_guard lock(m_lock);
+        m_ahead = std::chrono::duration_cast<Clock::duration>(
+            std::chrono::duration<double, std::milli>(ahead));
     }
     ~SoundServer() {
         m_stop = true;
@@ -67,6 +78,21 @@ public:
     SoundServer& operator=(const SoundServer&) = delete;
 
     std::string Address() const { return "unix:" + m_dir + "/pulse/native"; }
+    // The latency the null sink renders ahead of its clock with, as the server configured it;
+    // -1 when the server does not say.
+    double SinkLatencyMs() const {
+        const std::string command = "env PULSE_SERVER=" + Address() + " pactl list sinks";
+        FILE* pactl = popen(command.c_str(), "r");
+        if (!pactl)
+            return -1;
+        double ms = -1;
+        char line[256];
+        while (std::fgets(line, sizeof line, pactl))
+            if (const char* at = std::strstr(line, "configured "))
+                ms = std::atof(at + std::strlen("configured ")) / 1000.0;
+        pclose(pactl);
+        return ms;
+    }
     // What the program's environment needs to find the server.
     std::vector<std::string> Env() const { return m_env; }
     void Kill() {
@@ -97,8 +123,9 @@ public:
         const long b = std::min(Index(to), static_cast<long>(m_samples.size()));
         for (long i = std::max(Index(from), 0L); i < b; ++i)
             if (std::abs(m_samples[static_cast<std::size_t>(i)]) > level * 32768)
-                return m_origin + std::chrono::duration_cast<Clock::duration>(
-                                      std::chrono::duration<double>(static_cast<double>(i) / Rate));
+                return m_origin + m_ahead +
+                       std::chrono::duration_cast<Clock::duration>(
+                           std::chrono::duration<double>(static_cast<double>(i) / Rate));
         return std::nullopt;
     }
     // Waits until the recording reaches `t`.
@@ -118,23 +145,38 @@ public:
 private:
     long Index(Clock::time_point t) const {
         return static_cast<long>(
-            std::floor(std::chrono::duration<double>(t - m_origin).count() * Rate));
+            std::floor(std::chrono::duration<double>(t - m_origin - m_ahead).count() * Rate));
     }
-    // Each sample's time: the earliest that every chunk's arrival allows, so that a late read
-    // never makes the sound seem late.
+    // The null sink renders a block up to its latency ahead of its clock, and the monitor has it
+    // then: a sample comes at the earliest its latency before it plays, and later by the way to
+    // this thread. So the earliest origin that every chunk's arrival allows, shifted by the
+    // latency, places each sample at its play time, or late by the quickest chunk's way here.
     void Read() {
-        std::int16_t buffer[480];
+        const int fd = fileno(m_parec);
+        char buffer[4096];
+        std::size_t odd = 0;
         while (!m_stop) {
-            const std::size_t got = fread(buffer, sizeof buffer[0], std::size(buffer), m_parec);
-            if (got == 0)
+            // Whatever has come, so that each chunk is taken at its own arrival.
+            const ssize_t got = read(fd, buffer + odd, sizeof buffer - odd);
+            if (got <= 0)
                 break;
             const auto now = Clock::now();
+            const std::size_t bytes = odd + static_cast<std::size_t>(got);
+            const std::size_t whole = bytes / sizeof(std::int16_t);
             const std::lock_guard lock(m_lock);
-            m_samples.insert(m_samples.end(), buffer, buffer + got);
+            const bool first = m_samples.empty();
+            for (std::size_t n = 0; n < whole; ++n) {
+                std::int16_t sample;
+                std::memcpy(&sample, buffer + n * sizeof sample, sizeof sample);
+                m_samples.push_back(sample);
+            }
+            odd = bytes % sizeof(std::int16_t);
+            if (odd)
+                buffer[0] = buffer[bytes - 1];
             const auto origin =
                 now - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
                           static_cast<double>(m_samples.size()) / Rate));
-            if (m_samples.size() == got || origin < m_origin)
+            if (whole > 0 && (first || origin < m_origin))
                 m_origin = origin;
         }
     }
@@ -148,5 +190,6 @@ private:
     std::mutex m_lock;
     std::vector<std::int16_t> m_samples;
     Clock::time_point m_origin;
+    Clock::duration m_ahead{};
 };
 

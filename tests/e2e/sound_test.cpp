@@ -3,6 +3,7 @@
 // after "Step forward", and what a missing or lost server does to the program.
 
 #include "app.h"
+#include "damage_watch.h"
 #include "sound_server.h"
 
 #include <X11/keysym.h>
@@ -76,24 +77,34 @@ TEST(LiveSound, FollowsTheRunAndItsKeys) {
     ASSERT_TRUE(sound.Reach(paused + 1000ms));
     EXPECT_LT(sound.Loudest(paused + 300ms, paused + 1000ms), Quiet) << "sound while paused";
 
-    // One step forward: that step's sound, once, within the output's latency of its frame.
-    const PlotReading before = app.Plot();
-    x.Key(XK_period);
-    const auto asked = Clock::now();
-    const PlotReading after =
-        app.WaitForPlot([&](const Perm& p) { return p != before.values; }, 5s);
-    const auto shown = Clock::now();
-    ASSERT_NE(after.values, before.values) << "the step did not show";
-    Pause(1000ms);
-    ASSERT_TRUE(sound.Reach(asked + 1000ms));
-    const auto onset = sound.Onset(asked - 100ms, asked + 1000ms, Heard);
-    ASSERT_TRUE(onset.has_value()) << "the step forward was not heard";
-    // The frame was seen at most at `shown`; the sound follows it by the output's latency. The
-    // null sink renders a block ahead of its time, so the monitor may hear a sound up to one
-    // block, some tens of milliseconds, before it would leave a real card.
-    EXPECT_GT(Ms(*onset - asked), -50.0) << "sound before the key";
-    EXPECT_LT(Ms(*onset - shown), 150.0) << "sound long after the frame";
-    EXPECT_LT(sound.Loudest(*onset + 200ms, asked + 1000ms), Quiet) << "the step sounded on";
+    // Steps forward, one at a time: each step's sound, once, within the output's latency of its
+    // frame. The frame appeared between the server's stamp and the event's coming, and the
+    // sound is placed at its play time to within a millisecond (sound_server.h). The output's
+    // latency is its 20 ms buffer, the 5 ms tick that tops it up and the sink's 1 ms; 40 ms
+    // leaves 14 ms for a loaded machine. A busy moment can hold one step's sound back further,
+    // so the bound is on the middle of five.
+    DamageWatch damage(app.window);
+    std::vector<double> delays;
+    for (int step = 0; step < 5; ++step) {
+        SCOPED_TRACE("step forward " + std::to_string(step + 1));
+        const PlotReading before = app.Plot();
+        const auto asked = Clock::now();
+        x.Key(XK_period);
+        const PlotReading after =
+            app.WaitForPlot([&](const Perm& p) { return p != before.values; }, 5s);
+        ASSERT_NE(after.values, before.values) << "the step did not show";
+        Pause(600ms);
+        ASSERT_TRUE(sound.Reach(asked + 600ms));
+        const auto shown = damage.FirstAfter(asked, PlotArea);
+        ASSERT_TRUE(shown.has_value()) << "no change of the plot reached the X server";
+        const auto onset = sound.Onset(asked - 100ms, asked + 600ms, Heard);
+        ASSERT_TRUE(onset.has_value()) << "the step forward was not heard";
+        EXPECT_GT(Ms(*onset - asked), 0.0) << "sound before the key";
+        EXPECT_LT(sound.Loudest(*onset + 200ms, asked + 600ms), Quiet) << "the step sounded on";
+        delays.push_back(Ms(*onset - shown->stamped));
+    }
+    std::sort(delays.begin(), delays.end());
+    EXPECT_LT(delays[2], 40.0) << "frame to sound: " << delays[0] << " to " << delays[4] << " ms";
 
     // Resumed, then stopped: silence within one pause.
     x.Key(XK_space);

@@ -1,5 +1,6 @@
 #include "colors.h"
 #include "gif_writer.h"
+#include "mp4_reader.h"
 #include "options.h"
 #include "permutation.h"
 #include "qt_test_main.h"
@@ -22,11 +23,6 @@
 #include <filesystem>
 #include <sys/stat.h>
 #include <vector>
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-}
 
 namespace {
 
@@ -112,46 +108,22 @@ struct DecodedVideo {
 
 DecodedVideo Decode(const QString& path) {
     DecodedVideo video;
-    AVFormatContext* format = nullptr;
-    if (avformat_open_input(&format, QFile::encodeName(path).constData(), nullptr, nullptr) < 0) {
-        video.error = "cannot open";
-        return video;
-    }
-    avformat_find_stream_info(format, nullptr);
-    const int index = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    AVStream* stream = format->streams[index];
-    const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
-    AVCodecContext* decoder = avcodec_alloc_context3(codec);
-    avcodec_parameters_to_context(decoder, stream->codecpar);
-    avcodec_open2(decoder, codec, nullptr);
-    if (stream->duration != AV_NOPTS_VALUE)
-        video.lengthMs = av_rescale_q(stream->duration, stream->time_base, {1, 1000});
-    if (decoder->pix_fmt != AV_PIX_FMT_YUV420P)
-        video.error = "not YUV 4:2:0";
-    AVPacket* packet = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
-    auto receive = [&] {
-        while (avcodec_receive_frame(decoder, frame) == 0) {
-            video.startMs.push_back(
-                av_rescale_q(frame->best_effort_timestamp, stream->time_base, {1, 1000}));
-            QImage luma(frame->width, frame->height, QImage::Format_Grayscale8);
-            for (int y = 0; y < frame->height; ++y)
-                std::memcpy(luma.scanLine(y), frame->data[0] + y * frame->linesize[0],
-                            static_cast<std::size_t>(frame->width));
+    Mp4Lengths lengths;
+    video.error = DecodeMp4(
+        path, AVMEDIA_TYPE_VIDEO,
+        [&](const AVCodecContext& decoder, AVRational timeBase, const AVFrame& frame) {
+            if (decoder.pix_fmt != AV_PIX_FMT_YUV420P)
+                video.error = "not YUV 4:2:0";
+            video.startMs.push_back(av_rescale_q(frame.best_effort_timestamp, timeBase, {1, 1000}));
+            QImage luma(frame.width, frame.height, QImage::Format_Grayscale8);
+            for (int y = 0; y < frame.height; ++y)
+                std::memcpy(luma.scanLine(y), frame.data[0] + y * frame.linesize[0],
+                            static_cast<std::size_t>(frame.width));
             video.luma.push_back(luma);
-        }
-    };
-    while (av_read_frame(format, packet) >= 0) {
-        if (packet->stream_index == index && avcodec_send_packet(decoder, packet) >= 0)
-            receive();
-        av_packet_unref(packet);
-    }
-    avcodec_send_packet(decoder, nullptr);
-    receive();
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    avcodec_free_context(&decoder);
-    avformat_close_input(&format);
+        },
+        &lengths);
+    if (lengths.video != AV_NOPTS_VALUE)
+        video.lengthMs = av_rescale_q(lengths.video, lengths.videoBase, {1, 1000});
     return video;
 }
 

@@ -1,4 +1,6 @@
 #include "comparison_log.h"
+#include "mp4_reader.h"
+#include "mp4_writer.h"
 #include "permutation.h"
 #include "qt_test_main.h"
 #include "record.h"
@@ -10,11 +12,6 @@
 #include <algorithm>
 #include <cmath>
 #include <vector>
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-}
 
 namespace {
 
@@ -31,49 +28,23 @@ struct DecodedSound {
 
 DecodedSound DecodeSound(const QString& path) {
     DecodedSound sound;
-    AVFormatContext* format = nullptr;
-    if (avformat_open_input(&format, QFile::encodeName(path).constData(), nullptr, nullptr) < 0)
-        return sound;
-    avformat_find_stream_info(format, nullptr);
-    const int video = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    if (video >= 0)
-        sound.videoSeconds = static_cast<double>(format->streams[video]->duration) *
-                             av_q2d(format->streams[video]->time_base);
-    const int index = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-    if (index < 0) {
-        avformat_close_input(&format);
-        return sound;
-    }
-    sound.present = true;
-    AVStream* stream = format->streams[index];
-    sound.soundSeconds = static_cast<double>(stream->duration) * av_q2d(stream->time_base);
-    const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
-    sound.codec = codec->name;
-    AVCodecContext* decoder = avcodec_alloc_context3(codec);
-    avcodec_parameters_to_context(decoder, stream->codecpar);
-    avcodec_open2(decoder, codec, nullptr);
-    sound.rate = decoder->sample_rate;
-    sound.channels = decoder->ch_layout.nb_channels;
-    AVPacket* packet = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
-    auto receive = [&] {
-        while (avcodec_receive_frame(decoder, frame) == 0) {
-            const auto* data = reinterpret_cast<const float*>(frame->extended_data[0]);
-            if (frame->format == AV_SAMPLE_FMT_FLTP)
-                sound.samples.insert(sound.samples.end(), data, data + frame->nb_samples);
-        }
-    };
-    while (av_read_frame(format, packet) >= 0) {
-        if (packet->stream_index == index && avcodec_send_packet(decoder, packet) >= 0)
-            receive();
-        av_packet_unref(packet);
-    }
-    avcodec_send_packet(decoder, nullptr);
-    receive();
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    avcodec_free_context(&decoder);
-    avformat_close_input(&format);
+    Mp4Lengths lengths;
+    const QString error = DecodeMp4(
+        path, AVMEDIA_TYPE_AUDIO,
+        [&](const AVCodecContext& decoder, AVRational, const AVFrame& frame) {
+            sound.codec = decoder.codec->name;
+            sound.rate = decoder.sample_rate;
+            sound.channels = decoder.ch_layout.nb_channels;
+            const auto* data = reinterpret_cast<const float*>(frame.extended_data[0]);
+            if (frame.format == AV_SAMPLE_FMT_FLTP)
+                sound.samples.insert(sound.samples.end(), data, data + frame.nb_samples);
+        },
+        &lengths);
+    sound.present = error.isEmpty();
+    if (lengths.video != AV_NOPTS_VALUE)
+        sound.videoSeconds = static_cast<double>(lengths.video) * av_q2d(lengths.videoBase);
+    if (lengths.sound != AV_NOPTS_VALUE)
+        sound.soundSeconds = static_cast<double>(lengths.sound) * av_q2d(lengths.soundBase);
     return sound;
 }
 
@@ -119,25 +90,31 @@ void SoundTrackTest::mp4CarriesTheStepsSound_data() {
     QTest::addColumn<int>("algorithm");
     QTest::addColumn<int>("pause");
     QTest::addColumn<int>("scale");
-    QTest::newRow("QuickSort at 30 ms, scale 2") << 3 << 30 << 2;
-    QTest::newRow("BubbleSort at 10 ms, scale 1") << 0 << 10 << 1;
-    QTest::newRow("SelectionSort at 47 ms, scale 1") << 2 << 47 << 1;
+    QTest::addColumn<int>("seed");
+    QTest::newRow("QuickSort at 30 ms, scale 2") << 3 << 30 << 2 << 5;
+    QTest::newRow("BubbleSort at 10 ms, scale 1") << 0 << 10 << 1 << 5;
+    QTest::newRow("SelectionSort at 47 ms, scale 1") << 2 << 47 << 1 << 5;
+    QTest::newRow("ShakerSort at 50 ms, scale 2") << 1 << 50 << 2 << 5;
+    // QuickSort's steps of two close tones rise most in coding.
+    QTest::newRow("QuickSort at 20 ms, scale 1, seed 7") << 3 << 20 << 1 << 7;
 }
 
 // The track lasts as long as the picture, give or take one AAC frame; the holds at the start
-// and the end are silent; each step's sound lies in its frame's window, sample-exact: the
-// decoded track matches the synthesizer's step by step, and best at no shift at all.
+// and the end are silent; decoded, it peaks at -3 dBFS at most; each step's sound lies in its
+// frame's window, sample-exact: the decoded track matches the synthesizer's step by step, and
+// best at no shift at all.
 void SoundTrackTest::mp4CarriesTheStepsSound() {
     QFETCH(int, algorithm);
     QFETCH(int, pause);
     QFETCH(int, scale);
+    QFETCH(int, seed);
     QTemporaryDir folder;
     RecordRequest request;
     request.file = folder.filePath("run.mp4");
     request.algorithm = algorithm;
     request.pause = pause;
     request.scale = scale;
-    request.start = TestPermutation(5);
+    request.start = TestPermutation(static_cast<std::uint32_t>(seed));
     request.sound = true;
     QCOMPARE(RecordRun(request), 0);
 
@@ -165,10 +142,14 @@ void SoundTrackTest::mp4CarriesTheStepsSound() {
     QVERIFY(Loudest(sound.samples, runEnd + 1024, sound.samples.size()) < 1e-3f);
     QVERIFY(Loudest(sound.samples, 0, runStart) < 0.05f);
     QVERIFY(Loudest(sound.samples, runEnd, sound.samples.size()) < 0.05f);
-    // The coder overshoots the synthesizer's -3 dBFS a little, and stays below -1.9 dBFS.
-    QVERIFY(Loudest(sound.samples, 0, sound.samples.size()) < 0.8f);
+    // The coder's error adds to the peak of the samples it was given; the recorder's headroom
+    // keeps the decoded track within -3 dBFS, yet near the level it asked for.
+    const float loudest = Loudest(sound.samples, 0, sound.samples.size());
+    const QByteArray level = QByteArray::number(20 * std::log10(loudest), 'f', 2) + " dBFS";
+    QVERIFY2(loudest <= StepSynth::PeakLevel, level.constData());
+    QVERIFY2(loudest >= 0.95f * Mp4Writer::SoundPeak, level.constData());
 
-    StepSynth synth;
+    StepSynth synth(Mp4Writer::SoundPeak);
     std::vector<float> reference(length, 0.0f);
     const auto stepSamples = static_cast<std::size_t>(pause * 48);
     int matched = 0;

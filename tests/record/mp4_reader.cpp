@@ -1,0 +1,50 @@
+#include "mp4_reader.h"
+
+#include <QFile>
+
+QString DecodeMp4(const QString& path, AVMediaType type, const Mp4FrameHandler& onFrame,
+                  Mp4Lengths* lengths) {
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, QFile::encodeName(path).constData(), nullptr, nullptr) < 0)
+        return QStringLiteral("cannot open");
+    avformat_find_stream_info(format, nullptr);
+    if (lengths) {
+        const auto length = [&](AVMediaType kind, std::int64_t& duration, AVRational& base) {
+            const int found = av_find_best_stream(format, kind, -1, -1, nullptr, 0);
+            if (found >= 0) {
+                duration = format->streams[found]->duration;
+                base = format->streams[found]->time_base;
+            }
+        };
+        length(AVMEDIA_TYPE_VIDEO, lengths->video, lengths->videoBase);
+        length(AVMEDIA_TYPE_AUDIO, lengths->sound, lengths->soundBase);
+    }
+    const int index = av_find_best_stream(format, type, -1, -1, nullptr, 0);
+    if (index < 0) {
+        avformat_close_input(&format);
+        return QStringLiteral("no such stream");
+    }
+    const AVStream* stream = format->streams[index];
+    const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+    AVCodecContext* decoder = avcodec_alloc_context3(codec);
+    avcodec_parameters_to_context(decoder, stream->codecpar);
+    avcodec_open2(decoder, codec, nullptr);
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    const auto receive = [&] {
+        while (avcodec_receive_frame(decoder, frame) == 0)
+            onFrame(*decoder, stream->time_base, *frame);
+    };
+    while (av_read_frame(format, packet) >= 0) {
+        if (packet->stream_index == index && avcodec_send_packet(decoder, packet) >= 0)
+            receive();
+        av_packet_unref(packet);
+    }
+    avcodec_send_packet(decoder, nullptr);
+    receive();
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&decoder);
+    avformat_close_input(&format);
+    return {};
+}

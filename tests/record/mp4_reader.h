@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+// What an MP4's streams declare of their lengths, each in its own time base; AV_NOPTS_VALUE
+// where the file has no such stream or it gives no length.
+struct Mp4Lengths {
+    std::int64_t video = AV_NOPTS_VALUE;
+    AVRational videoBase{0, 1};
+    std::int64_t sound = AV_NOPTS_VALUE;
+    AVRational soundBase{0, 1};
+};
+
+// Hands every decoded frame of one stream to the caller, with the decoder and the stream's
+// time base.
+using Mp4FrameHandler =
+    std::function<void(const AVCodecContext& decoder, AVRational timeBase, const AVFrame& frame)>;
+
+// Reads the MP4 at `path` through libavformat and decodes its best stream of `type` through
+// libavcodec, flushing the decoder at the end. Returns an empty string, or what went wrong:
+// "cannot open" or "no such stream". `lengths`, when given, gets the streams' lengths.
+QString DecodeMp4(const QString& path, AVMediaType type, const Mp4FrameHandler& onFrame,
+                  Mp4Lengths* lengths = nullptr);

@@ -39,11 +39,29 @@ std::optional<WindowId> FindRaceWindow(pid_t pid) {
     return std::nullopt;
 }
 
+// The race window, once mapped and placed: the window manager moves its frame to the place a
+// moment after the window is mapped, later still on a busy machine.
 std::optional<WindowId> WaitForRaceWindow(pid_t pid, std::chrono::milliseconds timeout) {
-    for (auto deadline = Clock::now() + timeout; Clock::now() < deadline; Pause(50ms))
-        if (auto window = FindRaceWindow(pid))
-            return window;
-    return std::nullopt;
+    const auto deadline = Clock::now() + timeout;
+    std::optional<WindowId> window;
+    for (; !window && Clock::now() < deadline; Pause(50ms))
+        window = FindRaceWindow(pid);
+    if (!window)
+        return std::nullopt;
+    XSession x;
+    // Framed (the manager has set the frame's extents), and then still for a moment.
+    auto framed = [&] {
+        const auto extents = x.Property32(*window, "_NET_FRAME_EXTENTS");
+        return extents && extents->size() == 4 && (*extents)[2] > 0;
+    };
+    for (Rect client = x.ClientRect(*window); Clock::now() < deadline;) {
+        Pause(200ms);
+        const Rect now = x.ClientRect(*window);
+        if (framed() && now.x == client.x && now.y == client.y)
+            break;
+        client = now;
+    }
+    return window;
 }
 
 // Watches the four plots until all are on the diagonal with their places: when each plot got
@@ -58,12 +76,13 @@ struct RaceWatch {
 RaceWatch Watch(XSession& x, WindowId window, std::uint32_t face, std::chrono::seconds timeout,
                 bool quickMayBeDone = false) {
     RaceWatch watch;
-    const Rect client = x.ClientRect(window);
+    Rect client = x.ClientRect(window);
     const auto start = Clock::now();
     std::array<Image, 4> names;
     for (std::size_t i = 0; i < RacePlots.size(); ++i)
         names[i] = x.Capture(client).crop(NameLine(RacePlots[i]));
     while (Clock::now() - start < timeout) {
+        client = x.ClientRect(window);
         const Image shot = x.Capture(client);
         bool all = true;
         for (std::size_t i = 0; i < RacePlots.size(); ++i) {

@@ -2,6 +2,7 @@
 #include "application.h"
 #include "file_names.h"
 #include "options.h"
+#include "race_form.h"
 #include "record_loader.h"
 
 #include <cstdio>
@@ -20,6 +21,13 @@ int main(int argc, char* argv[]) {
     if (!options.record.isEmpty())
         return RecordWithModule(options);
     Application->Initialize(argc, argv);
+    if (options.race) {
+        // The race window is the program's only window.
+        Application->CreateForm(RaceForm);
+        RaceForm->ApplyOptions(options);
+        Application->Run();
+        return 0;
+    }
     Application->CreateForm(Form1);
     Form1->ApplyOptions(options);
     Application->Run();

@@ -14,7 +14,7 @@ fi
 BUILD_DIR=$(cd "$1" && pwd)
 shift
 REPO=$(cd "$(dirname "$0")/.." && pwd)
-for program in model_bench draw_bench record_bench synth_bench; do
+for program in model_bench draw_bench record_bench race_bench synth_bench; do
     if [ ! -x "$BUILD_DIR/bench/$program" ]; then
         echo "$0: $BUILD_DIR/bench/$program is missing; build first" >&2
         exit 1
@@ -77,6 +77,33 @@ for c in "bubble 30 gif 2" "shaker 30 gif 2" "selection 30 gif 2" "quick 30 gif 
     done
     echo
 done
+
+# The race of the four recorded, whole command included; a program without --race fails here.
+echo
+echo "== Recording the race with each program's --record, in turn (ms, bytes)"
+printf '%-14s %5s %6s %5s' measure pause format scale
+for entry in $programs; do
+    case $entry in *=*) label=${entry%%=*} ;; *) label=before ;; esac
+    printf ' %12s %10s' "$label ms" bytes
+done
+echo
+for c in "comparisons 30 gif 1" "comparisons 30 mp4 1" "swaps 30 gif 1" "swaps 30 mp4 1"; do
+    set -- $c
+    printf '%-14s %5s %6s %5s' "$1" "$2" "$3" "$4"
+    for entry in $programs; do
+        file="$WORK/race.$3"
+        start=$(date +%s%N)
+        if "${entry#*=}" --record "$file" --race --race-by "$1" --speed "$2" --scale "$4" \
+            --seed 7 >/dev/null 2>&1; then
+            end=$(date +%s%N)
+            printf ' %12d %10d' $(((end - start) / 1000000)) "$(stat -c %s "$file")"
+        else
+            printf ' %12s %10s' failed -
+        fi
+        rm -f "$file"
+    done
+    echo
+done
 set -- ${programs% after=*}
 
 echo
@@ -100,6 +127,10 @@ fi
 echo
 echo "== Drawing: one ShowD() in Xvfb"
 "$REPO/tests/e2e/xrun.sh" --no-wm -- env QT_QPA_PLATFORM=xcb "$BUILD_DIR/bench/draw_bench"
+
+echo
+echo "== The race: a frame of the race window beside a step of the main window, in Xvfb"
+"$REPO/tests/e2e/xrun.sh" --no-wm -- env QT_QPA_PLATFORM=xcb "$BUILD_DIR/bench/race_bench"
 
 E2E="$REPO/tests/e2e/bench.sh"
 if [ -x "$E2E" ]; then

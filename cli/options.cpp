@@ -55,6 +55,7 @@ constexpr HelpEntry MenuItems[] = {
     {"The last run's start data", "the data the last run began from"},
     {"Highlight the step", "the dots the step on screen changed, in dark orchid"},
     {"Copy, Save...", "the plot as a picture"},
+    {"Race the four on this data", "the four sorts side by side on the data shown"},
     {"Sound", "each comparison of a step as two tones over its pause"},
 };
 
@@ -120,7 +121,8 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     parser.setApplicationDescription(
         "Animates four sorting algorithms on 300 values drawn as a dot plot.\n"
         "For a class demo: sortvis --seed 7 --data reversed --algorithm quick --start\n"
-        "For slides: sortvis --record run.gif --algorithm quick --seed 7\n\n"
+        "For slides: sortvis --record run.gif --algorithm quick --seed 7\n"
+        "The four side by side: sortvis --race --seed 7 (add --record race.gif to record it)\n\n"
         "A recording holds the start data 1 s, each step for its pause and the sorted data 2 s. "
         "GIF delays are in 1/100 s, rounded so that the total is exact to 10 ms. Many viewers "
         "stretch delays shorter than 20 ms, so below a pause of 20 ms each GIF frame shows every "
@@ -143,11 +145,14 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     const QCommandLineOption scale("scale", "With --record: each value a k x k block, 1 to 8 (2).",
                                    "k");
     const QCommandLineOption highlight("highlight",
-                                       "Draws the dots each step changed in dark orchid.");
+                                       "Marks what a step or race frame moved, in dark orchid.");
     const QCommandLineOption sound(
         "sound", "Sounds each step; an MP4 recording gets a sound track.");
-    const QList<QCommandLineOption> all{help, version, algorithm, speed, seed, data,
-                                        start, record,  scale,     highlight, sound};
+    const QCommandLineOption race("race", "Races the four on the same data, fair by work.");
+    const QCommandLineOption raceBy(
+        "race-by", "With --race: comparisons (150 a frame) or swaps (75).", "measure");
+    const QList<QCommandLineOption> all{help,   version, algorithm, speed, seed, data,  start,
+                                        record, scale,   highlight, sound, race, raceBy};
     parser.addOptions(all);
 
     if (const QString unknown = UnknownOption(arguments, all); !unknown.isEmpty())
@@ -233,5 +238,22 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
             return Failure("--scale goes with --record");
         options.scale = value;
     }
+    options.race = parser.isSet(race);
+    if (parser.isSet(raceBy)) {
+        const QString measure = parser.value(raceBy);
+        if (measure == "swaps")
+            options.raceBy = RaceMeasure::Swaps;
+        else if (measure != "comparisons")
+            return Failure("--race-by takes comparisons or swaps, not '" + measure + "'");
+        if (!options.race)
+            return Failure("--race-by goes with --race");
+    }
+    if (options.race && parser.isSet(algorithm))
+        return Failure("--algorithm does not go with --race, which races all four");
+    if (options.race && options.start)
+        return Failure("--start does not go with --race, which starts at once");
+    // The race makes no sound.
+    if (options.race && options.sound)
+        return Failure("--sound does not go with --race");
     return {options, 0, {}};
 }

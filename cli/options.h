@@ -1,5 +1,6 @@
 #pragma once
 
+#include "race.h"
 #include "shapes.h"
 
 #include <QString>
@@ -17,6 +18,9 @@ struct Options {
     // With a file, one run is recorded into it instead of opening the window.
     QString record;
     int scale = 2; // of a recording: each value a scale x scale block
+    // The four sorts race in a window of their own instead, or in the recording.
+    bool race = false;
+    RaceMeasure raceBy = RaceMeasure::Comparisons;
     bool highlight = false; // the dots each step changed in their own colour
     bool sound = false; // the steps sound, in the window and in an MP4
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -38,6 +39,9 @@ public:
     }
 
     void Swap(std::int32_t& x, std::int32_t& y) {
+        if (m_onSwap)
+            m_onSwap(static_cast<std::size_t>(&x - m_base), static_cast<std::size_t>(&y - m_base),
+                     m_counts);
         ++m_counts.swaps;
         std::swap(x, y);
     }
@@ -50,11 +54,21 @@ public:
 
     const SortCounts& Counts() const { return m_counts; }
 
+    // Tells `onSwap` the indices of every swap in the array that starts at `base`, with the
+    // counts before it, so that a run can be replayed from its log.
+    using SwapHandler = std::function<void(std::size_t, std::size_t, const SortCounts&)>;
+    void LogSwaps(const std::int32_t* base, SwapHandler onSwap) {
+        m_base = base;
+        m_onSwap = std::move(onSwap);
+    }
+
     // Nothing observes the comparisons unless asked; the observer outlives the sort.
     void Observe(CompareObserver* observer) { m_observer = observer; }
 
 private:
     StepHandler m_onStep;
     SortCounts m_counts;
+    const std::int32_t* m_base = nullptr;
+    SwapHandler m_onSwap;
     CompareObserver* m_observer = nullptr;
 };

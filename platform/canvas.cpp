@@ -55,8 +55,22 @@ void TCanvas::FillDevicePixels(const QRect& device, QRgb rgb) {
         auto* line = reinterpret_cast<QRgb*>(m_image.scanLine(y));
         std::fill(line + left, line + std::max(left, right), rgb);
     }
-    if (m_surface)
-        m_surface->update();
+    if (m_surface && right > left && bottom > top)
+        m_surface->update(LogicalCover(QRect(left, top, right - left, bottom - top)));
+}
+
+QRect TCanvas::LogicalCover(const QRect& device) const {
+    const qreal ratio = m_image.devicePixelRatio();
+    const int left = static_cast<int>(std::floor(device.left() / ratio));
+    const int top = static_cast<int>(std::floor(device.top() / ratio));
+    const int right = static_cast<int>(std::ceil((device.left() + device.width()) / ratio));
+    const int bottom = static_cast<int>(std::ceil((device.top() + device.height()) / ratio));
+    QRect logical(left, top, right - left, bottom - top);
+    // At a fractional scale the window system rounds a logical rectangle to device pixels its
+    // own way: one more pixel around keeps every changed device pixel inside.
+    if (ratio != std::floor(ratio))
+        logical.adjust(-1, -1, 1, 1);
+    return logical;
 }
 
 void TCanvas::MatchSurface() {

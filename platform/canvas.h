@@ -51,6 +51,8 @@ private:
     void SetPixel(int x, int y, TColor color);
     void FillDeviceRect(const QRect& logical, QRgb rgb);
     void FillDevicePixels(const QRect& device, QRgb rgb);
+    // The surface's logical pixels that hold the device pixels, so that only they are repainted.
+    QRect LogicalCover(const QRect& device) const;
     void MatchSurface();
 
     QWidget* m_surface;

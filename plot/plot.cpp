@@ -1,10 +1,31 @@
 #include "plot.h"
 
+#include <algorithm>
+#include <limits>
+
 void DrawPlot(TCanvas& canvas, const QRect& area, std::span<const std::int32_t> values,
               std::span<const std::int32_t> before) {
     canvas.FillRect(area);
     const bool marking = before.size() == values.size();
     for (std::size_t i = 0; i < values.size(); ++i)
-        canvas.Pixels(static_cast<int>(i), values[i]) =
-            marking && before[i] != values[i] ? clStepHighlight : clBlack;
+        if (area.contains(static_cast<int>(i), values[i]))
+            canvas.Pixels(static_cast<int>(i), values[i]) =
+                marking && before[i] != values[i] ? clStepHighlight : clBlack;
+}
+
+PlotChange ChangedArea(std::span<const std::int32_t> before, std::span<const std::int32_t> after) {
+    constexpr int none = std::numeric_limits<int>::max();
+    PlotChange change{none, none, 0, 0};
+    const int columns = static_cast<int>(std::min(before.size(), after.size()));
+    for (int x = 0; x < columns; ++x) {
+        const std::int32_t was = before[static_cast<std::size_t>(x)];
+        const std::int32_t is = after[static_cast<std::size_t>(x)];
+        if (was == is)
+            continue;
+        change.left = std::min(change.left, x);
+        change.right = x + 1;
+        change.top = std::min({change.top, was, is});
+        change.bottom = std::max({change.bottom, was + 1, is + 1});
+    }
+    return change.Empty() ? PlotChange{} : change;
 }

@@ -9,6 +9,7 @@
 #include "mp4_writer.h"
 #include "options.h"
 #include "plot.h"
+#include "race_grid.h"
 #include "run_frames.h"
 #include "run_sound.h"
 #include "sorts.h"
@@ -115,8 +116,13 @@ int Record(const RecordRequest& request, Format format) {
     const QString& file = request.file;
     // From here on Ctrl+C stops between frames and leaves no file.
     InterruptFlag interrupt;
-    const std::vector<ValueArray> states = CaptureRun(request.algorithm, request.start);
-    const std::size_t steps = states.size() - 2;
+    const std::vector<ValueArray> states =
+        request.race ? std::vector<ValueArray>{} : CaptureRun(request.algorithm, request.start);
+    std::optional<Race> race;
+    if (request.race)
+        race.emplace(request.start, request.measure);
+    // A race's frames take the place of a run's steps; its last frame is its final state.
+    const std::size_t steps = race ? race->LastFrame() : states.size() - 2;
     QuietFfmpeg quiet;
     TempOutput output(file);
     QString reason;
@@ -129,12 +135,19 @@ int Record(const RecordRequest& request, Format format) {
     // A file that cannot be made gets its one line before any progress.
     if (!output.Create(&reason))
         return cannotWrite();
-    std::fprintf(stderr, "recording %s: %zu %s\n", AlgorithmName(request.algorithm), steps,
-                 steps == 1 ? "step" : "steps");
+    if (race)
+        std::fprintf(stderr, "recording the race by %s: %zu frames\n",
+                     request.measure == RaceMeasure::Comparisons ? "comparisons" : "swaps", steps);
+    else
+        std::fprintf(stderr, "recording %s: %zu %s\n", AlgorithmName(request.algorithm), steps,
+                     steps == 1 ? "step" : "steps");
 
-    const QSize logical(ValueCount, ValueCount);
+    const QSize logical = race ? RaceGrid::LogicalSize() : QSize(ValueCount, ValueCount);
     TCanvas canvas(logical, request.scale);
     canvas.Brush.Color = clBtnFace;
+    std::optional<RaceGrid> grid;
+    if (race)
+        grid.emplace(*race, request.scale, request.highlight);
     std::optional<std::size_t> shown;
     // The state whose changes a frame marks; none without --highlight.
     auto marked = [&](std::size_t state) {
@@ -147,6 +160,10 @@ int Record(const RecordRequest& request, Format format) {
     // Draws a state over the one drawn before it, only where the two differ, and returns that
     // rectangle in the image's pixels: at large scales most of a frame stays as it was.
     auto draw = [&](std::size_t state) -> QRect {
+        if (grid) {
+            grid->Draw(std::min(state, steps));
+            return QRect(QPoint(0, 0), logical * request.scale);
+        }
         const ValueArray* before = marked(state);
         QRect changed(QPoint(0, 0), logical);
         if (shown) {
@@ -164,7 +181,7 @@ int Record(const RecordRequest& request, Format format) {
         shown = state;
         return QRect(changed.topLeft() * request.scale, changed.size() * request.scale);
     };
-    const QImage& image = canvas.Image();
+    const QImage& image = grid ? grid->Image() : canvas.Image();
     const QSize size = logical * request.scale;
     // The codec needs even dimensions; every scale of an even size has them.
     static_assert(ValueCount % 2 == 0);
@@ -267,6 +284,8 @@ RecordRequest RecordingOf(const Options& options) {
     request.algorithm = options.algorithm;
     request.pause = options.speed;
     request.scale = options.scale;
+    request.race = options.race;
+    request.measure = options.raceBy;
     request.highlight = options.highlight;
     request.sound = options.sound;
     DataSource data(options.shape, options.seed);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "race.h"
 #include "values.h"
 
 struct Options;
@@ -22,6 +23,9 @@ struct RecordRequest {
     bool highlight = false;
     // A permutation of 0 .. ValueCount - 1.
     std::array<std::int32_t, ValueCount> start{};
+    // The four race instead of `algorithm` running alone: a frame per race frame.
+    bool race = false;
+    RaceMeasure measure = RaceMeasure::Comparisons;
     // An MP4 gets the steps' sound as an AAC track; a GIF cannot carry it.
     bool sound = false;
 };
@@ -35,6 +39,6 @@ struct RecordRequest {
 // the program's QApplication.
 int RecordRun(const RecordRequest& request);
 
-// The run the command line asks to record: its algorithm, pause and scale, on the data that its
-// first "Random" would make in the window.
+// The run the command line asks to record: its algorithm or the race, pause and scale, on the data
+// that its first "Random" would make in the window.
 RecordRequest RecordingOf(const Options& options);

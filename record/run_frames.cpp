@@ -28,21 +28,6 @@ const ValueArray* StateBefore(const std::vector<ValueArray>& states, std::size_t
     return &states[state - 1];
 }
 
-PlotChange ChangedArea(const ValueArray& before, const ValueArray& after) {
-    PlotChange change{ValueCount, ValueCount, 0, 0};
-    for (int x = 0; x < ValueCount; ++x) {
-        const std::int32_t was = before[static_cast<std::size_t>(x)];
-        const std::int32_t is = after[static_cast<std::size_t>(x)];
-        if (was == is)
-            continue;
-        change.left = std::min(change.left, x);
-        change.right = x + 1;
-        change.top = std::min({change.top, was, is});
-        change.bottom = std::max({change.bottom, was + 1, is + 1});
-    }
-    return change.Empty() ? PlotChange{} : change;
-}
-
 std::vector<TimedFrame> VideoFrames(std::size_t steps, int pauseMs) {
     std::vector<TimedFrame> frames{{0, StartHoldMs}};
     for (std::size_t step = 1; step <= steps; ++step)

@@ -20,21 +20,6 @@ std::vector<ValueArray> CaptureRun(int algorithm, const ValueArray& start);
 // final state, which the last step already showed, keeps that step's marks, as the window does.
 const ValueArray* StateBefore(const std::vector<ValueArray>& states, std::size_t state);
 
-// The rectangle, in the plot's logical pixels, in which the plots of two states differ: the
-// columns whose value changed, from the lowest to the highest of their old and new values.
-// Empty when the states are equal. A frame shows nothing but the values, so nothing else can
-// change between two frames.
-struct PlotChange {
-    int left = 0;
-    int top = 0;
-    int right = 0;  // one past the last column
-    int bottom = 0; // one past the last row
-
-    bool Empty() const { return right <= left; }
-    friend bool operator==(const PlotChange&, const PlotChange&) = default;
-};
-PlotChange ChangedArea(const ValueArray& before, const ValueArray& after);
-
 // One frame of a recording: which captured state it shows and how long it is held.
 struct TimedFrame {
     std::size_t state;

@@ -5,6 +5,8 @@
 #include "options.h"
 #include "plot.h"
 #include "plot_picture.h"
+#include "program_window.h"
+#include "race_form.h"
 #include "sleep.h"
 #include "sorts.h"
 #include "values.h"
@@ -16,7 +18,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMenu>
@@ -45,15 +46,7 @@ std::span<std::int32_t> UpTo(std::span<std::int32_t> a, int high) {
 
 TForm1::TForm1(QWidget* parent) : TForm(parent), m_costsPace(CostsInterval) {
     setupUi(this);
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setFixedSize(size());
-    // The form file keeps only the size of a top-level window, not its place.
-    MoveOnScreen({317, 145});
-    QIcon icon;
-    icon.addFile(":/icons/sortvis-48.png");
-    icon.addFile(":/icons/sortvis-256.png");
-    setWindowIcon(icon);
+    SetUpProgramWindow(*this);
     m_restingCaption = windowTitle();
     BitBtn1->setFocus();
     // The selector's list, which a screen reader reads out when it opens, bears its name too.
@@ -99,6 +92,9 @@ TForm1::TForm1(QWidget* parent) : TForm(parent), m_costsPace(CostsInterval) {
     m_highlightAction =
         AddPlotAction("Highlight the step", Qt::Key_H, this, &TForm1::HighlightToggled);
     m_highlightAction->setCheckable(true);
+    // The four side by side, on whatever data the plot shows; there is none before "Random".
+    m_raceAction = AddPlotAction("Race the four on this data", {}, this, &TForm1::RaceShownData);
+    m_raceAction->setEnabled(false);
     // New data is made exactly when "Random" could make it.
     BitBtn1->installEventFilter(this);
 
@@ -125,12 +121,7 @@ TForm1::TForm1(QWidget* parent) : TForm(parent), m_costsPace(CostsInterval) {
 template <class Receiver>
 QAction* TForm1::AddPlotAction(const QString& text, const QKeySequence& shortcut,
                                Receiver* receiver, void (Receiver::*handler)()) {
-    auto* action = new QAction(text, PaintBox1);
-    action->setShortcut(shortcut);
-    action->setShortcutContext(Qt::WindowShortcut);
-    connect(action, &QAction::triggered, receiver, handler);
-    PaintBox1->addAction(action);
-    return action;
+    return AddWindowAction(PaintBox1, text, shortcut, receiver, handler);
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
@@ -480,6 +471,7 @@ template <class Fill> void TForm1::ShowNewData(Fill fill) {
     DescribePlot();
     PaintBox1->Canvas().Brush.Color = clBtnFace;
     ShowD();
+    m_raceAction->setEnabled(true);
     BitBtn2->setEnabled(true);
     BitBtn1->setEnabled(true);
 }
@@ -524,6 +516,25 @@ void TForm1::SavePlot() {
     const QString error = SavePicture(picture, path);
     if (!error.isEmpty())
         QMessageBox::warning(this, "Save the plot", error);
+}
+
+void TForm1::RaceShownData() {
+    if (!m_raceAction->isEnabled())
+        return;
+    // The run waits where it is, its step on the screen raced.
+    if (m_run.CanPause() && !m_run.Paused())
+        m_run.TogglePause();
+    if (!RaceForm) {
+        Application->CreateForm(RaceForm);
+        RaceForm->SetPause([this] { return TrackBar1->value(); });
+    }
+    // A race starts with the marks as the plot has them.
+    if (!RaceForm->Racing())
+        RaceForm->SetHighlight(m_highlightAction->isChecked());
+    RaceForm->Load(m_run.Running() ? m_run.ShownState() : std::span<const std::int32_t>(Values));
+    RaceForm->show();
+    RaceForm->raise();
+    RaceForm->activateWindow();
 }
 
 void TForm1::BitBtn2Click() {

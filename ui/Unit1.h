@@ -61,6 +61,7 @@ private slots:
     void LastRunData();
     void CopyPlot();
     void SavePlot();
+    void RaceShownData();
     void RunChanged();
     void RunPositionChanged();
     void RunShownStateChanged();
@@ -140,6 +141,7 @@ private:
     std::unique_ptr<QMenu> m_shapesMenu;
     QList<QAction*> m_dataActions;
     QAction* m_lastRunAction = nullptr;
+    QAction* m_raceAction = nullptr;
     // The plot's menu; opening it pauses a run, and closing it resumes the run unless the user
     // chose what the run does meanwhile.
     std::unique_ptr<QMenu> m_plotMenu;

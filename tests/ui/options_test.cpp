@@ -207,7 +207,8 @@ void OptionsTest::helpHasOneLinePerOption() {
     const QStringList expected{"-h, --help",   "-v, --version",   "--algorithm <name>",
                                "--speed <ms>", "--seed <n>",      "--data <shape>",
                                "--start",      "--record <file>", "--scale <k>",
-                               "--highlight", "--sound"};
+                               "--highlight",  "--sound",         "--race",
+                               "--race-by <measure>"};
     QCOMPARE(options.size(), expected.size());
     for (qsizetype i = 0; i < options.size(); ++i) {
         QVERIFY2(options[i].startsWith("  " + expected[i] + "  "), qPrintable(options[i]));
@@ -285,7 +286,8 @@ void OptionsTest::helpListsTheKeysAndTheMenu() {
         items << item;
     QCOMPARE(keys, QStringList({"Space", ".", ",", "Esc", "H", "S", "Ctrl+C", "Ctrl+S", "Menu"}));
     QCOMPARE(items, QStringList({"Pause ... Stop", "New data", "The last run's start data",
-                                 "Highlight the step", "Copy, Save...", "Sound"}));
+                                 "Highlight the step", "Copy, Save...",
+                                 "Race the four on this data", "Sound"}));
     // Every menu item the window has, named in the help: first the four of a run, then the
     // rest by their own names.
     TForm1 form;
@@ -310,7 +312,7 @@ void OptionsTest::manualPageSaysWhatHelpSays() {
     QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
     const Sections manual = ManualSections(QString::fromUtf8(file.readAll()));
     const Sections help = HelpSections(ParseCommandLine({"sortvis", "--help"}).output);
-    QCOMPARE(help.value("Options").size(), 11);
+    QCOMPARE(help.value("Options").size(), 13);
     QCOMPARE(manual.value("OPTIONS"), help.value("Options"));
     QCOMPARE(manual.value("KEYS"), help.value("Keys"));
     QCOMPARE(manual.value("CONTEXT MENU"), help.value("The plot's context menu"));

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "colors.h"
 #include "frame_recorder.h"
 
+#include <QString>
 #include <optional>
+#include <span>
 
 // The values the plot shows, read from its pixels; none when it is not one dot per column.
 inline std::optional<std::array<std::int32_t, ValueCount>> PlotValues(TForm1& form) {
@@ -20,4 +23,30 @@ inline std::optional<std::array<std::int32_t, ValueCount>> PlotValues(TForm1& fo
             return std::nullopt;
     }
     return values;
+}
+
+// Empty when `plot`, a picture at one pixel per logical pixel, shows `values` on the button face,
+// each dot in the mark colour where `before` holds another value and black elsewhere (every dot
+// black without `before`); otherwise the first difference.
+inline QString PlotMismatch(const QImage& plot, std::span<const std::int32_t> values,
+                            std::span<const std::int32_t> before = {}) {
+    const QImage image = plot.convertToFormat(QImage::Format_RGB32);
+    if (image.size() != QSize(ValueCount, ValueCount))
+        return QString("the plot is %1 x %2").arg(image.width()).arg(image.height());
+    const QRgb face = ToQColor(clBtnFace).rgb();
+    const QRgb mark = ToQColor(clStepHighlight).rgb();
+    for (int x = 0; x < ValueCount; ++x) {
+        const auto i = static_cast<std::size_t>(x);
+        const bool marked = !before.empty() && before[i] != values[i];
+        for (int y = 0; y < ValueCount; ++y) {
+            const QRgb want = y != values[i] ? face : marked ? mark : qRgb(0, 0, 0);
+            if (image.pixel(x, y) != want)
+                return QString("pixel %1,%2 is %3, not %4")
+                    .arg(x)
+                    .arg(y)
+                    .arg(image.pixel(x, y), 0, 16)
+                    .arg(want, 0, 16);
+        }
+    }
+    return {};
 }

@@ -1,0 +1,83 @@
+#include "race_grid.h"
+
+#include "colors.h"
+#include "options.h"
+#include "plot.h"
+
+#include <QFont>
+#include <QLocale>
+#include <QPainter>
+
+namespace {
+
+constexpr int Margin = 8;
+// Two lines of text under each plot.
+constexpr int Caption = 32;
+constexpr int Cell = 300;
+
+QPoint CellOrigin(int racer) {
+    return {Margin + (racer % 2) * (Cell + Margin),
+            Margin + (racer / 2) * (Cell + Caption + Margin)};
+}
+
+QString Count(std::int64_t n, const char* one, const char* many) {
+    static const QLocale english(QLocale::English);
+    return english.toString(static_cast<qlonglong>(n)) + ' ' + (n == 1 ? one : many);
+}
+
+} // namespace
+
+RaceGrid::RaceGrid(const Race& race, int scale, bool highlight)
+    : m_race(race), m_scale(scale), m_highlight(highlight) {
+    for (int racer = 0; racer < RacerCount; ++racer) {
+        m_replays.emplace_back(race.Log(racer));
+        m_before.emplace_back(race.Log(racer));
+        m_plots.push_back(std::make_unique<TCanvas>(QSize(Cell, Cell), scale));
+        m_plots.back()->Brush.Color = clBtnFace;
+    }
+    m_image = QImage(LogicalSize() * scale, QImage::Format_RGB32);
+}
+
+QSize RaceGrid::LogicalSize() {
+    static_assert((2 * Cell + 3 * Margin) % 2 == 0 && (2 * (Cell + Caption) + 3 * Margin) % 2 == 0);
+    return {2 * Cell + 3 * Margin, 2 * (Cell + Caption) + 3 * Margin};
+}
+
+const QImage& RaceGrid::Draw(std::size_t frame) {
+    m_image.fill(ToQColor(clBtnFace));
+    QPainter painter(&m_image);
+    QFont font;
+    font.setFamilies({"MS Sans Serif", "Liberation Sans", "DejaVu Sans"});
+    font.setPixelSize(11 * m_scale);
+    // Plain black pixels, no grey edges.
+    font.setStyleStrategy(QFont::NoAntialias);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    const QStringList names = AlgorithmItems();
+    for (int racer = 0; racer < RacerCount; ++racer) {
+        const auto index = static_cast<std::size_t>(racer);
+        const RacerFrame at = m_race.At(racer, frame);
+        m_replays[index].MoveTo(at.swaps);
+        // Frame 0 has no frame before it.
+        const bool marking = m_highlight && frame > 0;
+        if (marking)
+            m_before[index].MoveTo(m_race.At(racer, frame - 1).swaps);
+        TCanvas& plot = *m_plots[index];
+        DrawPlot(plot, QRect(0, 0, Cell, Cell), m_replays[index].State(),
+                 marking ? m_before[index].State() : std::span<const std::int32_t>());
+        const QPoint origin = CellOrigin(racer) * m_scale;
+        QImage dots = plot.Image();
+        dots.setDevicePixelRatio(1);
+        painter.drawImage(origin, dots);
+        const QString name = names[racer];
+        const QString title = at.finished ? name + ": " + PlaceName(m_race.Place(racer)) : name;
+        const QString counts = Count(at.counts.comparisons, "comparison", "comparisons") + ", " +
+                               Count(at.counts.swaps, "swap", "swaps");
+        const int lineHeight = 16 * m_scale;
+        QRect line(origin + QPoint(0, (Cell + 2) * m_scale), QSize(Cell * m_scale, lineHeight));
+        painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, title);
+        line.translate(0, lineHeight);
+        painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, counts);
+    }
+    return m_image;
+}

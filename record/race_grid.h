@@ -1,0 +1,35 @@
+#pragma once
+
+#include "canvas.h"
+#include "race.h"
+
+#include <QImage>
+#include <QSize>
+#include <array>
+#include <memory>
+#include <vector>
+
+// A frame of a race as a recording shows it: the four plots two by two in the selector's order,
+// each with its name, its place once finished, and its counts under it. Only the background and
+// black are drawn, and with marks their colour, so that the GIF's palette keeps every pixel.
+class RaceGrid {
+public:
+    // With `highlight`, each plot marks the dots its frame moved, as the race window does.
+    RaceGrid(const Race& race, int scale, bool highlight = false);
+
+    // The grid's size in logical pixels; even, as the video codec needs.
+    static QSize LogicalSize();
+
+    const QImage& Draw(std::size_t frame);
+    const QImage& Image() const { return m_image; }
+
+private:
+    const Race& m_race;
+    int m_scale;
+    bool m_highlight;
+    std::vector<Replay> m_replays;
+    // Each sort at the frame before, whose state the marks are counted from.
+    std::vector<Replay> m_before;
+    std::vector<std::unique_ptr<TCanvas>> m_plots;
+    QImage m_image;
+};

@@ -1,0 +1,211 @@
+#include "race.h"
+#include "sorts.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Values = std::vector<std::int32_t>;
+
+Values Ascending(int n) {
+    Values v(static_cast<std::size_t>(n));
+    std::iota(v.begin(), v.end(), 0);
+    return v;
+}
+
+struct Data {
+    const char* name;
+    Values values;
+};
+
+std::vector<Data> TestData() {
+    Values shuffled = Ascending(300);
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(7));
+    Values reversed = Ascending(300);
+    std::reverse(reversed.begin(), reversed.end());
+    Values small = Ascending(9);
+    std::shuffle(small.begin(), small.end(), std::mt19937(3));
+    return {
+        {"Random", shuffled}, {"Sorted", Ascending(300)}, {"Reversed", reversed}, {"Small", small}};
+}
+
+bool IsPermutation(std::span<const std::int32_t> state) {
+    Values sorted(state.begin(), state.end());
+    std::sort(sorted.begin(), sorted.end());
+    return sorted == Ascending(static_cast<int>(state.size()));
+}
+
+// What a normal run shows: the data and the counts at the end of each step.
+struct Reference {
+    std::vector<Values> states;
+    std::vector<SortCounts> counts;
+};
+
+Reference NormalRun(int algorithm, const Values& start) {
+    Reference run;
+    Values a = start;
+    SortMeter meter([&](const SortCounts& counts) {
+        run.states.push_back(a);
+        run.counts.push_back(counts);
+    });
+    SortByItem(algorithm, a, meter);
+    return run;
+}
+
+// The array itself, taken from a fresh run at the moment it is about to make a swap after more
+// than `comparisons` comparisons, or at its end.
+struct Interrupted {};
+Values StopAfter(int algorithm, const Values& start, std::int64_t comparisons) {
+    Values a = start;
+    SortMeter meter;
+    meter.LogSwaps(a.data(), [&](std::size_t, std::size_t, const SortCounts& before) {
+        if (before.comparisons > comparisons)
+            throw Interrupted{};
+    });
+    try {
+        SortByItem(algorithm, a, meter);
+    } catch (const Interrupted&) {
+    }
+    return a;
+}
+
+std::string Name(int algorithm) {
+    static const char* const names[] = {"Bubble", "Shaker", "Selection", "Quick"};
+    return names[algorithm];
+}
+
+} // namespace
+
+TEST(SortLogTest, EachStepOfTheReplayIsTheStepOfANormalRun) {
+    for (const Data& data : TestData()) {
+        for (int algorithm = 0; algorithm < RacerCount; ++algorithm) {
+            SCOPED_TRACE(Name(algorithm) + " on " + data.name);
+            const SortLog log(algorithm, data.values);
+            const Reference run = NormalRun(algorithm, data.values);
+            ASSERT_EQ(log.StepEnds(), run.counts);
+            ASSERT_FALSE(run.counts.empty());
+            ASSERT_EQ(log.Totals(), run.counts.back());
+            Replay byComparisons(log);
+            Replay bySwaps(log);
+            for (std::size_t step = 0; step < run.states.size(); ++step) {
+                const SortCounts& end = run.counts[step];
+                const std::size_t swaps = log.SwapsWithin(end.comparisons);
+                EXPECT_EQ(static_cast<std::int64_t>(swaps), end.swaps) << "step " << step + 1;
+                EXPECT_EQ(log.CountsAt(swaps, end.comparisons), end) << "step " << step + 1;
+                byComparisons.MoveTo(swaps);
+                bySwaps.MoveTo(static_cast<std::size_t>(end.swaps));
+                EXPECT_TRUE(std::ranges::equal(byComparisons.State(), run.states[step]))
+                    << "step " << step + 1;
+                EXPECT_TRUE(std::ranges::equal(bySwaps.State(), run.states[step]))
+                    << "step " << step + 1;
+            }
+            // And back again to the start, undoing every swap.
+            byComparisons.MoveTo(0);
+            EXPECT_TRUE(std::ranges::equal(byComparisons.State(), data.values));
+        }
+    }
+}
+
+TEST(RaceTest, EveryFrameIsAPermutationAndTheTrueStateAfterItsWork) {
+    for (const Data& data : TestData()) {
+        for (RaceMeasure measure : {RaceMeasure::Comparisons, RaceMeasure::Swaps}) {
+            const Race race(data.values, measure);
+            const std::int64_t per = measure == RaceMeasure::Comparisons ? 150 : 75;
+            ASSERT_EQ(race.PerFrame(), per);
+            for (int racer = 0; racer < RacerCount; ++racer) {
+                SCOPED_TRACE(Name(racer) + " on " + data.name +
+                             (measure == RaceMeasure::Swaps ? " by swaps" : " by comparisons"));
+                const SortLog& log = race.Log(racer);
+                Replay replay(log);
+                SortCounts before;
+                for (std::size_t frame = 0; frame <= race.LastFrame(); ++frame) {
+                    const RacerFrame at = race.At(racer, frame);
+                    replay.MoveTo(at.swaps);
+                    ASSERT_TRUE(IsPermutation(replay.State())) << "frame " << frame;
+                    EXPECT_EQ(at.finished, frame >= race.FinishFrame(racer));
+                    EXPECT_GE(at.counts.comparisons, before.comparisons);
+                    EXPECT_GE(at.counts.swaps, before.swaps);
+                    EXPECT_EQ(static_cast<std::int64_t>(at.swaps), at.counts.swaps);
+                    before = at.counts;
+                    const std::int64_t work = static_cast<std::int64_t>(frame) * per;
+                    const std::int64_t done = measure == RaceMeasure::Comparisons
+                                                  ? at.counts.comparisons
+                                                  : at.counts.swaps;
+                    EXPECT_EQ(done, at.finished ? race.Total(racer) : work) << "frame " << frame;
+                    if (measure == RaceMeasure::Comparisons && !at.finished) {
+                        EXPECT_TRUE(
+                            std::ranges::equal(replay.State(), StopAfter(racer, data.values, work)))
+                            << "frame " << frame;
+                    }
+                }
+                const RacerFrame last = race.At(racer, race.LastFrame());
+                EXPECT_TRUE(last.finished);
+                EXPECT_EQ(last.counts, log.Totals());
+                EXPECT_TRUE(std::ranges::is_sorted(replay.State()));
+                EXPECT_EQ(race.Total(racer), measure == RaceMeasure::Comparisons
+                                                 ? log.Totals().comparisons
+                                                 : log.Totals().swaps);
+            }
+        }
+    }
+}
+
+TEST(RaceTest, ASortFinishesInTheFrameThatReachesItsTotal) {
+    const Values sorted = Ascending(300);
+    const Race bySwaps(sorted, RaceMeasure::Swaps);
+    // Bubble sort swaps nothing on sorted data: it is done in the first frame, not before it.
+    EXPECT_EQ(bySwaps.Total(0), 0);
+    EXPECT_EQ(bySwaps.FinishFrame(0), 1u);
+    EXPECT_FALSE(bySwaps.At(0, 0).finished);
+    EXPECT_TRUE(bySwaps.At(0, 1).finished);
+    // Selection sort swaps once per element, also with itself: 300 swaps, four frames of 75.
+    EXPECT_EQ(bySwaps.Total(2), 300);
+    EXPECT_EQ(bySwaps.FinishFrame(2), 4u);
+    EXPECT_FALSE(bySwaps.At(2, 3).finished);
+    EXPECT_EQ(bySwaps.LastFrame(), 4u);
+
+    // Bubble sort always makes 299 + 298 + ... + 1 comparisons: 299 frames of 150.
+    const Race byComparisons(sorted, RaceMeasure::Comparisons);
+    EXPECT_EQ(byComparisons.Total(0), 44850);
+    EXPECT_EQ(byComparisons.FinishFrame(0), 299u);
+}
+
+TEST(RaceTest, OnRandomDataQuickSortWinsByComparisonsLongBeforeTheOthers) {
+    Values shuffled = Ascending(300);
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(11));
+    const Race race(shuffled, RaceMeasure::Comparisons);
+    EXPECT_EQ(race.Place(3), 1);
+    for (int racer = 0; racer < 3; ++racer)
+        EXPECT_GT(race.FinishFrame(racer), 5 * race.FinishFrame(3));
+    // All places are given once.
+    std::array<int, RacerCount> places{};
+    for (int racer = 0; racer < RacerCount; ++racer)
+        places[static_cast<std::size_t>(racer)] = race.Place(racer);
+    std::ranges::sort(places);
+    EXPECT_EQ(places, (std::array<int, RacerCount>{1, 2, 3, 4}));
+}
+
+TEST(RaceTest, PlacesFollowTheTotalsWithTiesByTheSelectorsOrder) {
+    struct Case {
+        std::array<std::int64_t, RacerCount> totals;
+        std::array<int, RacerCount> places;
+    };
+    const Case cases[] = {
+        {{44850, 44850, 45150, 2300}, {2, 3, 4, 1}},
+        {{4, 3, 2, 1}, {4, 3, 2, 1}},
+        {{1, 2, 3, 4}, {1, 2, 3, 4}},
+        {{0, 0, 0, 0}, {1, 2, 3, 4}},
+        {{5, 0, 5, 0}, {3, 1, 4, 2}},
+        {{7, 7, 7, 1}, {2, 3, 4, 1}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RacePlaces(c.totals), c.places)
+            << c.totals[0] << " " << c.totals[1] << " " << c.totals[2] << " " << c.totals[3];
+    EXPECT_STREQ(PlaceName(1), "1st");
+    EXPECT_STREQ(PlaceName(4), "4th");
+}

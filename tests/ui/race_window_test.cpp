@@ -1,0 +1,592 @@
+#include "Unit1.h"
+#include "frame_recorder.h"
+#include "options.h"
+#include "paintbox.h"
+#include "plot_values.h"
+#include "qt_test_main.h"
+#include "race_form.h"
+#include "values.h"
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QLocale>
+#include <QTimer>
+#include <deque>
+#include <functional>
+#include <numeric>
+#include <optional>
+#include <random>
+#include <set>
+
+// The race window on the offscreen platform: what its plots and labels show frame by frame, its
+// keys, and the main window's way in.
+class RaceWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void windowAndPlacesBeforeTheStart();
+    void plotsAtCheckpoints_data();
+    void plotsAtCheckpoints();
+    void keysPauseStepAndStopAllFour();
+    void marksAreEachPlotsMoves_data();
+    void marksAreEachPlotsMoves();
+    void closingEndsTheRaceAtOnce();
+    void pictureIsTheWholeGrid();
+    void mainWindowRacesTheDataItShows();
+    void commandLine_data();
+    void commandLine();
+};
+
+namespace {
+
+std::vector<std::int32_t> Shuffled(unsigned seed) {
+    std::vector<std::int32_t> values(ValueCount);
+    std::iota(values.begin(), values.end(), 0);
+    std::shuffle(values.begin(), values.end(), std::mt19937(seed));
+    return values;
+}
+
+// The values a plot shows, read from its pixels; empty when it is not one dot per column.
+std::vector<std::int32_t> Shown(TPaintBox& plot) {
+    const QImage image = plot.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    std::vector<std::int32_t> values(ValueCount, -1);
+    for (int x = 0; x < ValueCount; ++x) {
+        for (int y = 0; y < ValueCount; ++y) {
+            if (image.pixel(x, y) != qRgb(0, 0, 0))
+                continue;
+            if (values[static_cast<std::size_t>(x)] != -1)
+                return {};
+            values[static_cast<std::size_t>(x)] = y;
+        }
+    }
+    if (std::ranges::count(values, -1) != 0)
+        return {};
+    return values;
+}
+
+bool IsDiagonal(const std::vector<std::int32_t>& values) {
+    std::vector<std::int32_t> diagonal(ValueCount);
+    std::iota(diagonal.begin(), diagonal.end(), 0);
+    return values == diagonal;
+}
+
+std::array<TPaintBox*, RacerCount> Plots(TRaceForm& form) {
+    return {form.PaintBox1, form.PaintBox2, form.PaintBox3, form.PaintBox4};
+}
+
+std::array<QLabel*, RacerCount> Names(TRaceForm& form) {
+    return {form.Label1, form.Label2, form.Label3, form.Label4};
+}
+
+std::array<QLabel*, RacerCount> Counts(TRaceForm& form) {
+    return {form.Label5, form.Label6, form.Label7, form.Label8};
+}
+
+std::vector<std::int32_t> StateAt(const Race& race, int racer, std::size_t frame) {
+    Replay replay(race.Log(racer));
+    replay.MoveTo(race.At(racer, frame).swaps);
+    return {replay.State().begin(), replay.State().end()};
+}
+
+// Fails the test unless every plot shows the model's frame with each sort's moves since the
+// frame before marked, or none marked.
+void CompareMarks(TRaceForm& form, const Race& race, std::size_t frame, bool marked) {
+    for (int racer = 0; racer < RacerCount; ++racer) {
+        const std::vector<std::int32_t> before =
+            marked && frame > 0 ? StateAt(race, racer, frame - 1) : std::vector<std::int32_t>{};
+        const QString mismatch =
+            PlotMismatch(Plots(form)[static_cast<std::size_t>(racer)]->grab().toImage(),
+                         StateAt(race, racer, frame), before);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(QString("%1 in frame %2: %3")
+                                                    .arg(AlgorithmItems()[racer])
+                                                    .arg(frame)
+                                                    .arg(mismatch)));
+    }
+}
+
+// The dots of a racer that moved between two frames.
+std::size_t Moved(const Race& race, int racer, std::size_t frame) {
+    const auto now = StateAt(race, racer, frame);
+    const auto before = StateAt(race, racer, frame - 1);
+    std::size_t moved = 0;
+    for (std::size_t i = 0; i < now.size(); ++i)
+        moved += now[i] != before[i];
+    return moved;
+}
+
+QAction* HighlightItem(TRaceForm& form) {
+    for (QAction* action : form.actions())
+        if (action->text() == "Highlight the step")
+            return action;
+    return nullptr;
+}
+
+// What the window must show of each sort in a frame, from the model.
+struct Expected {
+    std::vector<std::int32_t> values;
+    QString name;
+    QString counts;
+};
+
+Expected ExpectedAt(const Race& race, int racer, std::size_t frame) {
+    const RacerFrame at = race.At(racer, frame);
+    Replay replay(race.Log(racer));
+    replay.MoveTo(at.swaps);
+    const QLocale english(QLocale::English);
+    auto count = [&](std::int64_t n, const char* one, const char* many) {
+        return english.toString(static_cast<qlonglong>(n)) + ' ' + (n == 1 ? one : many);
+    };
+    const QString name = AlgorithmItems()[racer];
+    return {{replay.State().begin(), replay.State().end()},
+            at.finished ? name + ": " + PlaceName(race.Place(racer)) : name,
+            count(at.counts.comparisons, "comparison", "comparisons") + ", " +
+                count(at.counts.swaps, "swap", "swaps")};
+}
+
+// Fails the test unless every plot and name shows the model's frame, and the counts those of a
+// frame from `countsFrom` to it: a running race holds its counts back to their pace. Without
+// `countsFrom`, the frame's own counts.
+void CompareFrame(TRaceForm& form, const Race& race, std::size_t frame,
+                  std::optional<std::size_t> countsFrom = std::nullopt) {
+    for (int racer = 0; racer < RacerCount; ++racer) {
+        const auto index = static_cast<std::size_t>(racer);
+        const Expected expected = ExpectedAt(race, racer, frame);
+        QVERIFY2(Shown(*Plots(form)[index]) == expected.values,
+                 qPrintable(QString("%1 in frame %2").arg(expected.name).arg(frame)));
+        QCOMPARE(Names(form)[index]->text(), expected.name);
+        if (!countsFrom) {
+            QCOMPARE(Counts(form)[index]->text(), expected.counts);
+            continue;
+        }
+        bool held = false;
+        for (std::size_t earlier = *countsFrom; earlier <= frame; ++earlier)
+            held |= Counts(form)[index]->text() == ExpectedAt(race, racer, earlier).counts;
+        QVERIFY2(held, qPrintable(QString("%1 in frame %2 counts %3, of no frame since %4")
+                                      .arg(expected.name)
+                                      .arg(frame)
+                                      .arg(Counts(form)[index]->text())
+                                      .arg(*countsFrom)));
+    }
+}
+
+// Runs queued actions one by one, each after the events before it are handled: the way a user
+// presses keys while the race waits in its loop.
+class KeyScript : public QObject {
+public:
+    explicit KeyScript(std::deque<std::function<void()>> actions) : m_actions(std::move(actions)) {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            if (m_actions.empty()) {
+                m_timer.stop();
+                return;
+            }
+            auto action = std::move(m_actions.front());
+            m_actions.pop_front();
+            action();
+        });
+    }
+    void Start() { m_timer.start(20); }
+
+private:
+    QTimer m_timer;
+    std::deque<std::function<void()>> m_actions;
+};
+
+} // namespace
+
+void RaceWindowTest::windowAndPlacesBeforeTheStart() {
+    TRaceForm form;
+    form.Load(Shuffled(1));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(form.windowTitle().startsWith("Race"));
+    QCOMPARE(form.size(), QSize(672, 704));
+    QCOMPARE(form.minimumSize(), form.maximumSize());
+    // The selector's order, two by two.
+    const QRect expected[] = {
+        {24, 16, 300, 300}, {348, 16, 300, 300}, {24, 360, 300, 300}, {348, 360, 300, 300}};
+    for (int racer = 0; racer < RacerCount; ++racer) {
+        const auto index = static_cast<std::size_t>(racer);
+        QCOMPARE(Plots(form)[index]->geometry(), expected[index]);
+        QCOMPARE(Names(form)[index]->text(), AlgorithmItems()[racer]);
+        QCOMPARE(Names(form)[index]->geometry().top(), expected[index].bottom() + 7);
+        QVERIFY(Shown(*Plots(form)[index]) == Shuffled(1));
+        QCOMPARE(Counts(form)[index]->text(), QString("0 comparisons, 0 swaps"));
+    }
+    QCOMPARE(form.ShownFrame(), std::size_t{0});
+    QVERIFY(!form.Racing());
+}
+
+void RaceWindowTest::plotsAtCheckpoints_data() {
+    QTest::addColumn<RaceMeasure>("measure");
+    QTest::addColumn<unsigned>("seed");
+    QTest::newRow("by comparisons") << RaceMeasure::Comparisons << 2u;
+    QTest::newRow("by swaps") << RaceMeasure::Swaps << 3u;
+}
+
+void RaceWindowTest::plotsAtCheckpoints() {
+    QFETCH(RaceMeasure, measure);
+    QFETCH(unsigned, seed);
+    const auto start = Shuffled(seed);
+    const Race race(start, measure);
+    TRaceForm form;
+    form.SetPause([] { return 10; });
+    form.SetMeasure(measure);
+    form.Load(start);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    // The first frames, each sort's finish and the one after, the last.
+    std::set<std::size_t> checkpoints{1, 2, 3, race.LastFrame()};
+    for (int racer = 0; racer < RacerCount; ++racer) {
+        checkpoints.insert(race.FinishFrame(racer) - 1);
+        checkpoints.insert(race.FinishFrame(racer));
+        checkpoints.insert(race.FinishFrame(racer) + 1);
+    }
+    std::vector<std::size_t> frames;
+    std::size_t checked = 0;
+    // The first frame, a sort's finish and the last show their counts at once; between them
+    // the counts keep their pace.
+    std::size_t exact = 0;
+    connect(&form, &TRaceForm::frameShown, this, [&](std::size_t frame) {
+        frames.push_back(frame);
+        bool finishing = false;
+        for (int racer = 0; racer < RacerCount; ++racer)
+            finishing |= frame == race.FinishFrame(racer);
+        if (frame <= 1 || finishing || frame == race.LastFrame())
+            exact = frame;
+        if (frame != 0 && checkpoints.contains(frame) && frame <= race.LastFrame()) {
+            CompareFrame(form, race, frame, exact);
+            ++checked;
+        }
+    });
+    form.StartRace();
+    QVERIFY(!form.Racing());
+    // One frame after the other from the start data, each shown once.
+    QCOMPARE(frames.size(), race.LastFrame() + 1);
+    for (std::size_t i = 0; i < frames.size(); ++i)
+        QCOMPARE(frames[i], i);
+    QCOMPARE(checked,
+             static_cast<std::size_t>(std::ranges::count_if(
+                 checkpoints, [&](std::size_t f) { return f != 0 && f <= race.LastFrame(); })));
+    // All four on the diagonal, each with its place and totals.
+    for (int racer = 0; racer < RacerCount; ++racer)
+        QVERIFY(IsDiagonal(Shown(*Plots(form)[static_cast<std::size_t>(racer)])));
+    CompareFrame(form, race, race.LastFrame());
+    QVERIFY2(form.windowTitle().contains("the race is over"), qPrintable(form.windowTitle()));
+    if (measure == RaceMeasure::Comparisons)
+        QCOMPARE(form.Label4->text(), QString("QuickSort: 1st"));
+}
+
+void RaceWindowTest::keysPauseStepAndStopAllFour() {
+    const auto start = Shuffled(4);
+    const Race race(start, RaceMeasure::Comparisons);
+    TRaceForm form;
+    form.SetPause([] { return 10; });
+    form.Load(start);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    std::vector<std::size_t> frames;
+    QStringList titles;
+    auto key = [&](Qt::Key k) { return [&form, k] { QTest::keyClick(&form, k); }; };
+    // Paused, the counts held back by their pace are the frame's own at once.
+    KeyScript script({[&] { CompareFrame(form, race, 5); }, key(Qt::Key_Period), key(Qt::Key_Comma),
+                      key(Qt::Key_Comma), key(Qt::Key_Period),
+                      [&] { titles << form.windowTitle(); }, key(Qt::Key_Escape)});
+    connect(&form, &TRaceForm::frameShown, this, [&](std::size_t frame) {
+        frames.push_back(frame);
+        // Running, from frame 1 on the counts keep their pace; paused, each step shows its own.
+        CompareFrame(form, race, frame,
+                     frames.size() <= 6 ? std::min<std::size_t>(frame, 1) : frame);
+        if (frame == 5 && frames.size() == 6) {
+            QTest::keyClick(&form, Qt::Key_Space);
+            script.Start();
+        }
+    });
+    // Space starts the race, as "Start" does in the main window.
+    QTest::keyClick(&form, Qt::Key_Space);
+    QVERIFY(!form.Racing());
+    // Paused at 5: one more step, back two, forward one from what was shown, and the stop
+    // ends the race on the frame on screen.
+    const std::vector<std::size_t> expected{0, 1, 2, 3, 4, 5, 6, 5, 4, 5};
+    QCOMPARE(frames, expected);
+    QCOMPARE(titles, QStringList{"Race by comparisons: frame 5 of 6 (paused)"}.replaceInStrings(
+                         "of 6", "of " + QString::number(race.LastFrame())));
+    QCOMPARE(form.ShownFrame(), std::size_t{5});
+    QVERIFY2(form.windowTitle().endsWith("frame 5 of " + QString::number(race.LastFrame()) +
+                                         ", stopped"),
+             qPrintable(form.windowTitle()));
+
+    // Stopped, Space runs a new race from the start data.
+    frames.clear();
+    form.SetPause([] { return 10; });
+    bool stopped = false;
+    disconnect(&form, &TRaceForm::frameShown, this, nullptr);
+    connect(&form, &TRaceForm::frameShown, this, [&](std::size_t frame) {
+        frames.push_back(frame);
+        if (frame == 2 && !stopped) {
+            stopped = true;
+            QTest::keyClick(&form, Qt::Key_Escape);
+        }
+    });
+    QTest::keyClick(&form, Qt::Key_Space);
+    QCOMPARE(frames, (std::vector<std::size_t>{0, 1, 2}));
+    // Stopped at its pace, the race shows the counts of the frame it stopped on.
+    CompareFrame(form, race, 2);
+}
+
+void RaceWindowTest::marksAreEachPlotsMoves_data() {
+    QTest::addColumn<RaceMeasure>("measure");
+    QTest::addColumn<unsigned>("seed");
+    QTest::newRow("by comparisons") << RaceMeasure::Comparisons << 7u;
+    QTest::newRow("by swaps") << RaceMeasure::Swaps << 8u;
+}
+
+// H marks in each plot the dots whose value differs from the plot's frame before: none at frame
+// 0, none in a finished sort that holds still, a stepped frame's own moves, and a toggle draws
+// at once, also paused.
+void RaceWindowTest::marksAreEachPlotsMoves() {
+    QFETCH(RaceMeasure, measure);
+    QFETCH(unsigned, seed);
+    const auto start = Shuffled(seed);
+    const Race race(start, measure);
+    TRaceForm form;
+    form.SetPause([] { return 10; });
+    form.SetMeasure(measure);
+    form.Load(start);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QAction* item = HighlightItem(form);
+    QVERIFY(item && item->isCheckable() && !item->isChecked());
+    QTest::keyClick(&form, Qt::Key_H);
+    QVERIFY(item->isChecked() && form.Highlight());
+    CompareMarks(form, race, 0, true);
+
+    std::set<std::size_t> checkpoints{1, 2, 3, race.LastFrame()};
+    for (int racer = 0; racer < RacerCount; ++racer)
+        for (std::size_t frame : {race.FinishFrame(racer), race.FinishFrame(racer) + 1})
+            if (frame <= race.LastFrame())
+                checkpoints.insert(frame);
+    std::size_t checked = 0;
+    std::size_t marked = 0;
+    std::size_t stillAfterFinishing = 0;
+    connect(&form, &TRaceForm::frameShown, this, [&](std::size_t frame) {
+        if (!checkpoints.contains(frame))
+            return;
+        CompareMarks(form, race, frame, true);
+        ++checked;
+        for (int racer = 0; racer < RacerCount; ++racer) {
+            marked += Moved(race, racer, frame);
+            stillAfterFinishing += frame > race.FinishFrame(racer);
+        }
+    });
+    form.StartRace();
+    QCOMPARE(checked, checkpoints.size());
+    // Not a test of nothing: dots were marked, and a finished sort was seen holding still.
+    QVERIFY(marked > 0);
+    QVERIFY(stillAfterFinishing > 0);
+    CompareMarks(form, race, race.LastFrame(), true);
+    disconnect(&form, &TRaceForm::frameShown, this, nullptr);
+
+    // Paused at 5: a step back marks frame 4's own moves; H takes the marks away and brings them
+    // back while paused, and the menu's item follows; a step forward marks frame 5's.
+    QStringList wrong;
+    auto check = [&](std::size_t frame, bool marks) {
+        return [&, frame, marks] {
+            if (form.ShownFrame() != frame || item->isChecked() != marks)
+                wrong << QString("at frame %1, marks %2").arg(form.ShownFrame()).arg(marks);
+            CompareMarks(form, race, frame, marks);
+        };
+    };
+    auto key = [&](Qt::Key k) { return [&form, k] { QTest::keyClick(&form, k); }; };
+    KeyScript script({key(Qt::Key_Comma), check(4, true), key(Qt::Key_H), check(4, false),
+                      key(Qt::Key_H), check(4, true), key(Qt::Key_Period), check(5, true),
+                      key(Qt::Key_Escape)});
+    bool paused = false;
+    connect(&form, &TRaceForm::frameShown, this, [&](std::size_t frame) {
+        if (frame == 5 && !paused) {
+            paused = true;
+            QTest::keyClick(&form, Qt::Key_Space);
+            script.Start();
+        }
+    });
+    form.StartRace();
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("; ")));
+    QCOMPARE(form.ShownFrame(), std::size_t{5});
+}
+
+void RaceWindowTest::closingEndsTheRaceAtOnce() {
+    TRaceForm form;
+    form.SetPause([] { return 10; });
+    form.Load(Shuffled(5));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    std::vector<std::size_t> frames;
+    connect(&form, &TRaceForm::frameShown, this, [&](std::size_t frame) {
+        frames.push_back(frame);
+        if (frame == 3)
+            form.close();
+    });
+    form.StartRace();
+    QVERIFY(!form.Racing());
+    QVERIFY(!form.isVisible());
+    QCOMPARE(frames.back(), std::size_t{3});
+    // Opened from the main window, the race window's close leaves the program running.
+    QVERIFY(!Application->Terminated());
+
+    // Paused, a close ends the race too.
+    form.show();
+    frames.clear();
+    disconnect(&form, &TRaceForm::frameShown, this, nullptr);
+    connect(&form, &TRaceForm::frameShown, this, [&](std::size_t frame) {
+        frames.push_back(frame);
+        if (frame == 2) {
+            QTest::keyClick(&form, Qt::Key_Space);
+            QTimer::singleShot(50, &form, &QWidget::close);
+        }
+    });
+    form.StartRace();
+    QVERIFY(!form.Racing());
+    QVERIFY(!form.isVisible());
+    QCOMPARE(frames, (std::vector<std::size_t>{0, 1, 2}));
+}
+
+void RaceWindowTest::pictureIsTheWholeGrid() {
+    const auto start = Shuffled(6);
+    TRaceForm form;
+    form.Load(start);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QImage picture = form.Picture();
+    QCOMPARE(picture.size(), form.size());
+    for (TPaintBox* plot : Plots(form))
+        QCOMPARE(picture.copy(plot->geometry()),
+                 plot->grab().toImage().convertToFormat(QImage::Format_RGB32));
+    // The labels are in it too: something dark under the first plot.
+    const QImage label = picture.copy(form.Label1->geometry());
+    bool dark = false;
+    for (int y = 0; y < label.height(); ++y)
+        for (int x = 0; x < label.width(); ++x)
+            dark |= qGray(label.pixel(x, y)) < 64;
+    QVERIFY(dark);
+}
+
+void RaceWindowTest::mainWindowRacesTheDataItShows() {
+    TForm1 main;
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    QAction* item = nullptr;
+    for (QAction* action : main.PaintBox1->actions())
+        if (action->text() == "Race the four on this data")
+            item = action;
+    QVERIFY(item);
+    // Before "Random" there is no data to race.
+    QVERIFY(!item->isEnabled());
+    main.BitBtn1->click();
+    QVERIFY(item->isEnabled());
+    item->trigger();
+    QVERIFY(RaceForm);
+    QVERIFY(RaceForm->isVisible());
+    QVERIFY(!RaceForm->Racing());
+    const std::vector<std::int32_t> shown(Values.begin(), Values.end());
+    for (TPaintBox* plot : Plots(*RaceForm))
+        QVERIFY(Shown(*plot) == shown);
+    QVERIFY(!RaceForm->Highlight());
+    RaceForm->close();
+    QVERIFY(!RaceForm->isVisible());
+    // Opened again, the race takes the main window's marks as they are now.
+    QTest::keyClick(&main, Qt::Key_H);
+    item->trigger();
+    QVERIFY(RaceForm->Highlight());
+    RaceForm->close();
+
+    // In a run: the run pauses, and the race gets the step on the screen.
+    main.TrackBar1->setValue(10);
+    main.ComboBox1->setCurrentIndex(0);
+    auto* recorder = new FrameRecorder(main);
+    recorder->setParent(&main);
+    std::vector<std::int32_t> onScreen;
+    QString title;
+    recorder->onFrame = [&](std::size_t index) {
+        if (index != 5)
+            return;
+        onScreen.assign(recorder->frames.back().values.begin(),
+                        recorder->frames.back().values.end());
+        item->trigger();
+        title = main.windowTitle();
+        QVERIFY(RaceForm->isVisible());
+        RaceForm->close();
+        // The race window has the focus now: the run is stopped from the plot's menu.
+        QTimer::singleShot(0, &main, [&] {
+            for (QAction* action : main.PaintBox1->actions())
+                if (action->text() == "Stop")
+                    action->trigger();
+        });
+    };
+    main.BitBtn2->click();
+    QVERIFY2(title.endsWith("(paused)"), qPrintable(title));
+    QVERIFY(!onScreen.empty());
+    for (TPaintBox* plot : Plots(*RaceForm))
+        QVERIFY(Shown(*plot) == onScreen);
+    QVERIFY(!IsDiagonal(onScreen));
+}
+
+void RaceWindowTest::commandLine_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<RaceMeasure>("measure");
+    const QString see = "; see 'sortvis --help'";
+    QTest::newRow("race") << "--race --seed 7 --speed 10 --data reversed" << QString()
+                          << RaceMeasure::Comparisons;
+    QTest::newRow("by comparisons")
+        << "--race --race-by comparisons" << QString() << RaceMeasure::Comparisons;
+    QTest::newRow("by swaps") << "--race --race-by swaps" << QString() << RaceMeasure::Swaps;
+    QTest::newRow("by steps") << "--race --race-by steps"
+                              << "sortvis: --race-by takes comparisons or swaps, not 'steps'" + see
+                              << RaceMeasure::Comparisons;
+    QTest::newRow("by nothing") << "--race --race-by="
+                                << "sortvis: --race-by takes comparisons or swaps, not ''" + see
+                                << RaceMeasure::Comparisons;
+    QTest::newRow("with an algorithm")
+        << "--race --algorithm quick"
+        << "sortvis: --algorithm does not go with --race, which races all four" + see
+        << RaceMeasure::Comparisons;
+    QTest::newRow("measure without a race")
+        << "--race-by swaps"
+        << "sortvis: --race-by goes with --race" + see << RaceMeasure::Comparisons;
+    QTest::newRow("with start")
+        << "--race --start"
+        << "sortvis: --start does not go with --race, which starts at once" + see
+        << RaceMeasure::Comparisons;
+    QTest::newRow("with highlight")
+        << "--race --race-by swaps --highlight" << QString() << RaceMeasure::Swaps;
+    QTest::newRow("with sound") << "--race --record race.mp4 --sound"
+                                << "sortvis: --sound does not go with --race" + see
+                                << RaceMeasure::Comparisons;
+    QTest::newRow("with sound in the window")
+        << "--race --sound"
+        << "sortvis: --sound does not go with --race" + see << RaceMeasure::Comparisons;
+}
+
+void RaceWindowTest::commandLine() {
+    QFETCH(QString, line);
+    QFETCH(QString, error);
+    QFETCH(RaceMeasure, measure);
+    const CommandLine parsed = ParseCommandLine(QStringList{"sortvis"} + line.split(' '));
+    if (!error.isEmpty()) {
+        QVERIFY(!parsed.options);
+        QCOMPARE(parsed.exitStatus, 2);
+        QCOMPARE(parsed.output, error + '\n');
+        return;
+    }
+    QVERIFY2(parsed.options, qPrintable(parsed.output));
+    QVERIFY(parsed.options->race);
+    QCOMPARE(parsed.options->raceBy, measure);
+    // The window alone takes the measure and the marks.
+    TRaceForm form;
+    form.ApplyOptions(*parsed.options);
+    QCOMPARE(form.Measure(), measure);
+    QCOMPARE(form.Highlight(), line.contains("--highlight"));
+}
+
+SORTVIS_QTEST_MAIN(RaceWindowTest)
+#include "race_window_test.moc"

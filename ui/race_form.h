@@ -1,0 +1,124 @@
+#pragma once
+
+#include "form.h"
+#include "race.h"
+#include "rate_limit.h"
+#include "run_control.h"
+#include "ui_race_form.h"
+
+#include <QImage>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <vector>
+
+class QAction;
+class QLabel;
+class TPaintBox;
+struct Options;
+
+// The four sorts race on the same data, side by side in the selector's order. In each frame
+// every sort does the same amount of work, and the frame holds for the pause; a sort that has
+// finished holds its diagonal and shows its place and totals. The race runs inside the handler
+// that starts it, as a run does in the main window, and the same keys pause, step and stop it.
+class TRaceForm : public TForm, public Ui::TRaceForm {
+    Q_OBJECT
+
+public:
+    explicit TRaceForm(QWidget* parent = nullptr);
+
+    // The data to race on, shown in all four plots; ignored while a race is under way.
+    void Load(std::span<const std::int32_t> start);
+    // Where each frame's pause comes from, read afresh at every frame.
+    void SetPause(std::function<int()> pause);
+    // What the race is fair by; ignored while a race is under way.
+    void SetMeasure(RaceMeasure measure);
+    RaceMeasure Measure() const { return m_measure; }
+    // Whether each plot marks the dots its last frame moved, as "Highlight the step" does.
+    void SetHighlight(bool on);
+    bool Highlight() const;
+    // The window alone is the program: it races the data the first "Random" would make, at
+    // once when shown, at the pause --speed gives, and closing it ends the program.
+    void ApplyOptions(const Options& options);
+
+    bool Racing() const { return m_run.Running(); }
+    // The frame on screen: 0 shows the start data.
+    std::size_t ShownFrame() const { return m_shownFrame; }
+    // The whole grid, plots and labels, each plot dot for dot as PlotPicture makes it.
+    QImage Picture();
+
+public slots:
+    // Runs the race from the start data to its end, or until it is stopped or closed.
+    void StartRace();
+
+signals:
+    // A frame of the race has been drawn.
+    void frameShown(std::size_t frame);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private slots:
+    void PauseOrStart();
+    void ToggleMeasure();
+    void HighlightToggled();
+    void CopyGrid();
+    void SaveGrid();
+    void RunChanged();
+    void RunPositionChanged();
+    void RunShownStateChanged();
+
+private:
+    // A fresh race on the start data, drawn at its frame 0.
+    void NewRace();
+    // Moves the four to a frame and draws it; `paced` holds the counts and the title back to
+    // their pace, as a running race does.
+    void ShowFrame(std::size_t frame, bool paced = false);
+    void ShowCounts();
+    // Draws each plot's state on screen, with its moves since the frame before marked while
+    // "Highlight the step" is on.
+    void DrawPlots();
+    void ShowTitle();
+    QString Winner() const;
+
+    std::array<TPaintBox*, RacerCount> m_plots{};
+    std::array<QLabel*, RacerCount> m_names{};
+    std::array<QLabel*, RacerCount> m_counts{};
+
+    std::vector<std::int32_t> m_start;
+    RaceMeasure m_measure = RaceMeasure::Comparisons;
+    std::optional<Race> m_race;
+    std::vector<Replay> m_replays;
+    // Each sort at the frame before the one shown, whose state the marks are counted from.
+    std::vector<Replay> m_before;
+    // What each plot's canvas holds, so that a frame redraws only what changed: a finished sort
+    // holds still, and a frame of work moves few dots.
+    struct DrawnPlot {
+        std::vector<std::int32_t> values;
+        std::vector<std::int32_t> before;
+        qreal ratio = 0;
+    };
+    std::array<DrawnPlot, RacerCount> m_drawn;
+    std::size_t m_shownFrame = 0;
+
+    RunControl m_run;
+    // The title and the counts follow the frames at a pace the window manager can take.
+    RateLimit m_titlePace{std::chrono::milliseconds(50)};
+    std::function<int()> m_pause = [] { return 30; };
+    bool m_endsProgram = false;
+    bool m_startWhenShown = false;
+
+    QAction* m_pauseAction = nullptr;
+    QAction* m_stepForwardAction = nullptr;
+    QAction* m_stepBackAction = nullptr;
+    QAction* m_stopAction = nullptr;
+    QAction* m_measureAction = nullptr;
+    QAction* m_highlightAction = nullptr;
+};
+
+// The race window, once made: by `sortvis --race`, or by the main window's plot menu.
+extern TRaceForm* RaceForm;

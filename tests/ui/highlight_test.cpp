@@ -3,6 +3,7 @@
 #include "frame_recorder.h"
 #include "options.h"
 #include "plot_picture.h"
+#include "plot_values.h"
 #include "qt_test_main.h"
 #include "sorts.h"
 #include "values.h"
@@ -33,27 +34,12 @@ QAction* ActionFor(TForm1& form, const QKeySequence& key) {
     return nullptr;
 }
 
-// Empty when the plot shows `values` on the button face, each dot in the mark colour where
-// `before` holds another value and black elsewhere; with no `before`, every dot black.
-// Otherwise the first difference.
+// Empty when the plot shows `values`, marked where `before` holds another value; otherwise
+// the first difference.
 QString Mismatch(TForm1& form, const State& values, const State* before) {
-    const QImage plot = GrabPlot(form);
-    const QRgb face = ToQColor(clBtnFace).rgb();
-    const QRgb mark = ToQColor(clStepHighlight).rgb();
-    for (int x = 0; x < ValueCount; ++x) {
-        const auto i = static_cast<std::size_t>(x);
-        const bool marked = before && (*before)[i] != values[i];
-        for (int y = 0; y < ValueCount; ++y) {
-            const QRgb want = y != values[i] ? face : marked ? mark : qRgb(0, 0, 0);
-            if (plot.pixel(x, y) != want)
-                return QString("pixel %1,%2 is %3, not %4")
-                    .arg(x)
-                    .arg(y)
-                    .arg(plot.pixel(x, y), 0, 16)
-                    .arg(want, 0, 16);
-        }
-    }
-    return {};
+    return PlotMismatch(GrabPlot(form), values,
+                        before ? std::span<const std::int32_t>(*before)
+                               : std::span<const std::int32_t>());
 }
 
 // A linear channel back in sRGB's 0 .. 255.

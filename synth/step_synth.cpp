@@ -1,35 +1,37 @@
 #include "step_synth.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <complex>
 #include <numbers>
 
 namespace {
 
 constexpr double LowestPitch = 120.0;
 constexpr double PitchSpan = 1200.0;
-constexpr double HighestValue = 299.0;
+constexpr int HighestValue = 299;
 
-// Adds a sine of `frequency` under `envelope` to mix[start ...], by the two-term recurrence
-// sin(n + 1) = 2 cos(w) sin(n) - sin(n - 1), which costs one product per sample.
-void AddTone(std::vector<double>& mix, std::size_t start, std::span<const float> envelope,
-             double frequency) {
-    const double w = 2.0 * std::numbers::pi * frequency / StepSynth::SampleRate;
-    const double k = 2.0 * std::cos(w);
-    double previous = -std::sin(w);
-    double current = 0.0;
-    for (std::size_t n = 0; n < envelope.size(); ++n) {
-        mix[start + n] += envelope[n] * current;
-        const double next = k * current - previous;
-        previous = current;
-        current = next;
-    }
+// One sample's turn of the phase at each value's pitch.
+const std::array<std::complex<double>, HighestValue + 1>& Turns() {
+    static const auto turns = [] {
+        std::array<std::complex<double>, HighestValue + 1> t;
+        for (int v = 0; v <= HighestValue; ++v)
+            t[static_cast<std::size_t>(v)] = std::polar(
+                1.0, 2.0 * std::numbers::pi * StepSynth::Frequency(v) / StepSynth::SampleRate);
+        return t;
+    }();
+    return turns;
+}
+
+std::size_t Index(int value) {
+    return static_cast<std::size_t>(std::clamp(value, 0, HighestValue));
 }
 
 } // namespace
 
 double StepSynth::Frequency(int value) {
-    const double v = std::clamp(value, 0, static_cast<int>(HighestValue)) / HighestValue;
+    const double v = std::clamp(value, 0, HighestValue) / static_cast<double>(HighestValue);
     return LowestPitch + PitchSpan * v * v;
 }
 
@@ -38,32 +40,80 @@ std::vector<float> StepSynth::Render(std::span<const Comparison> comparisons, st
     const std::size_t count = comparisons.size();
     if (count == 0 || samples < 2)
         return out;
-    // Neighbouring tones overlap by half, so that their envelopes add up to an even level: tone
-    // i covers [i, i + 2) slots of samples / (count + 1). In a step too dense for that, every
-    // tone keeps the shortest length and their starts spread over what is left.
-    const std::size_t length = std::clamp<std::size_t>(2 * samples / (count + 1),
-                                                       std::min(ShortestTone, samples), samples);
-    m_envelope.resize(length);
-    for (std::size_t n = 0; n < length; ++n) {
-        const double phase =
-            2.0 * std::numbers::pi * (static_cast<double>(n) + 0.5) / static_cast<double>(length);
-        m_envelope[n] = static_cast<float>(0.5 - 0.5 * std::cos(phase));
+    const auto& turns = Turns();
+    // Two voices run through the whole step, one for each side of the comparisons, each with
+    // its phase carried on from sample to sample: a voice changes pitch but never jumps, so
+    // however many comparisons share the pause, the step sounds as two tones sweeping through
+    // the values compared. Comparison i holds the pitch over the slot around
+    // (i + 1) * samples / (count + 1); the first from the step's start, the last to its end.
+    const double slot = static_cast<double>(samples) / static_cast<double>(count + 1);
+    // The step fades in and out, over half a slot but at least a millisecond, so that its
+    // edges rest at zero and a sparse step's fades stay as gentle as its tones.
+    const std::size_t fade = std::max<std::size_t>(
+        1, std::min(samples / 4, std::max(ShortestTone, static_cast<std::size_t>(slot / 2))));
+    m_envelope.resize(samples);
+    for (std::size_t n = 0; n < samples; ++n) {
+        const std::size_t edge = std::min(n, samples - 1 - n);
+        m_envelope[n] =
+            edge >= fade
+                ? 1.0f
+                : static_cast<float>(
+                      0.5 - 0.5 * std::cos(std::numbers::pi * (static_cast<double>(edge) + 0.5) /
+                                           static_cast<double>(fade)));
     }
-    m_mix.assign(samples, 0.0);
-    const double spread =
-        count > 1 ? static_cast<double>(samples - length) / static_cast<double>(count - 1) : 0.0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const auto start = static_cast<std::size_t>(std::lround(spread * static_cast<double>(i)));
-        AddTone(m_mix, start, m_envelope, Frequency(comparisons[i].x));
-        AddTone(m_mix, start, m_envelope, Frequency(comparisons[i].y));
+    m_mix.assign(samples, {});
+    std::complex<double> x = m_x;
+    std::complex<double> y = m_y;
+    // A value compared with itself sounds from both voices; two voices at one pitch in
+    // opposite phase would cancel, so the second one draws level with the first over half a
+    // slot before it joins it.
+    const auto lockLength = std::max<std::size_t>(1, static_cast<std::size_t>(slot / 2));
+    std::complex<double> lockTurn(1.0, 0.0);
+    std::size_t lockLeft = 0;
+    auto begin = [&](std::size_t i) {
+        if (comparisons[i].x == comparisons[i].y) {
+            lockTurn =
+                std::polar(1.0, std::arg(x * std::conj(y)) / static_cast<double>(lockLength));
+            lockLeft = lockLength;
+        }
+    };
+    std::size_t at = 0;
+    begin(0);
+    for (std::size_t n = 0; n < samples; ++n) {
+        while (at + 1 < count && static_cast<double>(n) >= (static_cast<double>(at) + 1.5) * slot)
+            begin(++at);
+        x *= turns[Index(comparisons[at].x)];
+        y *= turns[Index(comparisons[at].y)];
+        if (lockLeft > 0) {
+            y *= lockTurn;
+            --lockLeft;
+        }
+        m_mix[n] = static_cast<double>(m_envelope[n]) * (x + y);
     }
+    // The voices go on from where this step leaves them, so that steps in a row join into
+    // unbroken tones whose level has no offset. From rest, the voices start in the phase that
+    // leaves this step's own mean at zero.
+    std::complex<double> turn(1.0, 0.0);
+    if (!m_sounding) {
+        std::complex<double> sum;
+        for (const std::complex<double>& v : m_mix)
+            sum += v;
+        if (std::abs(sum) > 0.0)
+            turn = std::conj(sum) / std::abs(sum);
+        m_sounding = true;
+    }
+    m_x = x * turn / std::abs(x);
+    m_y = y * turn / std::abs(y);
     double peak = 0.0;
-    for (double sample : m_mix)
+    for (std::size_t n = 0; n < samples; ++n) {
+        const double sample = (m_mix[n] * turn).imag();
+        m_mix[n] = sample;
         peak = std::max(peak, std::abs(sample));
+    }
     if (peak <= 0.0)
         return out;
     const double gain = m_peak / peak;
     for (std::size_t n = 0; n < samples; ++n)
-        out[n] = static_cast<float>(m_mix[n] * gain);
+        out[n] = static_cast<float>(m_mix[n].real() * gain);
     return out;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <complex>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -40,5 +41,9 @@ public:
 private:
     float m_peak;
     std::vector<float> m_envelope;
-    std::vector<double> m_mix;
+    std::vector<std::complex<double>> m_mix;
+    // Where the two voices' phases stand after the last step sounded.
+    std::complex<double> m_x{1.0, 0.0};
+    std::complex<double> m_y{1.0, 0.0};
+    bool m_sounding = false;
 };

@@ -1,6 +1,7 @@
 #include "comparison_log.h"
 #include "run_sound.h"
 #include "sorts.h"
+#include "sound_figures.h"
 #include "step_synth.h"
 
 #include <algorithm>
@@ -203,6 +204,67 @@ TEST(StepSoundLevels, CurveAndSilence) {
     StepSynth synth;
     const std::vector<float> silence = synth.Render({}, 480);
     EXPECT_EQ(silence, std::vector<float>(480, 0.0f));
+}
+
+using SortFunction = void (*)(std::span<std::int32_t>, SortMeter&);
+
+const std::pair<const char*, SortFunction> allSorts[] = {{"Bubble", BubbleSort},
+                                                         {"Shaker", ShakerSort},
+                                                         {"Selection", SelectionSort},
+                                                         {"Quick", WholeQuickSort}};
+
+// What a listener hears, whatever a step's density: tones in the pitch curve's band, with no
+// level that rises and falls with the steps (a DC offset), and a dense step as loud as a sparse
+// one. A bubble pass of 300 values makes 299 comparisons, a quick-sort step a few.
+TEST(StepSoundFigures, DenseAndSparseStepsSoundAsTones) {
+    const ComparisonLog bubble = LogOf(BubbleSort, Shuffled(300, 7));
+    const ComparisonLog quick = LogOf(WholeQuickSort, Shuffled(300, 7));
+    ASSERT_GE(bubble.Step(1).size(), 299u);
+    ASSERT_LE(quick.Step(1).size(), 20u);
+    for (int pause : {10, 30, 50}) {
+        const auto samples = static_cast<std::size_t>(pause * StepSynth::SamplesPerMs);
+        double loudness[2];
+        int k = 0;
+        for (const auto& [name, comparisons] :
+             {std::pair{"bubble pass", bubble.Step(1)}, std::pair{"quick step", quick.Step(1)}}) {
+            SCOPED_TRACE(std::string(name) + " at " + std::to_string(pause) + " ms");
+            StepSynth synth;
+            const std::vector<float> sound = synth.Render(comparisons, samples);
+            EXPECT_LE(std::abs(sound_figures::DcOffset(sound)), 0.01);
+            EXPECT_GE(sound_figures::BandShare(sound, 100, 2000), 0.8);
+            loudness[k++] = sound_figures::StepLoudness(sound);
+        }
+        EXPECT_LE(std::abs(loudness[0] - loudness[1]), 3.0)
+            << "at " << pause << " ms: bubble pass " << loudness[0] << " LUFS, quick step "
+            << loudness[1] << " LUFS";
+    }
+}
+
+// The same figures for the recorder's track of a whole run of each sort, holds included, as a
+// meter reads a recording: the four sorts sound within 3 LU of each other at every pace.
+TEST(StepSoundFigures, WholeRunsOfEverySort) {
+    constexpr std::int64_t startHold = 1000;
+    constexpr std::int64_t finalHold = 2000;
+    for (int pause : {10, 30, 50}) {
+        double quietest = 0.0;
+        double loudest = -1000.0;
+        std::string levels;
+        for (const auto& [name, sort] : allSorts) {
+            SCOPED_TRACE(std::string(name) + " at " + std::to_string(pause) + " ms");
+            const ComparisonLog log = LogOf(sort, Shuffled(300, 7));
+            const std::vector<float> track = RunSound(log, startHold, pause, finalHold);
+            EXPECT_LE(std::abs(sound_figures::DcOffset(track)), 0.01);
+            const std::span<const float> run = std::span<const float>(track).subspan(
+                startHold * StepSynth::SamplesPerMs,
+                track.size() - (startHold + finalHold) * StepSynth::SamplesPerMs);
+            EXPECT_GE(sound_figures::BandShare(run, 100, 2000), 0.8);
+            const double lufs = sound_figures::IntegratedLoudness(track);
+            quietest = levels.empty() ? lufs : std::min(quietest, lufs);
+            loudest = std::max(loudest, lufs);
+            levels += std::string(" ") + name + " " + std::to_string(lufs);
+        }
+        EXPECT_LE(loudest - quietest, 3.0) << "at " << pause << " ms, LUFS:" << levels;
+    }
 }
 
 // The recorder's track: silent holds, each step's sound from its frame's first sample on.

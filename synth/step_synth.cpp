@@ -35,8 +35,10 @@ double StepSynth::Frequency(int value) {
     return LowestPitch + PitchSpan * v * v;
 }
 
-std::vector<float> StepSynth::Render(std::span<const Comparison> comparisons, std::size_t samples) {
-    std::vector<float> out(samples, 0.0f);
+std::vector<float> StepSynth::Render(std::span<const Comparison> comparisons, std::size_t samples,
+                                     std::size_t tail) {
+    const std::size_t total = samples + tail;
+    std::vector<float> out(total, 0.0f);
     const std::size_t count = comparisons.size();
     if (count == 0 || samples < 2)
         return out;
@@ -45,15 +47,16 @@ std::vector<float> StepSynth::Render(std::span<const Comparison> comparisons, st
     // its phase carried on from sample to sample: a voice changes pitch but never jumps, so
     // however many comparisons share the pause, the step sounds as two tones sweeping through
     // the values compared. Comparison i holds the pitch over the slot around
-    // (i + 1) * samples / (count + 1); the first from the step's start, the last to its end.
+    // (i + 1) * samples / (count + 1); the first from the step's start, the last to its end
+    // and on through the tail.
     const double slot = static_cast<double>(samples) / static_cast<double>(count + 1);
     // The step fades in and out, over half a slot but at least a millisecond, so that its
     // edges rest at zero and a sparse step's fades stay as gentle as its tones.
     const std::size_t fade = std::max<std::size_t>(
         1, std::min(samples / 4, std::max(ShortestTone, static_cast<std::size_t>(slot / 2))));
-    m_envelope.resize(samples);
-    for (std::size_t n = 0; n < samples; ++n) {
-        const std::size_t edge = std::min(n, samples - 1 - n);
+    m_envelope.resize(total);
+    for (std::size_t n = 0; n < total; ++n) {
+        const std::size_t edge = std::min(n, total - 1 - n);
         m_envelope[n] =
             edge >= fade
                 ? 1.0f
@@ -61,7 +64,7 @@ std::vector<float> StepSynth::Render(std::span<const Comparison> comparisons, st
                       0.5 - 0.5 * std::cos(std::numbers::pi * (static_cast<double>(edge) + 0.5) /
                                            static_cast<double>(fade)));
     }
-    m_mix.assign(samples, {});
+    m_mix.assign(total, {});
     std::complex<double> x = m_x;
     std::complex<double> y = m_y;
     // A value compared with itself sounds from both voices; two voices at one pitch in
@@ -79,7 +82,7 @@ std::vector<float> StepSynth::Render(std::span<const Comparison> comparisons, st
     };
     std::size_t at = 0;
     begin(0);
-    for (std::size_t n = 0; n < samples; ++n) {
+    for (std::size_t n = 0; n < total; ++n) {
         while (at + 1 < count && static_cast<double>(n) >= (static_cast<double>(at) + 1.5) * slot)
             begin(++at);
         x *= turns[Index(comparisons[at].x)];
@@ -105,7 +108,7 @@ std::vector<float> StepSynth::Render(std::span<const Comparison> comparisons, st
     m_x = x * turn / std::abs(x);
     m_y = y * turn / std::abs(y);
     double peak = 0.0;
-    for (std::size_t n = 0; n < samples; ++n) {
+    for (std::size_t n = 0; n < total; ++n) {
         const double sample = (m_mix[n] * turn).imag();
         m_mix[n] = sample;
         peak = std::max(peak, std::abs(sample));
@@ -113,7 +116,7 @@ std::vector<float> StepSynth::Render(std::span<const Comparison> comparisons, st
     if (peak <= 0.0)
         return out;
     const double gain = m_peak / peak;
-    for (std::size_t n = 0; n < samples; ++n)
+    for (std::size_t n = 0; n < total; ++n)
         out[n] = static_cast<float>(m_mix[n].real() * gain);
     return out;
 }

@@ -15,15 +15,15 @@ struct Comparison {
 };
 
 // The sound of a step: every comparison it made sounds its two values together, the tones
-// spread evenly over the step's pause so that a pass sounds as one sweep. Mono samples from -1
-// to 1 at 48 kHz, for the live output and the recorder alike.
+// spread evenly over the step's pause so that a pass sounds as one sweep, however dense. Mono
+// samples from -1 to 1 at 48 kHz, for the live output and the recorder alike.
 class StepSynth {
 public:
     static constexpr int SampleRate = 48000;
     static constexpr int SamplesPerMs = SampleRate / 1000;
     // The loudest sample of any step, unless asked for less: -3 dBFS.
     static constexpr float PeakLevel = 0.7071f;
-    // A tone is never shorter than this, however dense the step, unless the step is shorter.
+    // A step never fades in or out faster than this, however dense, unless it is shorter.
     static constexpr std::size_t ShortestTone = SampleRate / 1000;
 
     // The pitch of a value, rising along a square law from 120 Hz at 0 to 1,320 Hz at 299.
@@ -33,10 +33,14 @@ public:
     explicit StepSynth(float peak = PeakLevel) : m_peak(peak) {}
     float Peak() const { return m_peak; }
 
-    // The sound of one step lasting `samples`: each tone a sine under a raised-cosine envelope,
-    // starting and ending at zero, all within the step. The gain follows the mix's peak, so
-    // that every step that compared anything peaks at Peak(); no comparison is silence.
-    std::vector<float> Render(std::span<const Comparison> comparisons, std::size_t samples);
+    // The sound of one step lasting `samples`: two voices, one for each side of the
+    // comparisons, sweep from one compared value's pitch to the next with their phases carried
+    // on, within the step and from one step to the next, under an envelope that starts and
+    // ends at zero. The gain follows the mix's peak, so that every step that compared anything
+    // peaks at Peak(); no comparison is silence. A `tail` holds the last comparison's tones on
+    // past the step's end, for a live output that may have to wait for the next step.
+    std::vector<float> Render(std::span<const Comparison> comparisons, std::size_t samples,
+                              std::size_t tail = 0);
 
 private:
     float m_peak;

@@ -7,7 +7,7 @@ xvfb xauth openbox x11-utils xdotool libx11-dev libxtst-dev libxdamage-dev libxc
 fonts-liberation desktop-file-utils appstream dpkg-dev lintian \
 libgif-dev libavformat-dev libavcodec-dev libswscale-dev \
 dbus-daemon at-spi2-core python3-pyatspi qt6-wayland weston xwayland \
-qt6-multimedia-dev libqt6multimedia6 libpulse0 pulseaudio pulseaudio-utils"
+libpulse-dev libpulse0 pulseaudio pulseaudio-utils"
 
 if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
     echo "This is not a Debian-like system. Install these packages (or your system's equivalents):" >&2

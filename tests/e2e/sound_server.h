@@ -31,47 +31,23 @@ public:
         char name[] = "/tmp/sortvis-sound.XXXXXX";
         m_dir = mkdtemp(name);
         m_env = {"XDG_RUNTIME_DIR=" + m_dir, "HOME=" + m_dir, "PULSE_SERVER=" + Address()};
-        m_server =
-            Process::Start("/usr/bin/pulseaudio", {"XDG_RUNTIME_DIR=" + m_dir, "HOME=" + m_dir},
-                           m_dir, m_dir + "/server.log",
-                           {"-n", "--daemonize=no", "--exit-idle-time=-1",
-                            "--load=module-null-sink sink_name=out rate=48000",
-                            "--load=module-native-protocol-unix"});
-        const auto deadline = Clock::now() + std::chrono::seconds(20);
-        while (!std::filesystem::exists(m_dir + "/pulse/native") && Clock::now() < deadline)
-            Pause(std::chrono::milliseconds(10));
-        if (!std::filesystem::exists(m_dir + "/pulse/native"))
-            throw std::runtime_error("pulseaudio did not start");
-        m_silence =
-            Process::Start("/bin/sh", m_env, m_dir, {},
-                           {"-c", "exec pacat -p --raw --rate=48000 --channels=1 < /dev/zero"});
-        const std::string command = "env PULSE_SERVER=" + Address() +
-                                    " parec -d out.monitor --raw --format=s16le --channels=1"
-                                    " --rate=48000 --latency-msec=1";
-        m_parec = popen(command.c_str(), "r");
-        m_reader = std::thread([this] { Read(); });
-        // parec's first samples take a while; the program starts after them.
-        const auto first = Clock::now() + std::chrono::seconds(20);
-        while (Samples() == 0 && Clock::now() < first)
-            Pause(std::chrono::milliseconds(10));
-        if (Samples() == 0)
-            throw std::runtime_error("no samples from the monitor");
-        // The recording's 1 ms asks the sink for the least latency of all its streams, so it
-        // stays the same while the program plays.
-        const double ahead = SinkLatencyMs();
-        if (ahead < 0)
-            throw std::runtime_error("the sink tells no latency");
-        const std::lock_guard lock(m_lock);
-        m_ahead = std::chrono::duration_cast<Clock::duration>(
-            std::chrono::duration<double, std::milli>(ahead));
+        Launch();
+    }
+    // A server killed comes back at the same address, with a new recording of its monitor.
+    void Restart() {
+        Kill();
+        StopRecording();
+        std::filesystem::remove(m_dir + "/pulse/native");
+        {
+            const std::lock_guard lock(m_lock);
+            m_samples.clear();
+        }
+        m_stop = false;
+        Launch();
     }
     ~SoundServer() {
-        m_stop = true;
         Kill();
-        if (m_parec)
-            pclose(m_parec);
-        if (m_reader.joinable())
-            m_reader.join();
+        StopRecording();
         std::filesystem::remove_all(m_dir);
     }
     SoundServer(const SoundServer&) = delete;
@@ -99,6 +75,21 @@ public:
         if (m_server.Running())
             ::kill(m_server.pid(), SIGKILL);
         m_server.Wait(std::chrono::seconds(5));
+        if (m_silence.Running())
+            ::kill(m_silence.pid(), SIGKILL);
+        m_silence.Wait(std::chrono::seconds(5));
+    }
+    // What the server tells of the streams playing to it (`pactl list sink-inputs`).
+    std::string SinkInputs() const {
+        const std::string command = "env PULSE_SERVER=" + Address() + " pactl list sink-inputs";
+        std::string text;
+        if (FILE* pactl = popen(command.c_str(), "r")) {
+            char line[512];
+            while (std::fgets(line, sizeof line, pactl))
+                text += line;
+            pclose(pactl);
+        }
+        return text;
     }
 
     std::size_t Samples() {
@@ -143,6 +134,49 @@ public:
     }
 
 private:
+    void Launch() {
+        m_server =
+            Process::Start("/usr/bin/pulseaudio", {"XDG_RUNTIME_DIR=" + m_dir, "HOME=" + m_dir},
+                           m_dir, m_dir + "/server.log",
+                           {"-n", "--daemonize=no", "--exit-idle-time=-1",
+                            "--load=module-null-sink sink_name=out rate=48000",
+                            "--load=module-native-protocol-unix"});
+        const auto deadline = Clock::now() + std::chrono::seconds(20);
+        while (!std::filesystem::exists(m_dir + "/pulse/native") && Clock::now() < deadline)
+            Pause(std::chrono::milliseconds(10));
+        if (!std::filesystem::exists(m_dir + "/pulse/native"))
+            throw std::runtime_error("pulseaudio did not start");
+        m_silence =
+            Process::Start("/bin/sh", m_env, m_dir, {},
+                           {"-c", "exec pacat -p --raw --rate=48000 --channels=1 < /dev/zero"});
+        const std::string command = "env PULSE_SERVER=" + Address() +
+                                    " parec -d out.monitor --raw --format=s16le --channels=1"
+                                    " --rate=48000 --latency-msec=1";
+        m_parec = popen(command.c_str(), "r");
+        m_reader = std::thread([this] { Read(); });
+        // parec's first samples take a while; the program starts after them.
+        const auto first = Clock::now() + std::chrono::seconds(20);
+        while (Samples() == 0 && Clock::now() < first)
+            Pause(std::chrono::milliseconds(10));
+        if (Samples() == 0)
+            throw std::runtime_error("no samples from the monitor");
+        // The recording's 1 ms asks the sink for the least latency of all its streams, so it
+        // stays the same while the program plays.
+        const double ahead = SinkLatencyMs();
+        if (ahead < 0)
+            throw std::runtime_error("the sink tells no latency");
+        const std::lock_guard lock(m_lock);
+        m_ahead = std::chrono::duration_cast<Clock::duration>(
+            std::chrono::duration<double, std::milli>(ahead));
+    }
+    void StopRecording() {
+        m_stop = true;
+        if (m_parec)
+            pclose(m_parec);
+        m_parec = nullptr;
+        if (m_reader.joinable())
+            m_reader.join();
+    }
     long Index(Clock::time_point t) const {
         return static_cast<long>(
             std::floor(std::chrono::duration<double>(t - m_origin - m_ahead).count() * Rate));
@@ -192,4 +226,3 @@ private:
     Clock::time_point m_origin;
     Clock::duration m_ahead{};
 };
-

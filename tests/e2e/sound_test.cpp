@@ -19,6 +19,7 @@
 #include <sstream>
 #include <sys/wait.h>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 
 using namespace std::chrono_literals;
@@ -155,6 +156,100 @@ TEST(LiveSound, NoServerOrLostServer) {
         const std::vector<std::string> lines = Lines(log);
         ASSERT_EQ(lines.size(), 1u) << (lines.empty() ? "no line" : lines.back());
         EXPECT_EQ(lines[0].rfind("sortvis: no sound output: ", 0), 0u) << lines[0];
+        ExpectCloseGivesZero(app);
+        fs::remove(log);
+    }
+}
+
+namespace {
+
+// The server's account of the program's stream: its block of `pactl list sink-inputs`, or
+// nothing when the server has no such stream.
+std::string ProgramStream(const SoundServer& sound) {
+    const std::string all = sound.SinkInputs();
+    std::size_t at = 0;
+    while ((at = all.find("Sink Input #", at)) != std::string::npos) {
+        const std::size_t end = all.find("Sink Input #", at + 1);
+        const std::string block = all.substr(at, end == std::string::npos ? end : end - at);
+        if (block.find("application.name = \"sortvis\"") != std::string::npos)
+            return block;
+        at = end;
+    }
+    return {};
+}
+
+bool Has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+} // namespace
+
+// The mixer names the stream in the program's words, and with nothing to play (paused, or the
+// run over) the stream is corked, so that neither the program nor the server plays silence.
+TEST(LiveSound, NamedStreamCorkedWhileNothingPlays) {
+    SoundServer sound;
+    XSession x;
+    const std::string log = Log("cork");
+    App app(x, ProgramPath(), {"--sound", "--start", "--algorithm", "bubble", "--speed", "50"},
+            sound.Env(), {}, log);
+    app.WaitForPlot([](const Perm& p) { return !IsDiagonal(p); }, 20s);
+    Pause(1000ms);
+    const std::string running = ProgramStream(sound);
+    ASSERT_FALSE(running.empty()) << sound.SinkInputs();
+    EXPECT_TRUE(Has(running, "media.name = \"Sorting sounds\"")) << running;
+    EXPECT_TRUE(Has(running, "media.role = \"animation\"")) << running;
+    EXPECT_TRUE(Has(running, "Corked: no")) << running;
+    for (const auto& [key, what, corked] :
+         {std::tuple{XK_space, "paused", true}, std::tuple{XK_space, "resumed", false},
+          std::tuple{XK_Escape, "stopped", true}}) {
+        x.Key(key);
+        Pause(1000ms);
+        const std::string stream = ProgramStream(sound);
+        EXPECT_TRUE(Has(stream, corked ? "Corked: yes" : "Corked: no")) << what << ":\n" << stream;
+    }
+    EXPECT_TRUE(Lines(log).empty()) << Lines(log).front();
+    ExpectCloseGivesZero(app);
+    fs::remove(log);
+}
+
+// The server killed, away for 6 s and started again, idle (paused) or while the run plays: the
+// program says once that it lost the server, and S then opens a new stream that is heard.
+TEST(LiveSound, SComesBackWithTheServer) {
+    for (const std::string way : {"paused", "running"}) {
+        SCOPED_TRACE(way);
+        SoundServer sound;
+        XSession x;
+        const std::string log = Log("back");
+        App app(x, ProgramPath(), {"--sound", "--start", "--algorithm", "bubble", "--speed", "50"},
+                sound.Env(), {}, log);
+        app.WaitForPlot([](const Perm& p) { return !IsDiagonal(p); }, 20s);
+        Pause(1000ms);
+        if (way == "paused") {
+            x.Key(XK_space);
+            Pause(300ms);
+        }
+        ASSERT_FALSE(ProgramStream(sound).empty()) << sound.SinkInputs();
+        sound.Kill();
+        Pause(6000ms);
+        sound.Restart();
+        ASSERT_EQ(Lines(log).size(), 1u);
+        EXPECT_TRUE(ProgramStream(sound).empty()) << "a stream before S";
+        x.Key(XK_s);
+        if (way == "paused") {
+            Pause(300ms);
+            x.Key(XK_space);
+        }
+        Pause(1500ms);
+        const auto now = Clock::now();
+        ASSERT_TRUE(sound.Reach(now));
+        EXPECT_GT(sound.Loudest(now - 1000ms, now), Heard) << "no sound after S";
+        EXPECT_TRUE(Has(ProgramStream(sound), "media.name = \"Sorting sounds\""))
+            << sound.SinkInputs();
+        const std::vector<std::string> lines = Lines(log);
+        ASSERT_EQ(lines.size(), 1u) << lines.back();
+        EXPECT_EQ(lines[0],
+                  "sortvis: no sound output: the connection to the sound server was lost");
+        x.Key(XK_Escape);
         ExpectCloseGivesZero(app);
         fs::remove(log);
     }

@@ -11,6 +11,8 @@ namespace {
 constexpr double LowestPitch = 120.0;
 constexpr double PitchSpan = 1200.0;
 constexpr int HighestValue = 299;
+// Pitches closer than this sound as one: two neighbouring values are at most 8 Hz apart.
+constexpr double UnisonHz = 10.0;
 
 // One sample's turn of the phase at each value's pitch.
 const std::array<std::complex<double>, HighestValue + 1>& Turns() {
@@ -67,14 +69,17 @@ std::vector<float> StepSynth::Render(std::span<const Comparison> comparisons, st
     m_mix.assign(total, {});
     std::complex<double> x = m_x;
     std::complex<double> y = m_y;
-    // A value compared with itself sounds from both voices; two voices at one pitch in
-    // opposite phase would cancel, so the second one draws level with the first over half a
-    // slot before it joins it.
-    const auto lockLength = std::max<std::size_t>(1, static_cast<std::size_t>(slot / 2));
+    // Two voices a few hertz apart beat, and in opposite phase they cancel for as long as a
+    // step; so values that close, or a value compared with itself, sound in unison: the
+    // second voice takes the first one's pitch and draws level with its phase over half a
+    // slot, or a millisecond at least, so that it never jumps.
+    const auto lockLength = std::max(ShortestTone, static_cast<std::size_t>(slot / 2));
     std::complex<double> lockTurn(1.0, 0.0);
     std::size_t lockLeft = 0;
+    bool unison = false;
     auto begin = [&](std::size_t i) {
-        if (comparisons[i].x == comparisons[i].y) {
+        unison = std::abs(Frequency(comparisons[i].x) - Frequency(comparisons[i].y)) < UnisonHz;
+        if (unison) {
             lockTurn =
                 std::polar(1.0, std::arg(x * std::conj(y)) / static_cast<double>(lockLength));
             lockLeft = lockLength;
@@ -86,7 +91,7 @@ std::vector<float> StepSynth::Render(std::span<const Comparison> comparisons, st
         while (at + 1 < count && static_cast<double>(n) >= (static_cast<double>(at) + 1.5) * slot)
             begin(++at);
         x *= turns[Index(comparisons[at].x)];
-        y *= turns[Index(comparisons[at].y)];
+        y *= turns[Index(unison ? comparisons[at].x : comparisons[at].y)];
         if (lockLeft > 0) {
             y *= lockTurn;
             --lockLeft;

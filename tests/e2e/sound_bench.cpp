@@ -1,8 +1,9 @@
 // Figures of the window's sound, through a PulseAudio server of its own (see sound_server.h):
 // the delay from a frame's appearing on the screen (the X server's DAMAGE event for the plot)
 // to the moment the null sink's clock plays its first loud sample, over steps taken one at a
-// time with "Step forward", and the program's processor time per step of a run at 10 ms with
-// sound and without.
+// time with "Step forward"; the program's processor time per step of a run at 10 ms with sound
+// and without; the gaps in the sound of whole runs; and what the program and the server spend
+// with sound on and nothing to play.
 
 #include "app.h"
 #include "damage_watch.h"
@@ -10,10 +11,13 @@
 
 #include <X11/keysym.h>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
 
 using namespace std::chrono_literals;
@@ -34,6 +38,56 @@ double CpuMs(pid_t pid) {
 
 double Ms(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// The silences in a run's sound: the spans of 0.5 ms blocks none of whose samples is louder
+// than 1 % of full scale, from the first loud sample to the last.
+struct Gaps {
+    int longerThan2Ms = 0;
+    double longestMs = 0;
+    double silentShare = 0;
+    double seconds = 0;
+};
+
+Gaps GapsOf(const std::vector<float>& samples) {
+    constexpr std::size_t block = Rate / 2000;
+    constexpr float level = 0.01f;
+    std::size_t first = 0;
+    while (first < samples.size() && std::abs(samples[first]) < 0.05f)
+        ++first;
+    std::size_t last = samples.size();
+    while (last > first && std::abs(samples[last - 1]) < 0.05f)
+        --last;
+    Gaps gaps;
+    std::size_t silentBlocks = 0;
+    std::size_t blocks = 0;
+    std::size_t run = 0;
+    std::size_t at = first;
+    auto endRun = [&] {
+        const double ms = static_cast<double>(run) * 0.5;
+        if (ms > 2.0) {
+            ++gaps.longerThan2Ms;
+            if (std::getenv("GAPS_DEBUG"))
+                std::printf("  gap %.1f ms at %.1f ms\n", ms, static_cast<double>(at - first) / 48.0);
+        }
+        gaps.longestMs = std::max(gaps.longestMs, ms);
+        run = 0;
+    };
+    for (; at + block <= last; at += block, ++blocks) {
+        bool silent = true;
+        for (std::size_t i = at; i < at + block && silent; ++i)
+            silent = std::abs(samples[i]) < level;
+        if (silent) {
+            ++run;
+            ++silentBlocks;
+        } else {
+            endRun();
+        }
+    }
+    endRun();
+    gaps.silentShare = blocks ? static_cast<double>(silentBlocks) / static_cast<double>(blocks) : 0;
+    gaps.seconds = static_cast<double>(last - first) / Rate;
+    return gaps;
 }
 
 void Close(App& app) {
@@ -108,6 +162,46 @@ int main() {
     figures("frame on the screen (its DAMAGE event here) to its sound", fromCame);
     figures("the DAMAGE event came after its stamp", bracket);
     figures("the screen capture saw the frame after its DAMAGE event", seenAfter);
+
+    // Gaps: a whole bubble run at the fastest and the slowest pace, heard on the monitor.
+    for (const char* speed : {"10", "50"}) {
+        App app(x, ProgramPath(), {"--sound", "--start", "--algorithm", "bubble", "--speed", speed},
+                sound.Env());
+        const auto from = Clock::now();
+        app.WaitForPlot([](const Perm& p) { return !IsDiagonal(p); }, 20s);
+        app.WaitForPlot(IsDiagonal, 60s);
+        Pause(300ms);
+        const auto to = Clock::now();
+        sound.Reach(to);
+        const Gaps gaps = GapsOf(sound.Between(from, to));
+        std::printf("gaps in the sound of a BubbleSort run at %s ms (%.1f s): %d longer than "
+                    "2 ms, the longest %.1f ms, %.1f %% of the run silent\n",
+                    speed, gaps.seconds, gaps.longerThan2Ms, gaps.longestMs,
+                    100.0 * gaps.silentShare);
+        Close(app);
+    }
+
+    // Idle: sound on, nothing to play, with no run and paused in one; against sound off. The
+    // program's processor time and the server's over 5 s, as shares of one core.
+    for (const auto& [what, args, pause] :
+         {std::tuple{"sound off, no run", std::vector<std::string>{}, false},
+          std::tuple{"sound on, no run", std::vector<std::string>{"--sound"}, false},
+          std::tuple{"sound on, paused",
+                     std::vector<std::string>{"--sound", "--start", "--speed", "50"}, true}}) {
+        App app(x, ProgramPath(), args, sound.Env());
+        Pause(1000ms);
+        if (pause) {
+            x.Key(XK_space);
+            Pause(1000ms);
+        }
+        const double program = CpuMs(app.process.pid());
+        const double server = CpuMs(sound.ServerPid());
+        Pause(5000ms);
+        std::printf("idle, %s: the program %.1f %% of a core, the server %.1f %%\n", what,
+                    (CpuMs(app.process.pid()) - program) / 50.0,
+                    (CpuMs(sound.ServerPid()) - server) / 50.0);
+        Close(app);
+    }
 
     // Processor time: a whole bubble run at 10 ms, three of each in turn, the medians.
     std::vector<double> with, without;

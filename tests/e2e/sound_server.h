@@ -69,6 +69,17 @@ public:
         pclose(pactl);
         return ms;
     }
+    pid_t ServerPid() { return m_server.pid(); }
+    // The recorded samples between two times, from -1 to 1; none where the recording lacks them.
+    std::vector<float> Between(Clock::time_point from, Clock::time_point to) {
+        const std::lock_guard lock(m_lock);
+        const long a = std::max(Index(from), 0L);
+        const long b = std::min(Index(to), static_cast<long>(m_samples.size()));
+        std::vector<float> out;
+        for (long i = a; i < b; ++i)
+            out.push_back(m_samples[static_cast<std::size_t>(i)] / 32768.0f);
+        return out;
+    }
     // What the program's environment needs to find the server.
     std::vector<std::string> Env() const { return m_env; }
     void Kill() {

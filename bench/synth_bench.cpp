@@ -1,5 +1,6 @@
 // The synthesizer's processor time per step at the fastest pause, 10 ms: every step of each
-// sort of 300 random values, rendered as the window renders it when sound is on.
+// sort of 300 random values, rendered as the window renders it when sound is on, with the tail
+// that holds its tones on until the next step.
 
 #include "comparison_log.h"
 #include "sorts.h"
@@ -33,8 +34,8 @@ int main() {
         for (int round = 0; round < 3; ++round)
             for (std::int64_t step = 1; step <= log.LastStep(); ++step) {
                 const auto start = std::chrono::steady_clock::now();
-                const std::vector<float> sound =
-                    synth.Render(log.Step(step), pauseMs * StepSynth::SamplesPerMs);
+                const std::vector<float> sound = synth.Render(
+                    log.Step(step), pauseMs * StepSynth::SamplesPerMs, StepSynth::LiveTail);
                 const auto end = std::chrono::steady_clock::now();
                 if (round > 0)
                     us.push_back(std::chrono::duration<double, std::micro>(end - start).count() +

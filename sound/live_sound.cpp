@@ -1,13 +1,5 @@
 #include "live_sound.h"
 
-namespace {
-
-// A step's tones hold on this long past its pause, faded out under the next step's start when
-// it comes, so that a step the window takes longer over than its pause leaves no gap.
-constexpr std::size_t TailMs = 50;
-
-} // namespace
-
 LiveSound::LiveSound() : m_module(QStringLiteral("sound")) {}
 
 LiveSound::~LiveSound() = default;
@@ -39,7 +31,7 @@ void LiveSound::PlayStep(std::span<const Comparison> comparisons, int pauseMs) {
     if (m_on)
         m_output->Play(m_synth.Render(comparisons,
                                       static_cast<std::size_t>(pauseMs) * StepSynth::SamplesPerMs,
-                                      TailMs * StepSynth::SamplesPerMs));
+                                      StepSynth::LiveTail));
 }
 
 void LiveSound::Silence() {

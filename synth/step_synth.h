@@ -23,6 +23,10 @@ public:
     static constexpr int SamplesPerMs = SampleRate / 1000;
     // The loudest sample of any step, unless asked for less: -3 dBFS.
     static constexpr float PeakLevel = 0.7071f;
+    // The tail the window asks for: a step's tones hold on this long past its pause, faded out
+    // under the next step's start when it comes, so that a step the window takes longer over
+    // than its pause leaves no gap.
+    static constexpr std::size_t LiveTail = 50 * SamplesPerMs;
     // A step never fades in or out faster than this, however dense, unless it is shorter.
     static constexpr std::size_t ShortestTone = SampleRate / 1000;
 

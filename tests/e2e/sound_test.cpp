@@ -81,9 +81,9 @@ TEST(LiveSound, FollowsTheRunAndItsKeys) {
     // Steps forward, one at a time: each step's sound, once, within the output's latency of its
     // frame. The frame appeared between the server's stamp and the event's coming, and the
     // sound is placed at its play time to within a millisecond (sound_server.h). The output's
-    // latency is its 20 ms buffer, the 5 ms tick that tops it up and the sink's 1 ms; 40 ms
-    // leaves 14 ms for a loaded machine. A busy moment can hold one step's sound back further,
-    // so the bound is on the middle of five.
+    // latency is its 20 ms buffer, the server's 5 ms requests that top it up and the sink's 1 ms;
+    // 40 ms leaves 14 ms for a loaded machine. A busy moment can hold one step's sound back
+    // further, so the bound is on the middle of five.
     DamageWatch damage(app.window);
     std::vector<double> delays;
     for (int step = 0; step < 5; ++step) {

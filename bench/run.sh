@@ -117,6 +117,12 @@ echo
 echo "== Sound: the synthesizer's processor time per step at 10 ms"
 "$BUILD_DIR/bench/synth_bench"
 
+if [ -x "$BUILD_DIR/tests/synth/track_figures" ] && command -v ffmpeg >/dev/null 2>&1; then
+    echo
+    echo "== Sound: recorded runs read with ffmpeg (DC offset, share in 100-2000 Hz, loudness)"
+    "$REPO/bench/sound_figures.sh" "$BUILD_DIR"
+fi
+
 SOUND_BENCH="$BUILD_DIR/tests/e2e/e2e_sound_bench"
 if [ -x "$SOUND_BENCH" ]; then
     echo

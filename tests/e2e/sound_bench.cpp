@@ -3,7 +3,7 @@
 // to the moment the null sink's clock plays its first loud sample, over steps taken one at a
 // time with "Step forward"; the program's processor time per step of a run at 10 ms with sound
 // and without; the gaps in the sound of whole runs; and what the program and the server spend
-// with sound on and nothing to play.
+// with sound on and nothing to play. GAPS_DEBUG=1 prints where each gap lies.
 
 #include "app.h"
 #include "damage_watch.h"

@@ -220,7 +220,8 @@ TEST(LiveSound, SComesBackWithTheServer) {
         SoundServer sound;
         XSession x;
         const std::string log = Log("back");
-        App app(x, ProgramPath(), {"--sound", "--start", "--algorithm", "bubble", "--speed", "50"},
+        // QuickSort at 50 ms runs for 36 s: long enough to outlast the outage and the restart.
+        App app(x, ProgramPath(), {"--sound", "--start", "--algorithm", "quick", "--speed", "50"},
                 sound.Env(), {}, log);
         app.WaitForPlot([](const Perm& p) { return !IsDiagonal(p); }, 20s);
         Pause(1000ms);

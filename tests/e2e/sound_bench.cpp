@@ -68,7 +68,8 @@ Gaps GapsOf(const std::vector<float>& samples) {
         if (ms > 2.0) {
             ++gaps.longerThan2Ms;
             if (std::getenv("GAPS_DEBUG"))
-                std::printf("  gap %.1f ms at %.1f ms\n", ms, static_cast<double>(at - first) / 48.0);
+                std::printf("  gap %.1f ms at %.1f ms\n", ms,
+                            static_cast<double>(at - first) / 48.0);
         }
         gaps.longestMs = std::max(gaps.longestMs, ms);
         run = 0;

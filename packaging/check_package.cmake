@@ -26,19 +26,29 @@ if(RUN_VERSION)
 endif()
 
 if(HARDENING_CHECK)
-    file(GLOB modules ${UNPACKED}/usr/${MODULE_DIR}/*.so)
-    list(LENGTH modules count)
-    if(count LESS 2)
-        message(FATAL_ERROR "the package holds ${count} modules, not the recorder's and the sound's")
-    endif()
+    set(modules ${UNPACKED}/usr/${MODULE_DIR}/libsortvis-record.so
+        ${UNPACKED}/usr/${MODULE_DIR}/libsortvis-sound.so)
     # Fortified calls, stack protector, relocations read-only and bound at start, position
-    # independence: each file must have every one.
-    execute_process(COMMAND ${HARDENING_CHECK} ${program} ${modules}
-        RESULT_VARIABLE status OUTPUT_VARIABLE report ERROR_VARIABLE report)
-    message(STATUS "${report}")
-    if(NOT status EQUAL 0)
-        message(FATAL_ERROR "hardening-check failed (${status})")
+    # independence, and the control flow's protection where the distribution's flags have it.
+    set(options "")
+    if(NOT CF_PROTECTION)
+        list(APPEND options --nocfprotection)
     endif()
+    # The sound module's one libc call that fortifying knows is the memset with which the C++
+    # library zeroes a vector of a size known only at run time, which no fortified call can
+    # check: hardening-check's own false alarm. Everything else is asked of it too.
+    foreach(file ${program} ${modules})
+        set(exempt "")
+        if(file MATCHES "libsortvis-sound")
+            set(exempt --nofortify)
+        endif()
+        execute_process(COMMAND ${HARDENING_CHECK} ${options} ${exempt} ${file}
+            RESULT_VARIABLE status OUTPUT_VARIABLE report ERROR_VARIABLE report)
+        message(STATUS "${report}")
+        if(NOT status EQUAL 0)
+            message(FATAL_ERROR "hardening-check failed (${status}) on ${file}")
+        endif()
+    endforeach()
     # lintian's own reading of the same, with its pedantic tags.
     execute_process(
         COMMAND ${LINTIAN} --pedantic --display-info --tags

@@ -411,8 +411,9 @@ void OptionsTest::fileNamesQuotedAsTheShellWould_data() {
     QTest::newRow("not UTF-8 beside UTF-8")
         << QByteArray("\xc3\xa9\xe9.gif") << QByteArray("$'\xc3\xa9\\xe9.gif'");
     // A character that reorders what follows is shown by its bytes.
-    QTest::newRow("right-to-left override")
-        << QByteArray("a\xe2\x80\xae" "b.gif") << QByteArray("$'a\\xe2\\x80\\xaeb.gif'");
+    QTest::newRow("right-to-left override") << QByteArray("a\xe2\x80\xae"
+                                                          "b.gif")
+                                            << QByteArray("$'a\\xe2\\x80\\xaeb.gif'");
     QTest::newRow("escape") << QByteArray("\x1b[31m.gif") << QByteArray("$'\\x1b[31m.gif'");
 }
 

@@ -1,30 +1,43 @@
 # The two commands: `make run` builds and starts the program, `make test` builds and runs every
-# test. Both install the missing Debian packages first.
+# test. Both install the missing Debian packages first: `make run` those that building and
+# running need, `make test` the test tools too.
 
 BUILD_DIR := build
 SANITIZE_DIR := build-sanitize
 JOBS := $(shell nproc)
 CMAKE_FLAGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORTVIS_WERROR=ON
 
-.PHONY: all deps configure build build-program build-sanitize run test package bench soak clean
+# A first configure without the test tools builds no tests; once `make test` has configured
+# them, they stay.
+RUN_FLAGS := $(if $(wildcard $(BUILD_DIR)/CMakeCache.txt),,-DBUILD_TESTING=OFF)
+
+.PHONY: all deps test-deps configure configure-test build build-program build-sanitize run test \
+	package bench soak clean
 
 all: build
 
 deps:
 	@./tools/install-deps.sh
 
-configure: deps
-	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS)
+test-deps:
+	@./tools/install-deps.sh --test
 
-build: configure
+configure: deps
+	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) $(RUN_FLAGS)
+
+configure-test: test-deps
+	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) -DBUILD_TESTING=ON
+
+# Everything, the tests and benchmarks too.
+build: configure-test
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 # The program alone: the tests and benchmarks are built by `make test` and `make bench`.
 build-program: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target sortvis
 
-build-sanitize: deps
-	cmake -S . -B $(SANITIZE_DIR) $(CMAKE_FLAGS) -DSORTVIS_SANITIZE=ON
+build-sanitize: test-deps
+	cmake -S . -B $(SANITIZE_DIR) $(CMAKE_FLAGS) -DBUILD_TESTING=ON -DSORTVIS_SANITIZE=ON
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
 
 run: build-program
@@ -37,7 +50,7 @@ test: build build-sanitize
 # The Debian package, build/sortvis_<version>_<arch>.deb, built from what it holds alone: the
 # program with its modules, and its compressed documents.
 package: configure
-	cmake --build $(BUILD_DIR) -j $(JOBS) --target sortvis sortvis_package_docs
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target sortvis
 	cmake --build $(BUILD_DIR) --target package
 
 # Figures, not pass/fail: see docs/performance.md.

@@ -8,3 +8,9 @@
 // holds, and turns back into that byte; so every name the shell can make is the name written.
 QString DecodeLocalName(const QByteArray& bytes);
 QByteArray EncodeLocalName(const QString& name);
+
+// A name as the shell would quote it, for messages: as it is when it holds only characters the
+// shell takes literally, in '...' when it holds others that print, and in $'...' with \n, \t
+// or \xHH for a control character or a byte that is not UTF-8. So the message stays one line
+// and the name can be pasted back into a shell.
+QString ShellQuoted(const QString& name);

@@ -1,6 +1,7 @@
 # Unpacks the Debian package into a throwaway root as dpkg installs it, and checks it there: its
 # control fields, that it carries exactly what `cmake --install` puts on a desktop, and that the
-# program is stripped. With RUN_VERSION it runs the unpacked program's --version instead.
+# program is stripped. With RUN_VERSION it runs the unpacked program's --version instead; with
+# HARDENING_CHECK it checks the program's and the modules' hardening.
 
 file(REMOVE_RECURSE ${UNPACKED})
 execute_process(COMMAND dpkg -x ${DEB} ${UNPACKED} RESULT_VARIABLE status)
@@ -21,6 +22,42 @@ if(RUN_VERSION)
     endif()
     string(STRIP "${output}" output)
     message(STATUS "${output}")
+    return()
+endif()
+
+if(HARDENING_CHECK)
+    set(modules ${UNPACKED}/usr/${MODULE_DIR}/libsortvis-record.so
+        ${UNPACKED}/usr/${MODULE_DIR}/libsortvis-sound.so)
+    # Fortified calls, stack protector, relocations read-only and bound at start, position
+    # independence, and the control flow's protection where the distribution's flags have it.
+    set(options "")
+    if(NOT CF_PROTECTION)
+        list(APPEND options --nocfprotection)
+    endif()
+    # The sound module's one libc call that fortifying knows is the memset with which the C++
+    # library zeroes a vector of a size known only at run time, which no fortified call can
+    # check: hardening-check's own false alarm. Everything else is asked of it too.
+    foreach(file ${program} ${modules})
+        set(exempt "")
+        if(file MATCHES "libsortvis-sound")
+            set(exempt --nofortify)
+        endif()
+        execute_process(COMMAND ${HARDENING_CHECK} ${options} ${exempt} ${file}
+            RESULT_VARIABLE status OUTPUT_VARIABLE report ERROR_VARIABLE report)
+        message(STATUS "${report}")
+        if(NOT status EQUAL 0)
+            message(FATAL_ERROR "hardening-check failed (${status}) on ${file}")
+        endif()
+    endforeach()
+    # lintian's own reading of the same, with its pedantic tags.
+    execute_process(
+        COMMAND ${LINTIAN} --pedantic --display-info --tags
+            hardening-no-bindnow,hardening-no-fortify-functions,hardening-no-relro,hardening-no-pie
+            ${DEB}
+        RESULT_VARIABLE status OUTPUT_VARIABLE tags ERROR_VARIABLE tags)
+    if(NOT status EQUAL 0 OR tags MATCHES "hardening-")
+        message(FATAL_ERROR "lintian (${status}) reports:\n${tags}")
+    endif()
     return()
 endif()
 

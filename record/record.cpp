@@ -22,6 +22,9 @@
 #include <cstdio>
 #include <iterator>
 #include <optional>
+#include <string.h>
+#include <utility>
+#include <vector>
 
 extern "C" {
 #include <libavutil/log.h>
@@ -35,8 +38,19 @@ void OnInterrupt(int signal) {
     interrupted = signal;
 }
 
-// The signals that end a program from outside, all taken as Ctrl+C is.
-constexpr int StopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// The signals that end a program from outside, all taken as Ctrl+C is: those whose default is
+// to end it, but for the faults below and SIGKILL, which no program can catch.
+std::vector<int> StopSignals() {
+    std::vector<int> stops{SIGINT,    SIGTERM, SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2,  SIGALRM,
+                           SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR,  SIGXCPU, SIGSTKFLT};
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
+        stops.push_back(signal);
+    return stops;
+}
+
+// A broken pipe on stderr or stdout must not end a recording, and a write past the file-size
+// limit fails as on a full disk.
+constexpr int IgnoredSignals[] = {SIGPIPE, SIGXFSZ};
 
 // Turns the stop signals into a flag for as long as it lives.
 class InterruptFlag {
@@ -48,12 +62,15 @@ public:
         sigemptyset(&action.sa_mask);
         // Writes and waits under way carry on; the flag is read between frames.
         action.sa_flags = SA_RESTART;
-        for (std::size_t i = 0; i < std::size(StopSignals); ++i)
-            sigaction(StopSignals[i], &action, &m_previous[i]);
+        for (const int signal : StopSignals())
+            Take(signal, action);
+        action.sa_handler = SIG_IGN;
+        for (const int signal : IgnoredSignals)
+            Take(signal, action);
     }
     ~InterruptFlag() {
-        for (std::size_t i = 0; i < std::size(StopSignals); ++i)
-            sigaction(StopSignals[i], &m_previous[i], nullptr);
+        for (const auto& [signal, previous] : m_previous)
+            sigaction(signal, &previous, nullptr);
     }
     InterruptFlag(const InterruptFlag&) = delete;
     InterruptFlag& operator=(const InterruptFlag&) = delete;
@@ -61,20 +78,22 @@ public:
     bool Raised() const { return interrupted != 0; }
     // The exit status of a program that a signal ended: 128 and its number.
     int Status() const { return 128 + interrupted; }
-    const char* Name() const {
-        switch (interrupted) {
-        case SIGTERM:
-            return "SIGTERM";
-        case SIGHUP:
-            return "SIGHUP";
-        case SIGQUIT:
-            return "SIGQUIT";
-        }
-        return "SIGINT";
+    QString Name() const {
+        if (interrupted >= SIGRTMIN && interrupted <= SIGRTMAX)
+            return QString("SIGRTMIN+%1").arg(interrupted - SIGRTMIN);
+        if (const char* name = sigabbrev_np(interrupted))
+            return QString("SIG") + name;
+        return QString("signal %1").arg(interrupted);
     }
 
 private:
-    struct sigaction m_previous[std::size(StopSignals)]{};
+    void Take(int signal, const struct sigaction& action) {
+        struct sigaction previous {};
+        if (sigaction(signal, &action, &previous) == 0)
+            m_previous.emplace_back(signal, previous);
+    }
+
+    std::vector<std::pair<int, struct sigaction>> m_previous;
 };
 
 // FFmpeg's notes about its encoder would bury the progress lines.
@@ -114,6 +133,8 @@ bool IsValueRange(const std::array<std::int32_t, ValueCount>& values) {
 
 int Record(const RecordRequest& request, Format format) {
     const QString& file = request.file;
+    // Messages name the file as the shell would, on one line.
+    const QString named = ShellQuoted(file);
     // From here on Ctrl+C stops between frames and leaves no file.
     InterruptFlag interrupt;
     const std::vector<ValueArray> states =
@@ -126,11 +147,10 @@ int Record(const RecordRequest& request, Format format) {
     QuietFfmpeg quiet;
     TempOutput output(file);
     QString reason;
-    auto cannotWrite = [&] { return Complain(1, "cannot write " + file + ": " + reason); };
+    auto cannotWrite = [&] { return Complain(1, "cannot write " + named + ": " + reason); };
     auto stopped = [&] {
-        const QString by =
-            interrupt.Status() == 128 + SIGINT ? "" : QString(" by ") + interrupt.Name();
-        return Complain(interrupt.Status(), "interrupted" + by + "; " + file + " was not written");
+        const QString by = interrupt.Status() == 128 + SIGINT ? "" : " by " + interrupt.Name();
+        return Complain(interrupt.Status(), "interrupted" + by + "; " + named + " was not written");
     };
     // A file that cannot be made gets its one line before any progress.
     if (!output.Create(&reason))
@@ -233,7 +253,7 @@ int Record(const RecordRequest& request, Format format) {
         return stopped();
     if (!output.Commit(&reason))
         return cannotWrite();
-    std::printf("wrote %s: %zu frames, %.3f s\n", EncodeLocalName(file).constData(), frames,
+    std::printf("wrote %s: %zu frames, %.3f s\n", EncodeLocalName(named).constData(), frames,
                 static_cast<double>(lengthMs) / 1000.0);
     std::fflush(stdout);
     return 0;
@@ -244,8 +264,8 @@ int Record(const RecordRequest& request, Format format) {
 int RecordRun(const RecordRequest& request) {
     const QString suffix = QFileInfo(request.file).suffix().toLower();
     if (suffix != "gif" && suffix != "mp4")
-        return Complain(2,
-                        request.file + ": cannot record into this kind of file; use .gif or .mp4");
+        return Complain(2, ShellQuoted(request.file) +
+                               ": cannot record into this kind of file; use .gif or .mp4");
     if (request.algorithm < 0 || request.algorithm >= AlgorithmCount)
         return Complain(2, QString("no algorithm number %1").arg(request.algorithm));
     if (request.pause < 10 || request.pause > 50)
@@ -256,7 +276,8 @@ int RecordRun(const RecordRequest& request) {
         return Complain(2, QString("start data outside 0 to %1").arg(ValueCount - 1));
     const Format format = suffix == "gif" ? Format::Gif : Format::Mp4;
     if (format == Format::Gif && request.sound)
-        return Complain(2, request.file + ": a GIF has no sound; record an .mp4 with --sound");
+        return Complain(2, ShellQuoted(request.file) +
+                               ": a GIF has no sound; record an .mp4 with --sound");
 
     if (QCoreApplication::instance()) {
         if (!qobject_cast<QApplication*>(QCoreApplication::instance()))

@@ -3,10 +3,12 @@
 #include "file_names.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,10 +18,13 @@ QString Reason(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+// As many links in a chain as the kernel follows.
+constexpr int MostLinks = 40;
+
 // What a chain of symbolic links ends in, which need not exist yet; the path itself when it is
-// no link. A loop is left to fail where the file is made.
+// no link. Empty for a chain that loops, which ends nowhere.
 QByteArray FollowLinks(QByteArray path) {
-    for (int hop = 0; hop < 40; ++hop) {
+    for (int hop = 0; hop <= MostLinks; ++hop) {
         struct stat status {};
         if (lstat(path.constData(), &status) != 0 || !S_ISLNK(status.st_mode))
             return path;
@@ -34,7 +39,44 @@ QByteArray FollowLinks(QByteArray path) {
         }
         path = link;
     }
-    return path;
+    return {};
+}
+
+// The temporary file that a fault removes before the program ends: one at a time.
+volatile std::sig_atomic_t faultArmed = 0;
+char faultPath[4096];
+constexpr int FaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP};
+struct sigaction faultPrevious[std::size(FaultSignals)];
+
+void OnFault(int signal) {
+    if (faultArmed)
+        ::unlink(faultPath);
+    faultArmed = 0;
+    // Then as the program would have ended without this handler.
+    for (std::size_t i = 0; i < std::size(FaultSignals); ++i)
+        if (FaultSignals[i] == signal)
+            sigaction(signal, &faultPrevious[i], nullptr);
+    raise(signal);
+}
+
+void ArmFaultCleanup(const QByteArray& path) {
+    if (faultArmed || static_cast<std::size_t>(path.size()) >= sizeof faultPath)
+        return;
+    std::memcpy(faultPath, path.constData(), static_cast<std::size_t>(path.size()) + 1);
+    struct sigaction action {};
+    action.sa_handler = OnFault;
+    sigemptyset(&action.sa_mask);
+    for (std::size_t i = 0; i < std::size(FaultSignals); ++i)
+        sigaction(FaultSignals[i], &action, &faultPrevious[i]);
+    faultArmed = 1;
+}
+
+void DisarmFaultCleanup(const QByteArray& path) {
+    if (!faultArmed || path != faultPath)
+        return;
+    faultArmed = 0;
+    for (std::size_t i = 0; i < std::size(FaultSignals); ++i)
+        sigaction(FaultSignals[i], &faultPrevious[i], nullptr);
 }
 
 } // namespace
@@ -47,6 +89,10 @@ TempOutput::~TempOutput() {
 }
 
 bool TempOutput::Create(QString* error) {
+    if (m_target.isEmpty()) {
+        *error = Reason(ELOOP);
+        return false;
+    }
     struct stat existing {};
     const bool exists = stat(m_target.constData(), &existing) == 0;
     if (exists && S_ISDIR(existing.st_mode)) {
@@ -62,6 +108,7 @@ bool TempOutput::Create(QString* error) {
         return false;
     }
     m_path = pattern;
+    ArmFaultCleanup(m_path);
     // mkstemp makes the file private; the result keeps the mode of the file it replaces, or
     // gets the usual mode of a new file.
     mode_t mode = existing.st_mode & 07777;
@@ -102,6 +149,7 @@ bool TempOutput::Commit(QString* error) {
         *error = Reason(errno);
         return false;
     }
+    DisarmFaultCleanup(m_path);
     m_path.clear();
     return true;
 }
@@ -110,7 +158,9 @@ void TempOutput::Discard() {
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
-    if (!m_path.isEmpty())
+    if (!m_path.isEmpty()) {
+        DisarmFaultCleanup(m_path);
         ::unlink(m_path.constData());
+    }
     m_path.clear();
 }

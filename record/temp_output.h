@@ -6,7 +6,8 @@
 
 // A file written under a temporary name in its target's folder and renamed over the target only
 // once it is complete, so the target never holds a partial file. Whatever is not committed is
-// removed.
+// removed, also when a fault (SIGSEGV, SIGABRT, ...) ends the program. A target that is a loop
+// of symbolic links cannot be made.
 class TempOutput {
 public:
     explicit TempOutput(const QString& target);

@@ -1,13 +1,30 @@
 #!/bin/sh
-# Installs the Debian packages that building, running and testing need, where they are missing.
+# Installs the Debian packages that are missing: those that building and running the program
+# need, and with --test also those that its tests and benchmarks need.
 set -eu
 
-PACKAGES="cmake g++ make pkg-config qt6-base-dev libgtest-dev libbenchmark-dev \
-xvfb xauth openbox x11-utils xdotool libx11-dev libxtst-dev libxdamage-dev libxcb1-dev \
-fonts-liberation desktop-file-utils appstream dpkg-dev lintian \
-libgif-dev libavformat-dev libavcodec-dev libswscale-dev \
-dbus-daemon at-spi2-core python3-pyatspi qt6-wayland weston xwayland \
-libpulse-dev libpulse0 pulseaudio pulseaudio-utils"
+# The compiler and the libraries the program and its modules are built from; dpkg-dev for the
+# distribution's hardening flags and the package; the font, the Wayland platform and the sound
+# libraries the program uses as it runs.
+PACKAGES="cmake g++ make pkg-config dpkg-dev qt6-base-dev libxcb1-dev \
+libgif-dev libavformat-dev libavcodec-dev libpulse-dev \
+fonts-liberation qt6-wayland libpulse0"
+
+# The test frameworks, the X, Wayland, sound and accessibility servers the end-to-end tests
+# start, and the checkers of the desktop files and the package.
+TEST_PACKAGES="libgtest-dev libbenchmark-dev \
+xvfb xauth openbox x11-utils xdotool libx11-dev libxtst-dev libxdamage-dev \
+weston xwayland pulseaudio pulseaudio-utils dbus-daemon at-spi2-core python3-pyatspi \
+desktop-file-utils appstream lintian devscripts"
+
+case "${1:-}" in
+"") ;;
+--test) PACKAGES="$PACKAGES $TEST_PACKAGES" ;;
+*)
+    echo "usage: $0 [--test]" >&2
+    exit 2
+    ;;
+esac
 
 if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
     echo "This is not a Debian-like system. Install these packages (or your system's equivalents):" >&2

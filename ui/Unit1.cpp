@@ -87,8 +87,11 @@ TForm1::TForm1(QWidget* parent) : TForm(parent), m_costsPace(CostsInterval) {
     m_lastRunAction = AddPlotAction("The last run's start data", {}, this, &TForm1::LastRunData);
     m_lastRunAction->setEnabled(false);
     m_dataActions = {m_shapesMenu->menuAction(), m_lastRunAction};
-    AddPlotAction("Copy", QKeySequence("Ctrl+C"), this, &TForm1::CopyPlot);
-    AddPlotAction("Save...", QKeySequence("Ctrl+S"), this, &TForm1::SavePlot);
+    // An empty plot has no picture.
+    m_copyAction = AddPlotAction("Copy", QKeySequence("Ctrl+C"), this, &TForm1::CopyPlot);
+    m_saveAction = AddPlotAction("Save...", QKeySequence("Ctrl+S"), this, &TForm1::SavePlot);
+    m_copyAction->setEnabled(false);
+    m_saveAction->setEnabled(false);
     m_highlightAction =
         AddPlotAction("Highlight the step", Qt::Key_H, this, &TForm1::HighlightToggled);
     m_highlightAction->setCheckable(true);
@@ -362,15 +365,7 @@ void TForm1::OpenPlotMenu(const QPoint& where) {
 }
 
 bool TForm1::PlotMenuKey(const QKeyEvent& key) {
-    if (key.modifiers() != Qt::NoModifier)
-        return false;
-    for (QAction* action : {m_pauseAction, m_stepForwardAction, m_stepBackAction}) {
-        if (action->isEnabled() && action->shortcut() == QKeySequence(key.key())) {
-            action->trigger();
-            return true;
-        }
-    }
-    return false;
+    return TriggerMenuKey(*m_plotMenu, key);
 }
 
 void TForm1::PlotMenuShown() {
@@ -471,7 +466,8 @@ template <class Fill> void TForm1::ShowNewData(Fill fill) {
     DescribePlot();
     PaintBox1->Canvas().Brush.Color = clBtnFace;
     ShowD();
-    m_raceAction->setEnabled(true);
+    for (QAction* action : {m_copyAction, m_saveAction, m_raceAction})
+        action->setEnabled(true);
     BitBtn2->setEnabled(true);
     BitBtn1->setEnabled(true);
 }
@@ -495,10 +491,14 @@ QString TForm1::PictureName() const {
 }
 
 void TForm1::CopyPlot() {
+    if (!m_copyAction->isEnabled())
+        return;
     CopyPicture(PlotPicture(*PaintBox1));
 }
 
 void TForm1::SavePlot() {
+    if (!m_saveAction->isEnabled())
+        return;
     // Taken first: the plot may go on changing while the dialog is open.
     const QImage picture = PlotPicture(*PaintBox1);
     QString folder = m_saveFolder;
@@ -521,9 +521,10 @@ void TForm1::SavePlot() {
 void TForm1::RaceShownData() {
     if (!m_raceAction->isEnabled())
         return;
-    // The run waits where it is, its step on the screen raced.
+    // The run waits where it is, its step on the screen raced, also once the menu closes.
     if (m_run.CanPause() && !m_run.Paused())
         m_run.TogglePause();
+    KeepRunAsChosen();
     if (!RaceForm) {
         Application->CreateForm(RaceForm);
         RaceForm->SetPause([this] { return TrackBar1->value(); });
@@ -532,9 +533,7 @@ void TForm1::RaceShownData() {
     if (!RaceForm->Racing())
         RaceForm->SetHighlight(m_highlightAction->isChecked());
     RaceForm->Load(m_run.Running() ? m_run.ShownState() : std::span<const std::int32_t>(Values));
-    RaceForm->show();
-    RaceForm->raise();
-    RaceForm->activateWindow();
+    ShowBeside(*RaceForm, *this);
 }
 
 void TForm1::BitBtn2Click() {

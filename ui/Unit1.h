@@ -88,7 +88,7 @@ private:
     // Opens the plot's menu at `where`, on the screen, and leaves it open while the window goes
     // on: a paused run can be stepped through behind it.
     void OpenPlotMenu(const QPoint& where);
-    // Space, "." and "," in the open menu, as outside it; false for any other key.
+    // A key of the open menu's items, as outside it; false for any other key.
     bool PlotMenuKey(const QKeyEvent& key);
 
     // Runs `sort`, which takes a SortMeter, as the named algorithm's run of the values.
@@ -119,6 +119,8 @@ private:
     QAction* m_stepBackAction = nullptr;
     QAction* m_stopAction = nullptr;
     QAction* m_highlightAction = nullptr;
+    QAction* m_copyAction = nullptr;
+    QAction* m_saveAction = nullptr;
     std::vector<std::int32_t> m_stepValues;
     std::vector<std::int32_t> m_stepBefore;
     RateLimit m_costsPace;

@@ -4,8 +4,14 @@
 
 #include <QAction>
 #include <QKeySequence>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <QWidget>
+
+class QKeyEvent;
+class QMenu;
 
 // What every window of the program is: a fixed-size top-level window with a title, a system
 // menu and a close box, placed by the main window's rule, with the program's icon. Called from
@@ -24,3 +30,19 @@ QAction* AddWindowAction(QWidget* owner, const QString& text, const QKeySequence
     owner->addAction(action);
     return action;
 }
+
+// Where the outer corner of a window of outer size `frame` goes beside `beside`, the outer
+// geometry of a window on the screen: right of it where `available` has room there, else left
+// of it, else on the side with more room, moved onto the area as little as it takes (see
+// FitOnScreen); the top edges level where the area allows.
+QPoint PlaceBeside(const QRect& beside, QSize frame, const QRect& available);
+
+// Shows `window` beside `beside`, as PlaceBeside puts it, or brings it to the front where it is
+// already shown.
+void ShowBeside(TForm& window, const QWidget& beside);
+
+// A key pressed in an open context menu: triggers the enabled item of `menu` whose key it is,
+// as the key does outside the menu, and returns true; false for any other key. The menu stays
+// open, but for an item that opens a dialog ("Save..."), which closes it first. Esc closes the
+// menu, as in any menu.
+bool TriggerMenuKey(QMenu& menu, const QKeyEvent& key);

@@ -12,11 +12,15 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLocale>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
 #include <cmath>
+#include <utility>
 
 TRaceForm* RaceForm = nullptr;
 
@@ -48,12 +52,23 @@ TRaceForm::TRaceForm(QWidget* parent) : TForm(parent) {
 
     // The main window's keys, for all four at once, listed first in the window's menu.
     setContextMenuPolicy(Qt::ActionsContextMenu);
+    // The menu is opened here, as the main window opens its plot's: the race waits behind it,
+    // and its keys work in it.
+    installEventFilter(this);
+    // A child, so that it goes with the window, which may outlive the application object.
+    m_menu = new QMenu(this);
+    m_menu->installEventFilter(this);
+    connect(m_menu, &QMenu::aboutToShow, this, &TRaceForm::MenuShown);
+    connect(m_menu, &QMenu::aboutToHide, this, &TRaceForm::MenuHidden);
     m_pauseAction = AddWindowAction(this, "Start", Qt::Key_Space, this, &TRaceForm::PauseOrStart);
     m_stepForwardAction =
         AddWindowAction(this, "Step forward", Qt::Key_Period, &m_run, &RunControl::StepForward);
     m_stepBackAction =
         AddWindowAction(this, "Step back", Qt::Key_Comma, &m_run, &RunControl::StepBack);
     m_stopAction = AddWindowAction(this, "Stop", Qt::Key_Escape, &m_run, &RunControl::Stop);
+    // A race paused, stepped or stopped from the menu stays so once it closes.
+    for (QAction* action : {m_pauseAction, m_stepForwardAction, m_stepBackAction, m_stopAction})
+        connect(action, &QAction::triggered, this, [this] { m_resumeAfterMenu = false; });
     auto* separator = new QAction(this);
     separator->setSeparator(true);
     addAction(separator);
@@ -75,8 +90,12 @@ TRaceForm::TRaceForm(QWidget* parent) : TForm(parent) {
 }
 
 void TRaceForm::Load(std::span<const std::int32_t> start) {
-    if (m_run.Running())
+    if (m_run.Running()) {
+        // The race under way ends, and the new data is raced once it has.
+        m_next.assign(start.begin(), start.end());
+        m_run.Stop();
         return;
+    }
     m_start.assign(start.begin(), start.end());
     NewRace();
 }
@@ -178,6 +197,48 @@ void TRaceForm::StartRace() {
     // However the race ended, the counts are those of the frame on screen.
     ShowCounts();
     ShowTitle();
+    if (!m_next.empty() && !Application->Terminated() && isVisible()) {
+        m_start = std::exchange(m_next, {});
+        // Queued, so that the race that ended has returned first.
+        QMetaObject::invokeMethod(this, &TRaceForm::StartRace, Qt::QueuedConnection);
+    }
+    m_next.clear();
+}
+
+bool TRaceForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == this && event->type() == QEvent::ContextMenu) {
+        if (!m_menu->isVisible()) {
+            m_menu->clear();
+            m_menu->addActions(actions());
+            m_menu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+        }
+        return true;
+    }
+    if (watched == m_menu && event->type() == QEvent::KeyPress &&
+        TriggerMenuKey(*m_menu, *static_cast<QKeyEvent*>(event)))
+        return true;
+    return TForm::eventFilter(watched, event);
+}
+
+void TRaceForm::MenuShown() {
+    // The race waits while the user reads the menu, and the title says so.
+    if (m_run.CanPause() && !m_run.Paused()) {
+        m_run.TogglePause();
+        m_resumeAfterMenu = true;
+    }
+}
+
+void TRaceForm::MenuHidden() {
+    // Queued: a chosen item is triggered only after its menu has closed.
+    if (m_resumeAfterMenu)
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!m_menu->isVisible() && std::exchange(m_resumeAfterMenu, false) &&
+                    m_run.Paused())
+                    m_run.TogglePause();
+            },
+            Qt::QueuedConnection);
 }
 
 void TRaceForm::ShowFrame(std::size_t frame, bool paced) {
@@ -284,9 +345,12 @@ void TRaceForm::RunChanged() {
     m_stepBackAction->setEnabled(m_run.CanStepBack());
     m_stopAction->setEnabled(m_run.CanStop());
     m_measureAction->setEnabled(!running);
-    // Paused, the counts held back by the pace are those of the frame on screen.
+    // Paused, the counts held back by the pace are those of the frame on screen, and the title
+    // says so at once.
     if (m_run.Paused() && m_race)
         ShowCounts();
+    if (m_race)
+        ShowTitle();
 }
 
 void TRaceForm::RunPositionChanged() {

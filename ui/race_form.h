@@ -17,6 +17,7 @@
 
 class QAction;
 class QLabel;
+class QMenu;
 class TPaintBox;
 struct Options;
 
@@ -30,7 +31,8 @@ class TRaceForm : public TForm, public Ui::TRaceForm {
 public:
     explicit TRaceForm(QWidget* parent = nullptr);
 
-    // The data to race on, shown in all four plots; ignored while a race is under way.
+    // The data to race on, shown in all four plots. During a race, that race ends and a new
+    // one starts on this data.
     void Load(std::span<const std::int32_t> start);
     // Where each frame's pause comes from, read afresh at every frame.
     void SetPause(std::function<int()> pause);
@@ -61,6 +63,8 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // The window's menu opens at a right click or the Menu key, over any part of it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
     void PauseOrStart();
@@ -71,6 +75,8 @@ private slots:
     void RunChanged();
     void RunPositionChanged();
     void RunShownStateChanged();
+    void MenuShown();
+    void MenuHidden();
 
 private:
     // A fresh race on the start data, drawn at its frame 0.
@@ -118,6 +124,13 @@ private:
     QAction* m_stopAction = nullptr;
     QAction* m_measureAction = nullptr;
     QAction* m_highlightAction = nullptr;
+
+    // The window's menu; opening it pauses a race, and closing it resumes the race unless the
+    // user chose what the race does meanwhile.
+    QMenu* m_menu = nullptr;
+    bool m_resumeAfterMenu = false;
+    // Data given during a race, raced once that race has ended.
+    std::vector<std::int32_t> m_next;
 };
 
 // The race window, once made: by `sortvis --race`, or by the main window's plot menu.

@@ -5,7 +5,6 @@
 #include "data_ways.h"
 
 #include <X11/keysym.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -175,8 +174,7 @@ TEST(Options, TheTooltipsCommandMakesTheDataShownAgain) {
         ASSERT_EQ(shown.size(), std::size_t(N));
         App again(x, ProgramPath(), offered);
         again.ClickCentre(RandomButton);
-        const PlotReading plot =
-            again.WaitForPlot([](const Perm&) { return true; }, 10s);
+        const PlotReading plot = again.WaitForPlot([](const Perm&) { return true; }, 10s);
         EXPECT_EQ(plot.values, shown) << "the command does not make the data shown";
         x.RequestClose(again.window);
         again.process.Wait(10s);
@@ -274,8 +272,13 @@ TEST(CommandLineWithoutDisplay, PrintsAndExits) {
         std::filesystem::temp_directory_path() / ("sortvis-cli-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     const std::string gif = (dir / "r.gif").string();
-    // A name the shell can make that is no UTF-8: written as given.
+    // A name the shell can make that is no UTF-8: written as given, and named in messages as
+    // the shell quotes it, as one with a newline is.
     const std::string bytes = (dir / "bad\xffname.gif").string();
+    const std::string newline = (dir / "a\nb.gif").string();
+    // A link to itself is no place to write to.
+    const std::string loop = (dir / "loop.gif").string();
+    std::filesystem::create_symlink("loop.gif", loop);
     const std::vector<Case> cases{
         {"--help", 0, "Usage: sortvis [options]\n", ""},
         {"-v", 0, std::string("sortvis ") + SORTVIS_VERSION + "\n", ""},
@@ -290,7 +293,13 @@ TEST(CommandLineWithoutDisplay, PrintsAndExits) {
         {"--record " + gif + " --data reversed --algorithm quick --speed 10", 0,
          "wrote " + gif + ": 163 frames, 6.220 s\n", "recording QuickSort: 322 steps\n"},
         {"--record " + bytes + " --data reversed --algorithm quick --speed 10", 0,
-         "wrote " + bytes + ": 163 frames, 6.220 s\n", "recording QuickSort: 322 steps\n"},
+         "wrote $'" + dir.string() + "/bad\\xffname.gif': 163 frames, 6.220 s\n",
+         "recording QuickSort: 322 steps\n"},
+        {"--record '" + newline + "' --data reversed --algorithm quick --speed 10", 0,
+         "wrote $'" + dir.string() + "/a\\nb.gif': 163 frames, 6.220 s\n",
+         "recording QuickSort: 322 steps\n"},
+        {"--record " + loop, 1, "",
+         "sortvis: cannot write " + loop + ": Too many levels of symbolic links\n"},
         {"--record " + (dir / "r.png").string(), 2, "",
          "sortvis: " + (dir / "r.png").string() + ": cannot record into this kind of file"},
         {"--record " + (dir / "none" / "r.gif").string(), 1, "",
@@ -323,6 +332,8 @@ TEST(CommandLineWithoutDisplay, PrintsAndExits) {
         }
     }
     EXPECT_TRUE(std::filesystem::is_regular_file(bytes));
+    EXPECT_TRUE(std::filesystem::is_regular_file(newline));
+    EXPECT_TRUE(std::filesystem::is_symlink(loop));
     EXPECT_FALSE(std::filesystem::exists(dir / "s.gif"));
     std::filesystem::remove_all(dir);
 }

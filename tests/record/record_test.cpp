@@ -20,8 +20,11 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -165,6 +168,9 @@ private slots:
     void recordsWithNoDisplay();
     void stopSignalsLeaveNoFile_data();
     void stopSignalsLeaveNoFile();
+    void brokenPipeDoesNotEndTheRecording_data();
+    void brokenPipeDoesNotEndTheRecording();
+    void faultLeavesNoFile();
     void linkedAndExistingTargetsKeepLinkAndMode_data();
     void linkedAndExistingTargetsKeepLinkAndMode();
     void nameThatIsNotUtf8IsWrittenAsGiven();
@@ -456,6 +462,11 @@ void RecordTest::failuresLeaveNoFile_data() {
                                        << "" << 1 << "Is a directory";
     QTest::newRow("parent is a file") << "plain/run.mp4"
                                       << "" << 1 << "Not a directory";
+    // A link that ends nowhere is kept, not replaced by a file.
+    QTest::newRow("a link to itself") << "loop.gif"
+                                      << "" << 1 << "Too many levels of symbolic links";
+    QTest::newRow("a ring of two links") << "ring1.mp4"
+                                         << "" << 1 << "Too many levels of symbolic links";
     // A file-size limit fails the writes as a full disk does.
     QTest::newRow("full disk gif") << "run.gif"
                                    << "ulimit -f 40" << 1 << "File too large";
@@ -473,8 +484,14 @@ void RecordTest::failuresLeaveNoFile() {
     QFile plain(folder.filePath("plain"));
     QVERIFY(plain.open(QIODevice::WriteOnly));
     plain.close();
-    const QStringList before =
-        QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    QVERIFY(QFile::link("loop.gif", folder.filePath("loop.gif")));
+    QVERIFY(QFile::link("ring2.mp4", folder.filePath("ring1.mp4")));
+    QVERIFY(QFile::link("ring1.mp4", folder.filePath("ring2.mp4")));
+    const auto entries = [&] {
+        return QDir(folder.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System);
+    };
+    const QStringList before = entries();
 
     const QString file = folder.filePath(target);
     QProcess driver;
@@ -498,9 +515,10 @@ void RecordTest::failuresLeaveNoFile() {
     QVERIFY2(lines.back().contains(reason), qPrintable(err));
     QCOMPARE(driver.readAllStandardOutput(), QByteArray());
     // Nothing new in the folder, not even a temporary file.
-    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-             before);
+    QCOMPARE(entries(), before);
     QVERIFY(QFileInfo(folder.filePath("taken.gif")).isDir());
+    for (const char* link : {"loop.gif", "ring1.mp4", "ring2.mp4"})
+        QVERIFY2(QFileInfo(folder.filePath(link)).isSymLink(), link);
 }
 
 void RecordTest::interruptLeavesNoFile_data() {
@@ -562,6 +580,11 @@ void RecordTest::stopSignalsLeaveNoFile_data() {
         QTest::addRow("SIGTERM, %s", name) << name << SIGTERM << QByteArray(" by SIGTERM");
         QTest::addRow("SIGHUP, %s", name) << name << SIGHUP << QByteArray(" by SIGHUP");
         QTest::addRow("SIGQUIT, %s", name) << name << SIGQUIT << QByteArray(" by SIGQUIT");
+        // Every signal that would end the program ends the recording the same way.
+        QTest::addRow("SIGUSR1, %s", name) << name << SIGUSR1 << QByteArray(" by SIGUSR1");
+        QTest::addRow("SIGALRM, %s", name) << name << SIGALRM << QByteArray(" by SIGALRM");
+        QTest::addRow("SIGRTMIN+3, %s", name)
+            << name << SIGRTMIN + 3 << QByteArray(" by SIGRTMIN+3");
     }
 }
 
@@ -593,6 +616,69 @@ void RecordTest::stopSignalsLeaveNoFile() {
     QVERIFY2(err.endsWith("sortvis: interrupted" + by + "; " +
                           QFile::encodeName(folder.filePath(name)) + " was not written\n"),
              err.constData());
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
+}
+
+void RecordTest::brokenPipeDoesNotEndTheRecording_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("stdoutToo");
+    QTest::newRow("stderr, gif") << "run.gif" << false;
+    QTest::newRow("stderr, mp4") << "run.mp4" << false;
+    QTest::newRow("stdout and stderr, gif") << "run.gif" << true;
+}
+
+// As `sortvis --record run.gif 2>&1 >/dev/null | true`: the reader is gone before the first
+// line, and every write to the pipe fails.
+void RecordTest::brokenPipeDoesNotEndTheRecording() {
+    QFETCH(QString, name);
+    QFETCH(bool, stdoutToo);
+    QTemporaryDir folder;
+    int ends[2];
+    QVERIFY(::pipe2(ends, O_CLOEXEC) == 0);
+    ::close(ends[0]);
+    QProcess driver;
+    driver.setProcessEnvironment(DriverEnvironment(m_runtime));
+    driver.setStandardOutputFile(QProcess::nullDevice());
+    const int writer = ends[1];
+    driver.setChildProcessModifier([writer, stdoutToo] {
+        ::dup2(writer, STDERR_FILENO);
+        if (stdoutToo)
+            ::dup2(writer, STDOUT_FILENO);
+    });
+    driver.start(RECORD_DRIVER, DriverArguments(folder.filePath(name), 3, 30, 1));
+    QVERIFY(driver.waitForFinished(120000));
+    ::close(writer);
+    QCOMPARE(driver.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(driver.exitCode(), 0);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{name});
+    QFile result(folder.filePath(name));
+    QVERIFY(result.open(QIODevice::ReadOnly));
+    const QByteArray head = result.read(12);
+    QVERIFY2(name.endsWith(".gif") ? head.startsWith("GIF89a") : head.mid(4, 4) == "ftyp",
+             head.toHex().constData());
+}
+
+// A crash in the middle of a recording ends the program as it would, without its file.
+void RecordTest::faultLeavesNoFile() {
+    QTemporaryDir folder;
+    QProcess driver;
+    driver.setProcessEnvironment(DriverEnvironment(m_runtime));
+    // No core file for a crash asked for.
+    driver.setChildProcessModifier([] {
+        const rlimit none{0, 0};
+        ::setrlimit(RLIMIT_CORE, &none);
+    });
+    driver.start(RECORD_DRIVER, DriverArguments(folder.filePath("run.gif"), 0, 50, 8));
+    QVERIFY(driver.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(!QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).isEmpty() ||
+                                 driver.state() != QProcess::Running,
+                             60000);
+    ::kill(static_cast<pid_t>(driver.processId()), SIGSEGV);
+    QVERIFY(driver.waitForFinished(120000));
+    // The sanitizers, where built in, report the fault and exit instead.
+    QVERIFY(driver.exitStatus() == QProcess::CrashExit || driver.exitCode() != 0);
     QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList());
 }
@@ -676,8 +762,9 @@ void RecordTest::nameThatIsNotUtf8IsWrittenAsGiven() {
         QStringList{"-c", "exec \"$0\" \"$(printf 'bad\\377name.gif')\" 1 30 1 7", RECORD_DRIVER});
     QVERIFY(driver.waitForFinished(120000));
     QCOMPARE(driver.exitCode(), 0);
+    // Named in messages as the shell quotes it.
     QCOMPARE(driver.readAllStandardOutput(),
-             QByteArray("wrote bad\xffname.gif: 153 frames, 7.530 s\n"));
+             QByteArray("wrote $'bad\\xffname.gif': 153 frames, 7.530 s\n"));
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder.path().toStdString()))
         names.push_back(entry.path().filename().native());

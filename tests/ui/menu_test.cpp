@@ -6,7 +6,9 @@
 #include "values.h"
 
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QMenu>
+#include <QTimer>
 #include <algorithm>
 
 Q_DECLARE_METATYPE(Shape)
@@ -22,6 +24,8 @@ private slots:
     void lastRunsStartDataGivesTheNextAlgorithmTheSameData();
     void dataItemsOnlyWhenRandomIsOnAndThePictureAlways();
     void ctrlCCopiesThePlotAsItStands();
+    void keysOfTheOpenMenuWorkInIt_data();
+    void keysOfTheOpenMenuWorkInIt();
     void soundWithoutItsModuleUnchecksAndTheRunGoesOn();
 };
 
@@ -154,7 +158,10 @@ void MenuTest::dataItemsOnlyWhenRandomIsOnAndThePictureAlways() {
     QAction* newData = Item(form, "New data");
     QAction* lastRun = Item(form, "The last run's start data");
     QVERIFY(newData->isEnabled() && !lastRun->isEnabled());
+    // An empty plot has no picture to copy or save.
+    QVERIFY(!Item(form, "Copy")->isEnabled() && !Item(form, "Save...")->isEnabled());
     form.BitBtn1->click();
+    QVERIFY(Item(form, "Copy")->isEnabled() && Item(form, "Save...")->isEnabled());
     FrameRecorder recorder(form);
     int checked = 0;
     recorder.onFrame = [&](std::size_t) {
@@ -182,6 +189,10 @@ void MenuTest::ctrlCCopiesThePlotAsItStands() {
     Prepare(form, {"--speed", "10", "--algorithm", "selection", "--seed", "2"});
     QApplication::setActiveWindow(&form);
     QVERIFY(QTest::qWaitForWindowActive(&form));
+    // Nothing to copy before the first data.
+    QApplication::clipboard()->clear();
+    QTest::keyClick(&form, Qt::Key_C, Qt::ControlModifier);
+    QVERIFY(QApplication::clipboard()->image().isNull());
     form.BitBtn1->click();
     QApplication::clipboard()->clear();
     QTest::keyClick(&form, Qt::Key_C, Qt::ControlModifier);
@@ -202,6 +213,66 @@ void MenuTest::ctrlCCopiesThePlotAsItStands() {
     form.BitBtn2->click();
     QVERIFY(copied != Values);
     QVERIFY(ShowsValues(copy, copied));
+}
+
+void MenuTest::keysOfTheOpenMenuWorkInIt_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("item");
+    QTest::newRow("H") << int(Qt::Key_H) << int(Qt::NoModifier) << "Highlight the step";
+    QTest::newRow("S") << int(Qt::Key_S) << int(Qt::NoModifier) << "Sound";
+    QTest::newRow("Ctrl+C") << int(Qt::Key_C) << int(Qt::ControlModifier) << "Copy";
+    QTest::newRow("Ctrl+S") << int(Qt::Key_S) << int(Qt::ControlModifier) << "Save...";
+}
+
+// Every key the menu shows beside an item does there what it does outside: the item is
+// triggered once, the menu stays open, but for Save, whose dialog takes its place.
+void MenuTest::keysOfTheOpenMenuWorkInIt() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, item);
+    TForm1 form;
+    Prepare(form, {"--seed", "3"});
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.BitBtn1->click();
+    QAction* action = Item(form, item);
+    QVERIFY(action);
+    int triggered = 0;
+    connect(action, &QAction::triggered, this, [&] { ++triggered; });
+    auto menu = [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); };
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(50, 50),
+                            form.PaintBox1->mapToGlobal(QPoint(50, 50)));
+    QApplication::sendEvent(form.PaintBox1, &click);
+    QTRY_VERIFY(menu());
+    QApplication::clipboard()->clear();
+    // Save's dialog is closed once it is up; the menu must be gone by then.
+    bool dialogShown = false;
+    bool menuWithDialog = false;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, this, [&] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            dialogShown = true;
+            menuWithDialog = menu() != nullptr;
+            dialog->close();
+        }
+    });
+    closer.start(50);
+    QTest::keyClick(menu(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTRY_COMPARE(triggered, 1);
+    closer.stop();
+    if (item == "Save...") {
+        QVERIFY(dialogShown && !menuWithDialog);
+        QVERIFY(!menu());
+        return;
+    }
+    QVERIFY2(menu(), "the menu closed");
+    if (item == "Copy")
+        QVERIFY(ShowsValues(
+            QApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), Values));
+    if (item == "Highlight the step")
+        QVERIFY(action->isChecked());
+    menu()->close();
+    QTRY_VERIFY(!menu());
 }
 
 // Here the sound module is not beside the test, so sound cannot be had: after --sound and

@@ -1,4 +1,5 @@
 #include "Unit1.h"
+#include "file_names.h"
 #include "frame_recorder.h"
 #include "options.h"
 #include "qt_test_main.h"
@@ -28,6 +29,8 @@ private slots:
     void startResetsTheSliderToTheGivenSpeed();
     void startOptionRunsFromTheShapeToTheDiagonal();
     void recordingTakesTheDataOfTheFirstRandom();
+    void fileNamesQuotedAsTheShellWould_data();
+    void fileNamesQuotedAsTheShellWould();
 };
 
 namespace {
@@ -204,11 +207,10 @@ void OptionsTest::helpHasOneLinePerOption() {
     const qsizetype first = lines.indexOf("Options:") + 1;
     QVERIFY(first > 0);
     const QStringList options = lines.mid(first);
-    const QStringList expected{"-h, --help",   "-v, --version",   "--algorithm <name>",
-                               "--speed <ms>", "--seed <n>",      "--data <shape>",
-                               "--start",      "--record <file>", "--scale <k>",
-                               "--highlight",  "--sound",         "--race",
-                               "--race-by <measure>"};
+    const QStringList expected{
+        "-h, --help",     "-v, --version", "--algorithm <name>", "--speed <ms>", "--seed <n>",
+        "--data <shape>", "--start",       "--record <file>",    "--scale <k>",  "--highlight",
+        "--sound",        "--race",        "--race-by <measure>"};
     QCOMPARE(options.size(), expected.size());
     for (qsizetype i = 0; i < options.size(); ++i) {
         QVERIFY2(options[i].startsWith("  " + expected[i] + "  "), qPrintable(options[i]));
@@ -389,6 +391,36 @@ void OptionsTest::recordingTakesTheDataOfTheFirstRandom() {
     QCOMPARE(request.start, Values);
     GenerateValues(Shape::NearlySorted, 12);
     QVERIFY(request.start != Values);
+}
+
+void OptionsTest::fileNamesQuotedAsTheShellWould_data() {
+    // The name's bytes as the shell gives them, and how messages print it.
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("quoted");
+    QTest::newRow("plain") << QByteArray("/tmp/run-1.gif") << QByteArray("/tmp/run-1.gif");
+    QTest::newRow("letters outside ASCII")
+        << QByteArray("caf\xc3\xa9.gif") << QByteArray("caf\xc3\xa9.gif");
+    QTest::newRow("empty") << QByteArray() << QByteArray("''");
+    QTest::newRow("space") << QByteArray("my run.gif") << QByteArray("'my run.gif'");
+    QTest::newRow("dollar and backslash")
+        << QByteArray("$HOME\\x.gif") << QByteArray("'$HOME\\x.gif'");
+    QTest::newRow("quote") << QByteArray("it's.gif") << QByteArray("'it'\\''s.gif'");
+    QTest::newRow("newline") << QByteArray("a\nb.gif") << QByteArray("$'a\\nb.gif'");
+    QTest::newRow("tab and quote") << QByteArray("a\t'.gif") << QByteArray("$'a\\t\\'.gif'");
+    QTest::newRow("not UTF-8") << QByteArray("c\xff.gif") << QByteArray("$'c\\xff.gif'");
+    QTest::newRow("not UTF-8 beside UTF-8")
+        << QByteArray("\xc3\xa9\xe9.gif") << QByteArray("$'\xc3\xa9\\xe9.gif'");
+    // A character that reorders what follows is shown by its bytes.
+    QTest::newRow("right-to-left override") << QByteArray("a\xe2\x80\xae"
+                                                          "b.gif")
+                                            << QByteArray("$'a\\xe2\\x80\\xaeb.gif'");
+    QTest::newRow("escape") << QByteArray("\x1b[31m.gif") << QByteArray("$'\\x1b[31m.gif'");
+}
+
+void OptionsTest::fileNamesQuotedAsTheShellWould() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, quoted);
+    QCOMPARE(EncodeLocalName(ShellQuoted(DecodeLocalName(bytes))), quoted);
 }
 
 SORTVIS_QTEST_MAIN(OptionsTest)

@@ -1,6 +1,8 @@
 #include "Unit1.h"
 #include "placement.h"
+#include "program_window.h"
 #include "qt_test_main.h"
+#include "race_form.h"
 
 #include <QScreen>
 #include <map>
@@ -14,6 +16,9 @@ private slots:
     void fitOnScreen_data();
     void fitOnScreen();
     void windowOnThisScreen();
+    void besideTheMainWindow_data();
+    void besideTheMainWindow();
+    void raceWindowBesideTheMainWindow();
 };
 
 void PlacementTest::fitOnScreen_data() {
@@ -51,7 +56,7 @@ void PlacementTest::windowOnThisScreen() {
     // (at 3 to 427 x 341 logical pixels) and of the frame.
     const std::map<QString, QPoint> expected = {
         {"800x800@1", {317, 145}},  {"320x240@1", {0, 0}},    {"1024x600@1", {317, 126}},
-        {"1280x1024@2", {292, 39}}, {"1280x1024@3", {79, 0}},
+        {"1280x1024@2", {292, 39}}, {"1280x1024@3", {79, 0}}, {"1920x1080@1", {317, 145}},
     };
     const QScreen* screen = QGuiApplication::primaryScreen();
     QVERIFY2(expected.count(screen->name()), qPrintable("no expectation for " + screen->name()));
@@ -68,6 +73,44 @@ void PlacementTest::windowOnThisScreen() {
     QVERIFY(frame.top() >= available.top() && frame.left() >= available.left());
     if (frame.width() <= available.width() && frame.height() <= available.height())
         QVERIFY(available.contains(frame));
+}
+
+void PlacementTest::besideTheMainWindow_data() {
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QPoint>("place");
+    // The main window's frame at its designed place, the race window's as openbox frames them.
+    QTest::newRow("room on the right") << QRect(0, 0, 1920, 1080) << QPoint(666, 145);
+    QTest::newRow("room on the right, exactly") << QRect(0, 0, 1342, 900) << QPoint(666, 145);
+    QTest::newRow("room on the left only") << QRect(-700, 0, 1366, 900) << QPoint(-359, 145);
+    QTest::newRow("too short: as high as it fits") << QRect(0, 0, 1920, 800) << QPoint(666, 72);
+    QTest::newRow("no room on either side: the larger one, at the edge")
+        << QRect(0, 0, 1024, 768) << QPoint(348, 40);
+    QTest::newRow("more room on the left") << QRect(0, 0, 900, 900) << QPoint(0, 145);
+}
+
+void PlacementTest::besideTheMainWindow() {
+    QFETCH(QRect, available);
+    QFETCH(QPoint, place);
+    QCOMPARE(PlaceBeside(QRect(317, 145, 349, 474), QSize(676, 728), available), place);
+}
+
+// On every screen the race window opens where PlaceBeside puts it, and beside the main window,
+// not over it, where the screen is large enough for both.
+void PlacementTest::raceWindowBesideTheMainWindow() {
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    TRaceForm race;
+    race.Load(std::vector<std::int32_t>(Values.begin(), Values.end()));
+    ShowBeside(race, form);
+    QVERIFY(QTest::qWaitForWindowExposed(&race));
+    const QRect available = form.screen()->availableGeometry();
+    QTRY_COMPARE(race.frameGeometry().topLeft(),
+                 PlaceBeside(form.frameGeometry(), race.frameGeometry().size(), available));
+    const QRect frame = race.frameGeometry();
+    if (form.frameGeometry().width() + frame.width() <= available.width() &&
+        frame.height() <= available.height())
+        QVERIFY(!frame.intersects(form.frameGeometry()));
 }
 
 SORTVIS_QTEST_MAIN(PlacementTest)

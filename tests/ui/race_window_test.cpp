@@ -3,13 +3,18 @@
 #include "options.h"
 #include "paintbox.h"
 #include "plot_values.h"
+#include "program_window.h"
 #include "qt_test_main.h"
 #include "race_form.h"
 #include "values.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QLocale>
+#include <QMenu>
+#include <QScreen>
 #include <QTimer>
 #include <deque>
 #include <functional>
@@ -33,6 +38,9 @@ private slots:
     void closingEndsTheRaceAtOnce();
     void pictureIsTheWholeGrid();
     void mainWindowRacesTheDataItShows();
+    void menuPausesTheRaceAndItsKeysWork();
+    void raceFromThePlotMenuKeepsTheRunPaused();
+    void raceAgainRacesTheNewData();
     void commandLine_data();
     void commandLine();
 };
@@ -528,6 +536,214 @@ void RaceWindowTest::mainWindowRacesTheDataItShows() {
     for (TPaintBox* plot : Plots(*RaceForm))
         QVERIFY(Shown(*plot) == onScreen);
     QVERIFY(!IsDiagonal(onScreen));
+}
+
+namespace {
+
+QMenu* OpenMenu() {
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
+
+// A right click on `widget`, which opens its window's menu.
+void RightClick(QWidget& widget) {
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(30, 30),
+                            widget.mapToGlobal(QPoint(30, 30)));
+    QApplication::sendEvent(&widget, &click);
+}
+
+// Stages run one after the other, each `interval` after the one before, while the window runs
+// its own loop; the checks gather what went wrong.
+struct Stages {
+    std::vector<std::function<void()>> stages;
+    QStringList faults;
+    std::size_t next = 0;
+    QTimer timer;
+    void Check(bool ok, const QString& what) {
+        if (!ok && faults.size() < 10)
+            faults << what;
+    }
+    void Start(int interval) {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            if (next < stages.size())
+                stages[next++]();
+        });
+        timer.start(interval);
+    }
+};
+
+} // namespace
+
+// The race window's menu opens over a running race and holds it, as the main window's does
+// with a run: the title says so, and the keys it lists work in it.
+void RaceWindowTest::menuPausesTheRaceAndItsKeysWork() {
+    TRaceForm form;
+    form.SetPause([] { return 10; });
+    form.Load(Shuffled(5));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    std::size_t shown = 0;
+    connect(&form, &TRaceForm::frameShown, this, [&](std::size_t) { ++shown; });
+    auto paused = [&] { return form.windowTitle().endsWith("(paused)"); };
+    auto key = [&](Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        if (QMenu* menu = OpenMenu())
+            QTest::keyClick(menu, k, modifiers);
+    };
+    Stages script;
+    std::size_t held = 0;
+    script.stages = {
+        [&] {
+            script.Check(OpenMenu() && paused() && form.Racing(), "the open menu pauses");
+            held = shown;
+            key(Qt::Key_Escape);
+        },
+        [&] {
+            script.Check(!OpenMenu() && !paused() && shown > held + 2,
+                         "closing it with nothing chosen resumes, " + form.windowTitle());
+            RightClick(*form.PaintBox2);
+        },
+        [&] {
+            held = shown;
+            script.Check(paused(), "paused again");
+            key(Qt::Key_Period);
+        },
+        [&] {
+            script.Check(shown == held + 1 && paused() && OpenMenu(), "one frame on, menu open");
+            key(Qt::Key_H);
+        },
+        [&] {
+            script.Check(form.Highlight() && OpenMenu(), "H in the menu marks the moves");
+            QApplication::clipboard()->clear();
+            key(Qt::Key_C, Qt::ControlModifier);
+        },
+        [&] {
+            script.Check(QApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32) ==
+                             form.Picture(),
+                         "Ctrl+C in the menu copies the grid");
+            key(Qt::Key_Escape);
+        },
+        [&] {
+            script.Check(!OpenMenu() && paused() && shown == held + 1,
+                         "a step chosen in the menu keeps the race paused");
+            QTest::keyClick(&form, Qt::Key_Escape);
+        },
+    };
+    connect(&form, &TRaceForm::frameShown, this, [&](std::size_t frame) {
+        if (frame == 3 && script.next == 0 && !script.timer.isActive()) {
+            RightClick(*form.PaintBox1);
+            script.Start(150);
+        }
+    });
+    form.StartRace();
+    QVERIFY2(script.faults.isEmpty(), qPrintable(script.faults.join("\n")));
+    QCOMPARE(script.next, script.stages.size());
+    QVERIFY(!form.Racing());
+}
+
+// Chosen in the plot's menu during a run, the race keeps the run paused after the menu has
+// closed, and its window opens beside the main window as far as the screen allows.
+void RaceWindowTest::raceFromThePlotMenuKeepsTheRunPaused() {
+    TForm1 main;
+    main.show();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    main.BitBtn1->click();
+    if (RaceForm)
+        RaceForm->close();
+    main.TrackBar1->setValue(10);
+    auto* recorder = new FrameRecorder(main);
+    recorder->setParent(&main);
+    auto paused = [&] { return main.windowTitle().endsWith("(paused)"); };
+    Stages script;
+    std::size_t held = 0;
+    script.stages = {
+        [&] {
+            QMenu* menu = OpenMenu();
+            script.Check(menu && paused(), "the plot's menu pauses the run");
+            if (!menu)
+                return;
+            for (QAction* action : menu->actions())
+                if (action->text() == "Race the four on this data")
+                    QTest::mouseClick(menu, Qt::LeftButton, {},
+                                      menu->actionGeometry(action).center());
+            held = recorder->frames.size();
+        },
+        [] {},
+        [&] {
+            script.Check(!OpenMenu() && RaceForm && RaceForm->isVisible(), "the race is open");
+            script.Check(paused() && recorder->frames.size() == held,
+                         "the run stays paused, " + main.windowTitle());
+            if (!RaceForm)
+                return;
+            const QRect race = RaceForm->frameGeometry();
+            const QRect available = main.screen()->availableGeometry();
+            script.Check(race.topLeft() ==
+                             PlaceBeside(main.frameGeometry(), race.size(), available),
+                         "the race window is beside the main window");
+            RaceForm->close();
+            for (QAction* action : main.PaintBox1->actions())
+                if (action->text() == "Stop")
+                    action->trigger();
+        },
+    };
+    recorder->onFrame = [&](std::size_t index) {
+        if (index == 5) {
+            RightClick(*main.PaintBox1);
+            script.Start(150);
+        }
+    };
+    main.BitBtn2->click();
+    QVERIFY2(script.faults.isEmpty(), qPrintable(script.faults.join("\n")));
+    QCOMPARE(script.next, script.stages.size());
+}
+
+// Chosen again during a race, the race window comes to the front and races the data the main
+// window shows now.
+void RaceWindowTest::raceAgainRacesTheNewData() {
+    TForm1 main;
+    main.show();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    main.TrackBar1->setValue(10);
+    QAction* item = nullptr;
+    for (QAction* action : main.PaintBox1->actions())
+        if (action->text() == "Race the four on this data")
+            item = action;
+    QVERIFY(item);
+    main.BitBtn1->click();
+    const std::vector<std::int32_t> first(Values.begin(), Values.end());
+    item->trigger();
+    QVERIFY(RaceForm && RaceForm->isVisible());
+    std::vector<std::int32_t> second;
+    std::vector<std::size_t> frames;
+    bool again = false;
+    bool startsFromSecond = true;
+    connect(RaceForm, &TRaceForm::frameShown, this, [&](std::size_t frame) {
+        frames.push_back(frame);
+        if (frame == 4 && !again) {
+            again = true;
+            // New data in the main window, and the race chosen again over the running race.
+            QTimer::singleShot(0, &main, [&] {
+                main.BitBtn1->click();
+                second.assign(Values.begin(), Values.end());
+                item->trigger();
+            });
+        }
+        // The new race starts from the new data.
+        if (again && frame == 0)
+            for (TPaintBox* plot : Plots(*RaceForm))
+                startsFromSecond = startsFromSecond && Shown(*plot) == second;
+        if (again && frame == 2 && RaceForm->Racing())
+            RaceForm->close();
+    });
+    RaceForm->StartRace();
+    // The first race ended, then the second ran on the new data until the close.
+    QTRY_VERIFY_WITH_TIMEOUT(!RaceForm->Racing() && !RaceForm->isVisible(), 30000);
+    disconnect(RaceForm, &TRaceForm::frameShown, this, nullptr);
+    QVERIFY(second != first);
+    const auto restart = std::find(frames.begin() + 1, frames.end(), std::size_t{0});
+    QVERIFY2(restart != frames.end(), "no new race");
+    QVERIFY((std::vector<std::size_t>(restart, frames.end()) == std::vector<std::size_t>{0, 1, 2}));
+    QCOMPARE(std::vector<std::size_t>(frames.begin(), restart),
+             (std::vector<std::size_t>{0, 1, 2, 3, 4}));
+    QVERIFY(startsFromSecond);
 }
 
 void RaceWindowTest::commandLine_data() {

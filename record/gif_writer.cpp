@@ -1,5 +1,6 @@
 #include "gif_writer.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <gif_lib.h>
 
@@ -15,14 +16,17 @@ QString GifReason(int error) {
 } // namespace
 
 GifWriter::GifWriter(QSize size, const std::vector<QRgb>& palette)
-    : m_size(size), m_palette(palette), m_line(static_cast<std::size_t>(size.width())) {
+    : m_size(size), m_palette(palette), m_transparent(static_cast<unsigned char>(palette.size())),
+      m_shown(static_cast<std::size_t>(size.width()) * static_cast<std::size_t>(size.height())),
+      m_line(static_cast<std::size_t>(size.width())) {
     m_gif = EGifOpen(this, &GifWriter::Append, &m_openError);
     if (!m_gif)
         return;
     EGifSetGifVersion(m_gif, true);
-    // A GIF colour table holds a power of two entries, 2 to 256; the rest stay unused.
+    // A GIF colour table holds a power of two entries, 2 to 256; the rest stay unused. One
+    // after the palette's is the transparent one.
     int entries = 2;
-    while (entries < 256 && entries < static_cast<int>(palette.size()))
+    while (entries < 256 && entries < static_cast<int>(palette.size()) + 1)
         entries *= 2;
     std::vector<GifColorType> colours(static_cast<std::size_t>(entries), GifColorType{0, 0, 0});
     for (std::size_t i = 0; i < palette.size() && i < colours.size(); ++i)
@@ -90,38 +94,86 @@ bool GifWriter::AddFrame(const QImage& frame, const QRect& changed, int centisec
         return false;
     }
     const QRect whole(QPoint(0, 0), m_size);
-    // A frame that changed nothing still needs an image: its first pixel, as it is.
     QRect area = m_first ? whole : changed & whole;
-    if (area.isEmpty())
-        area = QRect(0, 0, 1, 1);
+    const bool first = m_first;
     m_first = false;
 
-    GraphicsControlBlock control{};
-    control.DisposalMode = DISPOSE_DO_NOT;
-    control.UserInputFlag = false;
-    control.DelayTime = centiseconds;
-    control.TransparentColor = NO_TRANSPARENT_COLOR;
-    GifByteType extension[4];
-    EGifGCBToExtension(&control, extension);
-    if (!Check(EGifPutExtension(m_gif, GRAPHICS_EXT_FUNC_CODE, sizeof extension, extension),
-               error) ||
-        !Check(EGifPutImageDesc(m_gif, area.left(), area.top(), area.width(), area.height(), false,
-                                nullptr),
-               error))
-        return false;
+    // The frame's indices in the area, and the smallest rectangle in it that differs.
+    const int width = m_size.width();
+    int left = area.right() + 1, right = area.left() - 1, top = -1, bottom = -1;
+    m_indices.resize(static_cast<std::size_t>(area.width()) *
+                     static_cast<std::size_t>(std::max(0, area.height())));
     // The last colour seen and its index: a line is long runs of one colour.
     QRgb lastColour = m_palette.empty() ? 0 : m_palette.front();
     unsigned char lastIndex = BackgroundIndex;
     for (int y = area.top(); y <= area.bottom(); ++y) {
         const auto* in = reinterpret_cast<const QRgb*>(frame.constScanLine(y)) + area.left();
+        const unsigned char* was = m_shown.data() +
+                                   static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                                   area.left();
+        unsigned char* out = m_indices.data() + static_cast<std::size_t>(y - area.top()) *
+                                                    static_cast<std::size_t>(area.width());
+        int lineLeft = area.width(), lineRight = -1;
         for (int x = 0; x < area.width(); ++x) {
             if (in[x] != lastColour) {
                 lastColour = in[x];
                 lastIndex = IndexOf(lastColour);
             }
-            m_line[static_cast<std::size_t>(x)] = lastIndex;
+            out[x] = lastIndex;
+            if (lastIndex != was[x] || first) {
+                lineLeft = std::min(lineLeft, x);
+                lineRight = x;
+            }
         }
-        if (!Check(EGifPutLine(m_gif, m_line.data(), area.width()), error))
+        if (lineRight >= 0) {
+            left = std::min(left, area.left() + lineLeft);
+            right = std::max(right, area.left() + lineRight);
+            if (top < 0)
+                top = y;
+            bottom = y;
+        }
+    }
+    // A frame that changed nothing still needs an image: one pixel, left as it is.
+    const QRect stored =
+        top < 0 ? QRect(0, 0, 1, 1) : QRect(QPoint(left, top), QPoint(right, bottom));
+
+    GraphicsControlBlock control{};
+    control.DisposalMode = DISPOSE_DO_NOT;
+    control.UserInputFlag = false;
+    control.DelayTime = centiseconds;
+    control.TransparentColor = first ? NO_TRANSPARENT_COLOR : m_transparent;
+    GifByteType extension[4];
+    EGifGCBToExtension(&control, extension);
+    if (!Check(EGifPutExtension(m_gif, GRAPHICS_EXT_FUNC_CODE, sizeof extension, extension),
+               error) ||
+        !Check(EGifPutImageDesc(m_gif, stored.left(), stored.top(), stored.width(), stored.height(),
+                                false, nullptr),
+               error))
+        return false;
+    for (int y = stored.top(); y <= stored.bottom(); ++y) {
+        unsigned char* shown =
+            m_shown.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+        if (top < 0) {
+            m_line[0] = m_transparent;
+        } else {
+            const unsigned char* in =
+                m_indices.data() +
+                static_cast<std::size_t>(y - area.top()) * static_cast<std::size_t>(area.width()) +
+                (stored.left() - area.left());
+            // A pixel that stays is written as the one before it where it can be, so that a run
+            // goes on; otherwise transparent, so that runs of them span what stays.
+            unsigned char previous = m_transparent;
+            for (int x = 0; x < stored.width(); ++x) {
+                const unsigned char index = in[x];
+                unsigned char& at = shown[stored.left() + x];
+                const unsigned char put =
+                    first || index != at || index == previous ? index : m_transparent;
+                at = index;
+                m_line[static_cast<std::size_t>(x)] = put;
+                previous = put;
+            }
+        }
+        if (!Check(EGifPutLine(m_gif, m_line.data(), stored.width()), error))
             return false;
     }
     return true;

@@ -23,7 +23,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <numeric>
 #include <sys/stat.h>
 #include <vector>
 
@@ -198,6 +197,23 @@ QMap<QString, QString> Probe(const QString& file) {
         if (const qsizetype equals = line.indexOf('='); equals > 0)
             values[line.left(equals)] = line.mid(equals + 1);
     return values;
+}
+
+// The frame rate the stream itself declares, in its sequence header's timing: its
+// time_scale / (2 × num_units_in_tick), as ffmpeg's trace of the headers reads them.
+std::pair<std::int64_t, std::int64_t> DeclaredRate(const QString& file) {
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", {"-nostdin", "-i", file, "-c", "copy", "-bsf:v", "trace_headers", "-f",
+                            "null", "-"});
+    if (!ffmpeg.waitForFinished(60000))
+        return {0, 0};
+    const QString trace = QString::fromLocal8Bit(ffmpeg.readAllStandardError());
+    auto field = [&](const QString& name) {
+        const QRegularExpressionMatch match =
+            QRegularExpression("\\b" + name + "\\s+[01]+ = (\\d+)").match(trace);
+        return match.hasMatch() ? match.captured(1).toLongLong() : 0;
+    };
+    return {field("time_scale"), 2 * field("num_units_in_tick")};
 }
 
 QStringList DriverArguments(const QString& file, int algorithm, int pause, int scale) {
@@ -395,9 +411,15 @@ void RecordTest::mp4LevelFollowsTheContent() {
     const int level = probed["level"].toInt();
     QCOMPARE(level, LowestLevel(size, frameMs));
     QVERIFY2(level <= goal, qPrintable(QString("level %1").arg(level)));
-    QCOMPARE(probed["r_frame_rate"], QString("%1/%2")
-                                         .arg(1000 / std::gcd(1000, frameMs))
-                                         .arg(frameMs / std::gcd(1000, frameMs)));
+    // The stream declares the frames' rate, not the time base's 1,000 a second.
+    const auto [ticks, perTicks] = DeclaredRate(file);
+    QVERIFY2(perTicks > 0, "no timing in the stream's header");
+    QCOMPARE(ticks * frameMs, perTicks * 1000);
+    // The rate players work out from the frames' times is the steps' or, merged, less.
+    const QStringList rate = probed["r_frame_rate"].split('/');
+    QCOMPARE(rate.size(), 2);
+    QVERIFY2(rate[0].toLongLong() * pause <= rate[1].toLongLong() * 1000,
+             qPrintable(probed["r_frame_rate"]));
 
     // The start, a frame per perFrame steps from 1 s on, the end twice, one frame apart.
     const DecodedVideo video = Decode(file);

@@ -1,6 +1,7 @@
 #include "gif_writer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <gif_lib.h>
 
@@ -150,28 +151,102 @@ bool GifWriter::AddFrame(const QImage& frame, const QRect& changed, int centisec
                                 false, nullptr),
                error))
         return false;
+    // The frame's new indices in a row of the stored rectangle, and the row as shown so far.
+    auto rowOf = [&](int y) {
+        return m_indices.data() +
+               static_cast<std::size_t>(y - area.top()) * static_cast<std::size_t>(area.width()) +
+               (stored.left() - area.left());
+    };
+    auto shownOf = [&](int y) {
+        return m_shown.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+               stored.left();
+    };
+    // Three ways to write the pixels that stay: all transparent, so that their runs span what
+    // stays whatever its colour (best where few rows change); all in their colours, so that they
+    // merge with what changed to them (best where a pass shifts every row); or in their colour
+    // where a run of them is all one, transparent where not. Each is costed as its runs of one
+    // index, a run of n pixels taking about the square root of 2n LZW codes, and the cheapest
+    // is written.
+    enum Way { Transparent, Colours, Mixed, Ways };
+    struct Cost {
+        unsigned char index = 0;
+        int run = 0;
+        double codes = 0;
+        void Add(unsigned char put, int length) {
+            if (put == index && run > 0) {
+                run += length;
+                return;
+            }
+            codes += std::sqrt(2.0 * run);
+            index = put;
+            run = length;
+        }
+    };
+    Cost costs[Ways];
+    // Calls `staying` with each run of pixels that stay in a row (its start, its end, whether
+    // all are one colour) and `changing` with each pixel that changed.
+    auto forRuns = [&](const unsigned char* in, const unsigned char* at, auto&& staying,
+                       auto&& changing) {
+        for (int x = 0; x < stored.width();) {
+            if (in[x] != at[x]) {
+                changing(x);
+                ++x;
+                continue;
+            }
+            int end = x;
+            bool uniform = true;
+            for (; end < stored.width() && in[end] == at[end]; ++end)
+                uniform = uniform && in[end] == in[x];
+            staying(x, end, uniform);
+            x = end;
+        }
+    };
+    if (!first && top >= 0)
+        for (int y = stored.top(); y <= stored.bottom(); ++y) {
+            const unsigned char* in = rowOf(y);
+            forRuns(
+                in, shownOf(y),
+                [&](int x, int end, bool uniform) {
+                    costs[Transparent].Add(m_transparent, end - x);
+                    costs[Mixed].Add(uniform ? in[x] : m_transparent, end - x);
+                    if (uniform) {
+                        costs[Colours].Add(in[x], end - x);
+                        return;
+                    }
+                    for (int from = x; from < end;) {
+                        int to = from + 1;
+                        while (to < end && in[to] == in[from])
+                            ++to;
+                        costs[Colours].Add(in[from], to - from);
+                        from = to;
+                    }
+                },
+                [&](int x) {
+                    for (Cost& cost : costs)
+                        cost.Add(in[x], 1);
+                });
+        }
+    Way way = Transparent;
+    for (const Way other : {Colours, Mixed})
+        if (costs[other].codes + std::sqrt(2.0 * costs[other].run) <
+            costs[way].codes + std::sqrt(2.0 * costs[way].run))
+            way = other;
     for (int y = stored.top(); y <= stored.bottom(); ++y) {
-        unsigned char* shown =
-            m_shown.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
         if (top < 0) {
             m_line[0] = m_transparent;
         } else {
-            const unsigned char* in =
-                m_indices.data() +
-                static_cast<std::size_t>(y - area.top()) * static_cast<std::size_t>(area.width()) +
-                (stored.left() - area.left());
-            // A pixel that stays is written as the one before it where it can be, so that a run
-            // goes on; otherwise transparent, so that runs of them span what stays.
-            unsigned char previous = m_transparent;
-            for (int x = 0; x < stored.width(); ++x) {
-                const unsigned char index = in[x];
-                unsigned char& at = shown[stored.left() + x];
-                const unsigned char put =
-                    first || index != at || index == previous ? index : m_transparent;
-                at = index;
-                m_line[static_cast<std::size_t>(x)] = put;
-                previous = put;
-            }
+            const unsigned char* in = rowOf(y);
+            unsigned char* at = shownOf(y);
+            std::copy_n(in, stored.width(), m_line.begin());
+            if (!first && way != Colours)
+                forRuns(
+                    in, at,
+                    [&](int x, int end, bool uniform) {
+                        if (way == Transparent || !uniform)
+                            std::fill(m_line.begin() + x, m_line.begin() + end, m_transparent);
+                    },
+                    [](int) {});
+            std::copy_n(in, stored.width(), at);
         }
         if (!Check(EGifPutLine(m_gif, m_line.data(), stored.width()), error))
             return false;

@@ -2,12 +2,41 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <gif_lib.h>
 
 namespace {
 
 constexpr unsigned char BackgroundIndex = 0;
+
+// Rows of indices are compared eight at a time: most of a row is long runs.
+std::uint64_t Eight(const unsigned char* at) {
+    std::uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+// The end of the run from `x` in which a and b are equal, before `end`.
+int SameUntil(const unsigned char* a, const unsigned char* b, int x, int end) {
+    while (x + 8 <= end && Eight(a + x) == Eight(b + x))
+        x += 8;
+    while (x < end && a[x] == b[x])
+        ++x;
+    return x;
+}
+
+// The end of the run of a[x]'s value from `x`, before `end`.
+int RunUntil(const unsigned char* a, int x, int end) {
+    const std::uint64_t repeated = 0x0101010101010101ULL * a[x];
+    while (x + 8 <= end && Eight(a + x) == repeated)
+        x += 8;
+    const unsigned char value = a[x];
+    while (x < end && a[x] == value)
+        ++x;
+    return x;
+}
 
 QString GifReason(int error) {
     const char* text = GifErrorString(error);
@@ -114,19 +143,18 @@ bool GifWriter::AddFrame(const QImage& frame, const QRect& changed, int centisec
                                    area.left();
         unsigned char* out = m_indices.data() + static_cast<std::size_t>(y - area.top()) *
                                                     static_cast<std::size_t>(area.width());
-        int lineLeft = area.width(), lineRight = -1;
         for (int x = 0; x < area.width(); ++x) {
             if (in[x] != lastColour) {
                 lastColour = in[x];
                 lastIndex = IndexOf(lastColour);
             }
             out[x] = lastIndex;
-            if (lastIndex != was[x] || first) {
-                lineLeft = std::min(lineLeft, x);
-                lineRight = x;
-            }
         }
-        if (lineRight >= 0) {
+        const int lineLeft = first ? 0 : SameUntil(out, was, 0, area.width());
+        if (lineLeft < area.width()) {
+            int lineRight = area.width() - 1;
+            while (!first && out[lineRight] == was[lineRight])
+                --lineRight;
             left = std::min(left, area.left() + lineLeft);
             right = std::max(right, area.left() + lineRight);
             if (top < 0)
@@ -193,11 +221,8 @@ bool GifWriter::AddFrame(const QImage& frame, const QRect& changed, int centisec
                 ++x;
                 continue;
             }
-            int end = x;
-            bool uniform = true;
-            for (; end < stored.width() && in[end] == at[end]; ++end)
-                uniform = uniform && in[end] == in[x];
-            staying(x, end, uniform);
+            const int end = SameUntil(in, at, x, stored.width());
+            staying(x, end, RunUntil(in, x, end) == end);
             x = end;
         }
     };
@@ -214,9 +239,7 @@ bool GifWriter::AddFrame(const QImage& frame, const QRect& changed, int centisec
                         return;
                     }
                     for (int from = x; from < end;) {
-                        int to = from + 1;
-                        while (to < end && in[to] == in[from])
-                            ++to;
+                        const int to = RunUntil(in, from, end);
                         costs[Colours].Add(in[from], to - from);
                         from = to;
                     }

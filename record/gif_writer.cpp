@@ -48,7 +48,7 @@ QString GifReason(int error) {
 GifWriter::GifWriter(QSize size, const std::vector<QRgb>& palette)
     : m_size(size), m_palette(palette), m_transparent(static_cast<unsigned char>(palette.size())),
       m_shown(static_cast<std::size_t>(size.width()) * static_cast<std::size_t>(size.height())),
-      m_line(static_cast<std::size_t>(size.width())) {
+      m_line() {
     m_gif = EGifOpen(this, &GifWriter::Append, &m_openError);
     if (!m_gif)
         return;
@@ -58,6 +58,8 @@ GifWriter::GifWriter(QSize size, const std::vector<QRgb>& palette)
     int entries = 2;
     while (entries < 256 && entries < static_cast<int>(palette.size()) + 1)
         entries *= 2;
+    // LZW codes start one bit wider than the indices, which take at least two.
+    m_codeSize = std::max(2, GifBitSize(entries));
     std::vector<GifColorType> colours(static_cast<std::size_t>(entries), GifColorType{0, 0, 0});
     for (std::size_t i = 0; i < palette.size() && i < colours.size(); ++i)
         colours[i] = {static_cast<GifByteType>(qRed(palette[i])),
@@ -254,27 +256,92 @@ bool GifWriter::AddFrame(const QImage& frame, const QRect& changed, int centisec
         if (costs[other].codes + std::sqrt(2.0 * costs[other].run) <
             costs[way].codes + std::sqrt(2.0 * costs[way].run))
             way = other;
+    m_line.clear();
     for (int y = stored.top(); y <= stored.bottom(); ++y) {
         if (top < 0) {
-            m_line[0] = m_transparent;
-        } else {
-            const unsigned char* in = rowOf(y);
-            unsigned char* at = shownOf(y);
-            std::copy_n(in, stored.width(), m_line.begin());
-            if (!first && way != Colours)
-                forRuns(
-                    in, at,
-                    [&](int x, int end, bool uniform) {
-                        if (way == Transparent || !uniform)
-                            std::fill(m_line.begin() + x, m_line.begin() + end, m_transparent);
-                    },
-                    [](int) {});
-            std::copy_n(in, stored.width(), at);
+            m_line.push_back(m_transparent);
+            continue;
         }
-        if (!Check(EGifPutLine(m_gif, m_line.data(), stored.width()), error))
+        const unsigned char* in = rowOf(y);
+        unsigned char* at = shownOf(y);
+        const std::size_t start = m_line.size();
+        m_line.insert(m_line.end(), in, in + stored.width());
+        if (!first && way != Colours)
+            forRuns(
+                in, at,
+                [&](int x, int end, bool uniform) {
+                    if (way == Transparent || !uniform)
+                        std::fill_n(m_line.begin() + static_cast<std::ptrdiff_t>(start) + x,
+                                    end - x, m_transparent);
+                },
+                [](int) {});
+        std::copy_n(in, stored.width(), at);
+    }
+    Compress();
+    // The coded image in blocks of up to 255 bytes, each after its length.
+    const std::size_t blocks = (m_coded.size() + 254) / 255;
+    for (std::size_t block = 0; block < blocks; ++block) {
+        const std::size_t from = block * 255;
+        const std::size_t length = std::min<std::size_t>(255, m_coded.size() - from);
+        m_block[0] = static_cast<GifByteType>(length);
+        std::copy_n(m_coded.begin() + static_cast<std::ptrdiff_t>(from), length, m_block + 1);
+        if (!Check(block == 0 ? EGifPutCode(m_gif, m_codeSize, m_block)
+                              : EGifPutCodeNext(m_gif, m_block),
+                   error))
             return false;
     }
-    return true;
+    return Check(EGifPutCodeNext(m_gif, nullptr), error);
+}
+
+void GifWriter::Compress() {
+    // GIF's LZW, with each code's longer strings found by index: a table of 4096 codes times
+    // the few indices, where giflib hashes.
+    const int alphabet = 1 << m_codeSize;
+    const int clear = alphabet;
+    constexpr int MaxCode = 4095;
+    m_codes.assign(static_cast<std::size_t>(MaxCode + 1) * static_cast<std::size_t>(alphabet), 0);
+    m_coded.clear();
+    std::uint32_t bits = 0;
+    int pending = 0;
+    int width = m_codeSize + 1;
+    auto put = [&](int code) {
+        bits |= static_cast<std::uint32_t>(code) << pending;
+        pending += width;
+        while (pending >= 8) {
+            m_coded.push_back(static_cast<unsigned char>(bits));
+            bits >>= 8;
+            pending -= 8;
+        }
+    };
+    put(clear);
+    int last = clear + 1;
+    int current = m_line.front();
+    for (std::size_t i = 1; i < m_line.size(); ++i) {
+        const int next = m_line[i];
+        std::uint16_t& longer =
+            m_codes[static_cast<std::size_t>(current) * static_cast<std::size_t>(alphabet) +
+                    static_cast<std::size_t>(next)];
+        if (longer != 0) {
+            current = longer;
+            continue;
+        }
+        put(current);
+        longer = static_cast<std::uint16_t>(++last);
+        if (last >= (1 << width))
+            ++width;
+        if (last == MaxCode) {
+            // The table is full: both sides start afresh.
+            put(clear);
+            std::fill(m_codes.begin(), m_codes.end(), 0);
+            width = m_codeSize + 1;
+            last = clear + 1;
+        }
+        current = next;
+    }
+    put(current);
+    put(clear + 1);
+    if (pending > 0)
+        m_coded.push_back(static_cast<unsigned char>(bits));
 }
 
 bool GifWriter::Finish(QString* error) {

@@ -32,6 +32,8 @@ private:
     static int Append(GifFileType* gif, const unsigned char* data, int length);
     bool Check(int result, QString* error);
     unsigned char IndexOf(QRgb colour);
+    // LZW-codes m_line, the frame's stored indices, into m_coded.
+    void Compress();
 
     QSize m_size;
     GifFileType* m_gif = nullptr;
@@ -43,6 +45,12 @@ private:
     // Every pixel's index as the frames so far leave it, and the frame's new indices.
     std::vector<unsigned char> m_shown;
     std::vector<unsigned char> m_indices;
+    // The stored rectangle's indices, row after row, and their code.
     std::vector<unsigned char> m_line;
+    std::vector<unsigned char> m_coded;
+    int m_codeSize = 2;
+    // Each code's code for itself and one more index, or 0.
+    std::vector<std::uint16_t> m_codes;
+    unsigned char m_block[256] = {};
     bool m_first = true;
 };

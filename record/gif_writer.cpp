@@ -1,6 +1,7 @@
 #include "gif_writer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -29,10 +30,10 @@ int SameUntil(const unsigned char* a, const unsigned char* b, int x, int end) {
 
 // The end of the run of a[x]'s value from `x`, before `end`.
 int RunUntil(const unsigned char* a, int x, int end) {
-    const std::uint64_t repeated = 0x0101010101010101ULL * a[x];
+    const unsigned char value = a[x];
+    const std::uint64_t repeated = 0x0101010101010101ULL * value;
     while (x + 8 <= end && Eight(a + x) == repeated)
         x += 8;
-    const unsigned char value = a[x];
     while (x < end && a[x] == value)
         ++x;
     return x;
@@ -194,22 +195,50 @@ bool GifWriter::AddFrame(const QImage& frame, const QRect& changed, int centisec
     // Three ways to write the pixels that stay: all transparent, so that their runs span what
     // stays whatever its colour (best where few rows change); all in their colours, so that they
     // merge with what changed to them (best where a pass shifts every row); or in their colour
-    // where a run of them is all one, transparent where not. Each is costed as its runs of one
-    // index, a run of n pixels taking about the square root of 2n LZW codes, and the cheapest
-    // is written.
+    // where a run of them is all one, transparent where not. Each is costed as LZW codes its
+    // runs of one index: a run takes one code where the table has a string as long, and
+    // otherwise adds ever longer ones, as many as its length needs, up to the table's size; the
+    // cheapest is written.
     enum Way { Transparent, Colours, Mixed, Ways };
     struct Cost {
         unsigned char index = 0;
-        int run = 0;
+        std::int64_t run = 0;
         double codes = 0;
-        void Add(unsigned char put, int length) {
+        int entries = 0;
+        // The longest run of each index that the table holds.
+        std::array<double, 256> longest{};
+        void Add(unsigned char put, std::int64_t length) {
             if (put == index && run > 0) {
                 run += length;
                 return;
             }
-            codes += std::sqrt(2.0 * run);
+            End();
             index = put;
             run = length;
+        }
+        void End() {
+            if (run == 0)
+                return;
+            double& l = longest[index];
+            const auto n = static_cast<double>(run);
+            if (n <= l || entries >= 4096) {
+                codes += std::ceil(n / std::max(1.0, l));
+                return;
+            }
+            // Strings of l + 1, l + 2, ... until they cover the run.
+            const double b = 2 * l + 1;
+            double k = std::ceil((std::sqrt(b * b + 8 * n) - b) / 2);
+            if (entries + k > 4096) {
+                const double room = 4096 - entries;
+                const double covered = room * l + room * (room + 1) / 2;
+                l += room;
+                codes += room + std::ceil((n - covered) / l);
+                entries = 4096;
+                return;
+            }
+            codes += k;
+            l += k;
+            entries += static_cast<int>(k);
         }
     };
     Cost costs[Ways];
@@ -252,9 +281,10 @@ bool GifWriter::AddFrame(const QImage& frame, const QRect& changed, int centisec
                 });
         }
     Way way = Transparent;
+    for (Cost& cost : costs)
+        cost.End();
     for (const Way other : {Colours, Mixed})
-        if (costs[other].codes + std::sqrt(2.0 * costs[other].run) <
-            costs[way].codes + std::sqrt(2.0 * costs[way].run))
+        if (costs[other].codes < costs[way].codes)
             way = other;
     m_line.clear();
     for (int y = stored.top(); y <= stored.bottom(); ++y) {
@@ -295,7 +325,7 @@ bool GifWriter::AddFrame(const QImage& frame, const QRect& changed, int centisec
 
 void GifWriter::Compress() {
     // GIF's LZW, with each code's longer strings found by index: a table of 4096 codes times
-    // the few indices, where giflib hashes.
+    // the few indices, where giflib hashes and clears the table once it is full.
     const int alphabet = 1 << m_codeSize;
     const int clear = alphabet;
     constexpr int MaxCode = 4095;
@@ -326,15 +356,12 @@ void GifWriter::Compress() {
             continue;
         }
         put(current);
-        longer = static_cast<std::uint16_t>(++last);
-        if (last >= (1 << width))
-            ++width;
-        if (last == MaxCode) {
-            // The table is full: both sides start afresh.
-            put(clear);
-            std::fill(m_codes.begin(), m_codes.end(), 0);
-            width = m_codeSize + 1;
-            last = clear + 1;
+        // A full table is kept, not cleared: the frames are long runs, which its long strings
+        // code best, and starting afresh would learn them again.
+        if (last < MaxCode) {
+            longer = static_cast<std::uint16_t>(++last);
+            if (last >= (1 << width))
+                ++width;
         }
         current = next;
     }

@@ -5,7 +5,7 @@ set -eu
 PACKAGES="cmake g++ make pkg-config qt6-base-dev libgtest-dev libbenchmark-dev \
 xvfb xauth openbox x11-utils xdotool libx11-dev libxtst-dev libxdamage-dev libxcb1-dev \
 fonts-liberation desktop-file-utils appstream dpkg-dev lintian \
-libgif-dev libavformat-dev libavcodec-dev libswscale-dev \
+libgif-dev libavformat-dev libavcodec-dev libswscale-dev ffmpeg gifsicle \
 dbus-daemon at-spi2-core python3-pyatspi qt6-wayland weston xwayland \
 qt6-multimedia-dev libqt6multimedia6 libpulse0 pulseaudio pulseaudio-utils"
 

@@ -376,8 +376,8 @@ void RecordTest::mp4LevelFollowsTheContent_data() {
     QTest::newRow("ShakerSort, scale 8, 30 ms, sound") << false << 1 << 8 << 30 << true << 51;
     // Too many blocks a second at one step a frame: three steps go to a frame.
     QTest::newRow("ShakerSort, scale 8, 10 ms") << false << 1 << 8 << 10 << false << 51;
-    QTest::newRow("race, scale 1, 30 ms") << true << 0 << 1 << 30 << false << 51;
-    QTest::newRow("race, scale 2, 10 ms") << true << 0 << 2 << 10 << false << 51;
+    QTest::newRow("race by swaps, scale 1, 30 ms") << true << 0 << 1 << 30 << false << 51;
+    QTest::newRow("race by swaps, scale 2, 10 ms") << true << 0 << 2 << 10 << false << 51;
 }
 
 // The level that ffprobe reads is the lowest that the frames' size and rate need, within
@@ -394,6 +394,8 @@ void RecordTest::mp4LevelFollowsTheContent() {
     const QString file = folder.filePath("run.mp4");
     RecordRequest request = Request(file, algorithm, pause, scale, 5);
     request.race = race;
+    // By swaps: the fewer frames, for the same frame size and rate.
+    request.measure = RaceMeasure::Swaps;
     request.sound = sound;
     QCOMPARE(RecordRun(request), 0);
     const std::size_t steps = race ? Race(request.start, request.measure).LastFrame()

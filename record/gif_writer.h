@@ -8,10 +8,11 @@
 
 struct GifFileType;
 
-// An animated GIF built in memory with exact colours from a palette of up to 256, the first of
-// which is the background. Each frame after the first stores only the rectangle that changed,
-// left in place for the next one. It loops for ever, as slides and web pages expect of an
-// animation.
+// An animated GIF built in memory with exact colours from a palette of up to 255, the first of
+// which is the background. Each frame after the first stores only the smallest rectangle in
+// which its pixels changed, left in place for the next one, and within it the pixels that did
+// not change are transparent where that makes longer runs. It loops for ever, as slides and web
+// pages expect of an animation.
 class GifWriter {
 public:
     GifWriter(QSize size, const std::vector<QRgb>& palette);
@@ -21,7 +22,7 @@ public:
 
     // Each returns false with the reason in *error. A frame is an RGB32 image of the size given,
     // in the palette's colours; `changed` holds every pixel in which it differs from the frame
-    // before (the first frame is stored whole). Only that rectangle is read and stored.
+    // before (the first frame is stored whole). Only that rectangle is read.
     bool AddFrame(const QImage& frame, const QRect& changed, int centiseconds, QString* error);
     bool Finish(QString* error);
 
@@ -31,12 +32,25 @@ private:
     static int Append(GifFileType* gif, const unsigned char* data, int length);
     bool Check(int result, QString* error);
     unsigned char IndexOf(QRgb colour);
+    // LZW-codes m_line, the frame's stored indices, into m_coded.
+    void Compress();
 
     QSize m_size;
     GifFileType* m_gif = nullptr;
     int m_openError = 0;
     std::vector<unsigned char> m_bytes;
     std::vector<QRgb> m_palette;
+    // The index after the palette's colours: a pixel left as the frame before has it.
+    unsigned char m_transparent = 0;
+    // Every pixel's index as the frames so far leave it, and the frame's new indices.
+    std::vector<unsigned char> m_shown;
+    std::vector<unsigned char> m_indices;
+    // The stored rectangle's indices, row after row, and their code.
     std::vector<unsigned char> m_line;
+    std::vector<unsigned char> m_coded;
+    int m_codeSize = 2;
+    // Each code's code for itself and one more index, or 0.
+    std::vector<std::uint16_t> m_codes;
+    unsigned char m_block[256] = {};
     bool m_first = true;
 };

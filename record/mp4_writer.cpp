@@ -14,6 +14,15 @@ constexpr AVRational Milliseconds{1, 1000};
 // 1200 × 1200: the plot at scale 4.
 constexpr int LargestFastFrame = 1200 * 1200;
 
+// Level 5.1's limits, in 16 × 16 macroblocks: a frame's, each side's, and a second's.
+constexpr std::int64_t MaxFrameBlocks = 36864;
+constexpr std::int64_t MaxSideBlocks = 543; // the square root of 8 × MaxFrameBlocks
+constexpr std::int64_t MaxBlocksPerSecond = 983040;
+
+std::int64_t Blocks(int pixels) {
+    return (pixels + 15) / 16;
+}
+
 QString AvReason(int error) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
     av_make_error_string(text, sizeof text, error);
@@ -41,7 +50,20 @@ Mp4Writer::~Mp4Writer() {
     av_packet_free(&m_packet);
 }
 
-bool Mp4Writer::Open(const QByteArray& path, QSize size, QString* error, bool sound) {
+bool Mp4Writer::FitsLevel(QSize size) {
+    const std::int64_t wide = Blocks(size.width()), high = Blocks(size.height());
+    return wide * high <= MaxFrameBlocks && wide <= MaxSideBlocks && high <= MaxSideBlocks;
+}
+
+int Mp4Writer::StepsPerFrame(QSize size, int pauseMs) {
+    const std::int64_t perFrame = Blocks(size.width()) * Blocks(size.height());
+    int steps = 1;
+    while (perFrame * 1000 > MaxBlocksPerSecond * steps * pauseMs)
+        ++steps;
+    return steps;
+}
+
+bool Mp4Writer::Open(const QByteArray& path, QSize size, int frameMs, QString* error, bool sound) {
     // libx264 where FFmpeg has it; otherwise whatever H.264 encoder it has.
     const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
     if (!codec)
@@ -64,6 +86,8 @@ bool Mp4Writer::Open(const QByteArray& path, QSize size, QString* error, bool so
     m_codec->width = size.width();
     m_codec->height = size.height();
     m_codec->time_base = Milliseconds;
+    // The level is worked out from the rate: that of the shortest frames, not the time base's.
+    m_codec->framerate = {1000, frameMs};
     // 4:2:0 plays everywhere, and loses nothing here: grey and black carry no colour, and the
     // brightness keeps every pixel.
     m_codec->pix_fmt = AV_PIX_FMT_YUV420P;
@@ -80,7 +104,7 @@ bool Mp4Writer::Open(const QByteArray& path, QSize size, QString* error, bool so
     // frames differ little, so the file stays small. The deblocking filter would smear the dots'
     // sharp edges into their neighbours.
     av_dict_set(&options, "crf", "10", 0);
-    av_dict_set(&options, "x264-params", "no-deblock=1", 0);
+    av_dict_set(&options, "x264-params", "no-deblock=1:force-cfr=1", 0);
     // Measured on these frames (docs/performance.md): up to scale 4 "fast" makes files a half
     // to a third the size of the quicker presets', at a cost of seconds. Beyond, the encoder's
     // time is most of a recording's, and "ultrafast" with "zerolatency" takes a third of it.

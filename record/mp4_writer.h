@@ -16,8 +16,9 @@ struct AVPacket;
 struct AVStream;
 
 // An H.264 video in an MP4 file with a variable frame rate: every frame carries its own time
-// and length in milliseconds. With sound, an AAC track at 48 kHz goes beside it, its samples
-// counted from the first frame's time.
+// and length in milliseconds, and the encoder is told the rate of the shortest frames, so that
+// the stream's level follows the content. With sound, an AAC track at 48 kHz goes beside it,
+// its samples counted from the first frame's time.
 class Mp4Writer {
 public:
     Mp4Writer() = default;
@@ -28,12 +29,19 @@ public:
     // Each returns false with the reason in *error. Frames are RGB32 images of the size given,
     // whose width and height are even; `changed` holds every pixel in which a frame differs
     // from the one before (the first frame is taken whole). Only that rectangle is read.
-    bool Open(const QByteArray& path, QSize size, QString* error, bool sound = false);
+    // `frameMs` is the shortest frame's length, which sets the declared rate.
+    bool Open(const QByteArray& path, QSize size, int frameMs, QString* error, bool sound = false);
     bool AddFrame(const QImage& frame, const QRect& changed, std::int64_t startMs,
                   std::int64_t holdMs, QString* error);
     // The next mono samples of the sound track, from -1 to 1; only after Open with sound.
     bool AddSound(std::span<const float> samples, QString* error);
     bool Finish(QString* error);
+
+    // Level 5.1 is the highest that Windows' own decoder and phones' hardware decoders take.
+    // Whether a frame of this size is within it, and how many steps of `pauseMs` each frame must
+    // at least span for the frames' rate to be: 1 unless the frames are large and fast.
+    static bool FitsLevel(QSize size);
+    static int StepsPerFrame(QSize size, int pauseMs);
 
     static constexpr int SoundRate = 48000;
     // The loudest sample the sound track is given: -6 dBFS, 3 dB below the window's sound.

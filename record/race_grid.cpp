@@ -14,6 +14,9 @@ constexpr int Margin = 8;
 // Two lines of text under each plot.
 constexpr int Caption = 32;
 constexpr int Cell = 300;
+constexpr int Line = 16;
+// The measure and the winner, under the four.
+constexpr int GridCaption = Line + Margin;
 
 QPoint CellOrigin(int racer) {
     return {Margin + (racer % 2) * (Cell + Margin),
@@ -39,11 +42,24 @@ RaceGrid::RaceGrid(const Race& race, int scale, bool highlight)
 }
 
 QSize RaceGrid::LogicalSize() {
-    static_assert((2 * Cell + 3 * Margin) % 2 == 0 && (2 * (Cell + Caption) + 3 * Margin) % 2 == 0);
-    return {2 * Cell + 3 * Margin, 2 * (Cell + Caption) + 3 * Margin};
+    constexpr int width = 2 * Cell + 3 * Margin;
+    constexpr int height = 2 * (Cell + Caption) + 3 * Margin + GridCaption;
+    static_assert(width % 2 == 0 && height % 2 == 0);
+    return {width, height};
 }
 
-const QImage& RaceGrid::Draw(std::size_t frame) {
+QString RaceGrid::CaptionOf(const Race& race, std::size_t frame) {
+    // The race window's title, without its frame count.
+    QString caption = QString("Race by ") +
+                      (race.Measure() == RaceMeasure::Comparisons ? "comparisons" : "swaps");
+    if (frame >= race.LastFrame())
+        for (int racer = 0; racer < RacerCount; ++racer)
+            if (race.Place(racer) == 1)
+                caption += ", the race is over: " + AlgorithmItems()[racer] + " won";
+    return caption;
+}
+
+const QImage& RaceGrid::Draw(std::size_t frame, std::size_t from) {
     m_image.fill(ToQColor(clBtnFace));
     QPainter painter(&m_image);
     QFont font;
@@ -60,11 +76,22 @@ const QImage& RaceGrid::Draw(std::size_t frame) {
         m_replays[index].MoveTo(at.swaps);
         // Frame 0 has no frame before it.
         const bool marking = m_highlight && frame > 0;
-        if (marking)
-            m_before[index].MoveTo(m_race.At(racer, frame - 1).swaps);
+        if (marking) {
+            // At each index a value held since `from` where that differs from the one shown.
+            const auto shown = m_replays[index].State();
+            m_marks.assign(shown.begin(), shown.end());
+            for (std::size_t before = std::min(from, frame - 1); before < frame; ++before) {
+                m_before[index].MoveTo(m_race.At(racer, before).swaps);
+                const auto was = m_before[index].State();
+                for (std::size_t i = 0; i < m_marks.size(); ++i)
+                    if (was[i] != shown[i])
+                        m_marks[i] = was[i];
+            }
+        }
         TCanvas& plot = *m_plots[index];
         DrawPlot(plot, QRect(0, 0, Cell, Cell), m_replays[index].State(),
-                 marking ? m_before[index].State() : std::span<const std::int32_t>());
+                 marking ? std::span<const std::int32_t>(m_marks)
+                         : std::span<const std::int32_t>());
         const QPoint origin = CellOrigin(racer) * m_scale;
         QImage dots = plot.Image();
         dots.setDevicePixelRatio(1);
@@ -73,11 +100,14 @@ const QImage& RaceGrid::Draw(std::size_t frame) {
         const QString title = at.finished ? name + ": " + PlaceName(m_race.Place(racer)) : name;
         const QString counts = Count(at.counts.comparisons, "comparison", "comparisons") + ", " +
                                Count(at.counts.swaps, "swap", "swaps");
-        const int lineHeight = 16 * m_scale;
+        const int lineHeight = Line * m_scale;
         QRect line(origin + QPoint(0, (Cell + 2) * m_scale), QSize(Cell * m_scale, lineHeight));
         painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, title);
         line.translate(0, lineHeight);
         painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, counts);
     }
+    const QRect caption(QPoint(Margin, LogicalSize().height() - GridCaption) * m_scale,
+                        QSize(2 * Cell + Margin, Line) * m_scale);
+    painter.drawText(caption, Qt::AlignLeft | Qt::AlignVCenter, CaptionOf(m_race, frame));
     return m_image;
 }

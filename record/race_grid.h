@@ -5,13 +5,16 @@
 
 #include <QImage>
 #include <QSize>
+#include <QString>
 #include <array>
 #include <memory>
 #include <vector>
 
 // A frame of a race as a recording shows it: the four plots two by two in the selector's order,
-// each with its name, its place once finished, and its counts under it. Only the background and
-// black are drawn, and with marks their colour, so that the GIF's palette keeps every pixel.
+// each with its name, its place once finished, and its counts under it, and under the grid the
+// measure, with the winner once the race is over, as the race window's title says them. Only the
+// background and black are drawn, and with marks their colour, so that the GIF's palette keeps
+// every pixel.
 class RaceGrid {
 public:
     // With `highlight`, each plot marks the dots its frame moved, as the race window does.
@@ -20,7 +23,11 @@ public:
     // The grid's size in logical pixels; even, as the video codec needs.
     static QSize LogicalSize();
 
-    const QImage& Draw(std::size_t frame);
+    // With marks, each plot marks every dot moved since race frame `from` (the frame before,
+    // or further back where a recording's frame spans several).
+    const QImage& Draw(std::size_t frame, std::size_t from);
+    // The line under the grid in a frame.
+    static QString CaptionOf(const Race& race, std::size_t frame);
     const QImage& Image() const { return m_image; }
 
 private:
@@ -28,8 +35,9 @@ private:
     int m_scale;
     bool m_highlight;
     std::vector<Replay> m_replays;
-    // Each sort at the frame before, whose state the marks are counted from.
+    // Each sort at the frames before, whose states the marks are counted from.
     std::vector<Replay> m_before;
+    std::vector<std::int32_t> m_marks;
     std::vector<std::unique_ptr<TCanvas>> m_plots;
     QImage m_image;
 };

@@ -169,37 +169,52 @@ int Record(const RecordRequest& request, Format format) {
     if (race)
         grid.emplace(*race, request.scale, request.highlight);
     std::optional<std::size_t> shown;
-    // The state whose changes a frame marks; none without --highlight.
-    auto marked = [&](std::size_t state) {
-        return request.highlight ? StateBefore(states, state) : nullptr;
-    };
+    // The values the marks on the canvas are counted from; none without --highlight.
+    std::optional<ValueArray> shownMarks;
     auto area = [](const PlotChange& change) {
         return QRect(change.left, change.top, change.right - change.left,
                      change.bottom - change.top);
     };
     // Draws a state over the one drawn before it, only where the two differ, and returns that
-    // rectangle in the image's pixels: at large scales most of a frame stays as it was.
-    auto draw = [&](std::size_t state) -> QRect {
+    // rectangle in the image's pixels: at large scales most of a frame stays as it was. Marks
+    // go to every dot moved since `from`, the state the frame before showed.
+    auto draw = [&](std::size_t state, std::size_t from) -> QRect {
         if (grid) {
-            grid->Draw(std::min(state, steps));
+            grid->Draw(std::min(state, steps), std::min(from, steps));
             return QRect(QPoint(0, 0), logical * request.scale);
         }
-        const ValueArray* before = marked(state);
+        std::optional<ValueArray> marks;
+        if (request.highlight && state > 0)
+            marks = MarksBefore(states, from, state);
         QRect changed(QPoint(0, 0), logical);
         if (shown) {
             changed = area(ChangedArea(states[*shown], states[state]));
             // Marks that go or come recolour dots that stay where they are.
-            if (const ValueArray* was = marked(*shown))
-                changed |= area(ChangedArea(*was, states[*shown]));
-            if (before)
-                changed |= area(ChangedArea(*before, states[state]));
+            if (shownMarks)
+                changed |= area(ChangedArea(*shownMarks, states[*shown]));
+            if (marks)
+                changed |= area(ChangedArea(*marks, states[state]));
         }
         if (!changed.isEmpty())
             DrawPlot(canvas, changed, states[state],
-                     before ? std::span<const std::int32_t>(*before)
-                            : std::span<const std::int32_t>());
+                     marks ? std::span<const std::int32_t>(*marks)
+                           : std::span<const std::int32_t>());
         shown = state;
+        shownMarks = marks;
         return QRect(changed.topLeft() * request.scale, changed.size() * request.scale);
+    };
+    // Which state each frame's marks are counted from: the one the frame before showed. A frame
+    // that shows the same values as the one before (the final hold) keeps its marks.
+    std::size_t marksFrom = 0;
+    std::size_t lastShown = 0;
+    auto marksOf = [&](std::size_t state) {
+        const bool same =
+            race ? std::min(state, steps) == std::min(lastShown, steps)
+                 : state == lastShown || (state == steps + 1 && states[state] == states[steps]);
+        if (!same || state == 0)
+            marksFrom = lastShown;
+        lastShown = state;
+        return marksFrom;
     };
     const QImage& image = grid ? grid->Image() : canvas.Image();
     const QSize size = logical * request.scale;
@@ -216,7 +231,7 @@ int Record(const RecordRequest& request, Format format) {
         for (const TimedFrame& frame : GifFrames(steps, request.pause)) {
             if (interrupt.Raised())
                 return stopped();
-            const QRect changed = draw(frame.state);
+            const QRect changed = draw(frame.state, marksOf(frame.state));
             if (!gif.AddFrame(image, changed, static_cast<int>(frame.hold), &reason))
                 return cannotWrite();
             ++frames;
@@ -225,15 +240,18 @@ int Record(const RecordRequest& request, Format format) {
         if (!gif.Finish(&reason) || !output.Write(gif.Bytes(), &reason))
             return cannotWrite();
     } else {
+        // Large fast frames merge steps, as a GIF's under 20 ms do, to keep the level.
+        const int perFrame = Mp4Writer::StepsPerFrame(size, request.pause);
         Mp4Writer mp4;
-        if (!mp4.Open(output.Path(), size, &reason, request.sound))
+        if (!mp4.Open(output.Path(), size, perFrame * request.pause, &reason, request.sound))
             return cannotWrite();
         const std::vector<float> sound = request.sound ? SoundOf(request) : std::vector<float>{};
         constexpr std::int64_t samplesPerMs = Mp4Writer::SoundRate / 1000;
-        for (const TimedFrame& frame : VideoFrames(steps, request.pause)) {
+        for (const TimedFrame& frame :
+             VideoFrames(steps, request.pause, static_cast<std::size_t>(perFrame))) {
             if (interrupt.Raised())
                 return stopped();
-            const QRect changed = draw(frame.state);
+            const QRect changed = draw(frame.state, marksOf(frame.state));
             if (!mp4.AddFrame(image, changed, lengthMs, frame.hold, &reason))
                 return cannotWrite();
             // The frame's own stretch of sound, so that the two tracks interleave.
@@ -276,8 +294,17 @@ int RecordRun(const RecordRequest& request) {
         return Complain(2, QString("start data outside 0 to %1").arg(ValueCount - 1));
     const Format format = suffix == "gif" ? Format::Gif : Format::Mp4;
     if (format == Format::Gif && request.sound)
+        return Complain(2, ShellQuoted(request.file) + ": a GIF has no sound; record an .mp4 with --sound");
+    if (format == Format::Mp4 && request.race &&
+        !Mp4Writer::FitsLevel(RaceGrid::LogicalSize() * request.scale)) {
+        int largest = 1;
+        while (Mp4Writer::FitsLevel(RaceGrid::LogicalSize() * (largest + 1)))
+            ++largest;
         return Complain(2, ShellQuoted(request.file) +
-                               ": a GIF has no sound; record an .mp4 with --sound");
+                               QString(": an MP4 of the race is at most --scale %1, beyond which "
+                                       "many players cannot decode it; record a .gif")
+                                   .arg(largest));
+    }
 
     if (QCoreApplication::instance()) {
         if (!qobject_cast<QApplication*>(QCoreApplication::instance()))

@@ -28,25 +28,45 @@ const ValueArray* StateBefore(const std::vector<ValueArray>& states, std::size_t
     return &states[state - 1];
 }
 
-std::vector<TimedFrame> VideoFrames(std::size_t steps, int pauseMs) {
+namespace {
+
+// The start, a frame per `perFrame` steps with the rest joining the last of them, the end.
+std::vector<TimedFrame> StepFrames(std::size_t steps, int pauseMs, std::size_t perFrame) {
+    const std::size_t per = std::max<std::size_t>(1, std::min(perFrame, steps));
     std::vector<TimedFrame> frames{{0, StartHoldMs}};
-    for (std::size_t step = 1; step <= steps; ++step)
-        frames.push_back({step, pauseMs});
+    for (std::size_t step = per; step <= steps; step += per)
+        frames.push_back({step, static_cast<std::int64_t>(per) * pauseMs});
+    if (steps % per != 0) {
+        frames.back().state = steps;
+        frames.back().hold += static_cast<std::int64_t>(steps % per) * pauseMs;
+    }
     frames.push_back({steps + 1, FinalHoldMs});
     return frames;
 }
 
+} // namespace
+
+std::vector<TimedFrame> VideoFrames(std::size_t steps, int pauseMs, std::size_t perFrame) {
+    std::vector<TimedFrame> frames = StepFrames(steps, pauseMs, perFrame);
+    const std::int64_t last =
+        static_cast<std::int64_t>(std::max<std::size_t>(1, perFrame)) * pauseMs;
+    frames.back().hold -= last;
+    frames.push_back({steps + 1, last});
+    return frames;
+}
+
+ValueArray MarksBefore(const std::vector<ValueArray>& states, std::size_t from, std::size_t to) {
+    ValueArray before = states[to];
+    for (std::size_t state = from; state < to; ++state)
+        for (std::size_t i = 0; i < before.size(); ++i)
+            if (states[state][i] != states[to][i])
+                before[i] = states[state][i];
+    return before;
+}
+
 std::vector<TimedFrame> GifFrames(std::size_t steps, int pauseMs) {
-    std::vector<TimedFrame> frames;
-    const std::size_t merged = pauseMs < ShortestGifFrameMs && steps >= 2 ? 2 : 1;
-    frames.push_back({0, StartHoldMs});
-    for (std::size_t step = merged; step <= steps; step += merged)
-        frames.push_back({step, static_cast<std::int64_t>(merged) * pauseMs});
-    if (steps % merged != 0) {
-        frames.back().state = steps;
-        frames.back().hold += pauseMs;
-    }
-    frames.push_back({steps + 1, FinalHoldMs});
+    std::vector<TimedFrame> frames =
+        StepFrames(steps, pauseMs, pauseMs < ShortestGifFrameMs ? 2 : 1);
 
     // Milliseconds to hundredths, each frame ending at its exact end rounded.
     std::int64_t endMs = 0;

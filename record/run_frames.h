@@ -32,8 +32,15 @@ inline constexpr std::int64_t StartHoldMs = 1000;
 inline constexpr std::int64_t FinalHoldMs = 2000;
 
 // The frames of a run with the given number of steps, held in milliseconds: the start, one per
-// step, the final state.
-std::vector<TimedFrame> VideoFrames(std::size_t steps, int pauseMs);
+// `perFrame` steps (an odd rest joining the frame before), the final state, and that state once
+// more for the last frame's length, so that a copy that drops the last frame's length keeps the
+// final hold.
+std::vector<TimedFrame> VideoFrames(std::size_t steps, int pauseMs, std::size_t perFrame = 1);
+
+// The values a frame's marks are counted from when it shows the steps after state `from` up to
+// state `to`: at each index a value it held during them where that differs from the one shown,
+// so that every dot one of those steps moved is marked, as the window marks each step's.
+ValueArray MarksBefore(const std::vector<ValueArray>& states, std::size_t from, std::size_t to);
 
 // Below this many milliseconds a GIF frame is stretched by many viewers.
 inline constexpr int ShortestGifFrameMs = 20;
@@ -41,4 +48,5 @@ inline constexpr int ShortestGifFrameMs = 20;
 // The same run for a GIF, held in hundredths of a second. Each frame ends at its exact time
 // rounded to 10 ms, so the rounding never adds up. Under ShortestGifFrameMs per step, the steps
 // are merged two to a frame, showing the second one; an odd last step joins the frame before.
+// No frame is repeated at the end: a GIF's last delay is kept by every viewer.
 std::vector<TimedFrame> GifFrames(std::size_t steps, int pauseMs);

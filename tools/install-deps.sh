@@ -15,7 +15,7 @@ fonts-liberation qt6-wayland libpulse0"
 TEST_PACKAGES="libgtest-dev libbenchmark-dev \
 xvfb xauth openbox x11-utils xdotool libx11-dev libxtst-dev libxdamage-dev \
 weston xwayland pulseaudio pulseaudio-utils dbus-daemon at-spi2-core python3-pyatspi \
-desktop-file-utils appstream lintian devscripts"
+desktop-file-utils appstream lintian devscripts ffmpeg gifsicle"
 
 case "${1:-}" in
 "") ;;

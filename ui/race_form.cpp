@@ -365,11 +365,18 @@ QImage TRaceForm::Picture() {
     // The plots' whole scale, so that the picture is never blurred by a fractional one.
     const QImage first = PlotPicture(*PaintBox1);
     const int scale = std::max(1, first.width() / PaintBox1->width());
-    QImage picture(size() * scale, QImage::Format_RGB32);
+    // Under the grid, the title's words: the measure, and the winner once the race is over.
+    const int margin = PaintBox1->x();
+    const int caption = fontMetrics().height() + margin;
+    QImage picture((size() + QSize(0, caption)) * scale, QImage::Format_RGB32);
     picture.setDevicePixelRatio(scale);
     picture.fill(palette().color(QPalette::Window));
     render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
     QPainter painter(&picture);
+    painter.setFont(font());
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(QRect(margin, height(), width() - 2 * margin, caption - margin),
+                     Qt::AlignLeft | Qt::AlignVCenter, windowTitle());
     painter.scale(1.0 / scale, 1.0 / scale);
     for (TPaintBox* plot : m_plots)
         painter.drawImage(plot->geometry().topLeft() * scale, PlotPicture(*plot));

@@ -9,6 +9,7 @@ QString DecodeMp4(const QString& path, AVMediaType type, const Mp4FrameHandler& 
         return QStringLiteral("cannot open");
     avformat_find_stream_info(format, nullptr);
     if (lengths) {
+        lengths->whole = format->duration;
         const auto length = [&](AVMediaType kind, std::int64_t& duration, AVRational& base) {
             const int found = av_find_best_stream(format, kind, -1, -1, nullptr, 0);
             if (found >= 0) {

@@ -16,6 +16,8 @@ struct Mp4Lengths {
     AVRational videoBase{0, 1};
     std::int64_t sound = AV_NOPTS_VALUE;
     AVRational soundBase{0, 1};
+    // The whole file's, in AV_TIME_BASE units.
+    std::int64_t whole = AV_NOPTS_VALUE;
 };
 
 // Hands every decoded frame of one stream to the caller, with the decoder and the stream's
@@ -23,8 +25,9 @@ struct Mp4Lengths {
 using Mp4FrameHandler =
     std::function<void(const AVCodecContext& decoder, AVRational timeBase, const AVFrame& frame)>;
 
-// Reads the MP4 at `path` through libavformat and decodes its best stream of `type` through
-// libavcodec, flushing the decoder at the end. Returns an empty string, or what went wrong:
-// "cannot open" or "no such stream". `lengths`, when given, gets the streams' lengths.
+// Reads the MP4 (or any file libavformat opens) at `path` through libavformat and decodes its best
+// stream of `type` through libavcodec, flushing the decoder at the end. Returns an empty string, or
+// what went wrong: "cannot open" or "no such stream". `lengths`, when given, gets the streams'
+// lengths.
 QString DecodeMp4(const QString& path, AVMediaType type, const Mp4FrameHandler& onFrame,
                   Mp4Lengths* lengths = nullptr);

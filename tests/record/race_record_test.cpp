@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <cmath>
 #include <cstring>
@@ -31,6 +32,9 @@ private slots:
     void mp4ShowsEveryRaceFrame();
     void marksAsTheWindowShowsThem_data();
     void marksAsTheWindowShowsThem();
+    void captionNamesTheMeasureAndTheWinner_data();
+    void captionNamesTheMeasureAndTheWinner();
+    void unwritableFileLeavesNothing_data();
     void unwritableFileLeavesNothing();
 };
 
@@ -45,6 +49,37 @@ std::vector<std::int32_t> Expected(const Race& race, int racer, std::size_t fram
     Replay replay(race.Log(racer));
     replay.MoveTo(race.At(racer, frame).swaps);
     return {replay.State().begin(), replay.State().end()};
+}
+
+// What a plot's marks are counted from when its frame shows race frames `from` + 1 to `frame` at
+// once: a value that differs at every index that one of those frames changed.
+std::vector<std::int32_t> MovedSince(const Race& race, int racer, std::size_t from,
+                                     std::size_t frame) {
+    const std::vector<std::int32_t> shown = Expected(race, racer, frame);
+    std::vector<std::int32_t> before = shown;
+    for (std::size_t f = from + 1; f <= frame; ++f) {
+        const std::vector<std::int32_t> was = Expected(race, racer, f - 1);
+        const std::vector<std::int32_t> is = Expected(race, racer, f);
+        for (std::size_t i = 0; i < before.size(); ++i)
+            if (was[i] != is[i])
+                before[i] = (shown[i] + 1) % ValueCount;
+    }
+    return before;
+}
+
+// The line under the grid as the recorder must draw it: black pixels on the background.
+QImage CaptionImage(const QString& text, int scale) {
+    QImage image(QSize(608, 16) * scale, QImage::Format_RGB32);
+    image.fill(ToQColor(clBtnFace));
+    QPainter painter(&image);
+    QFont font;
+    font.setFamilies({"MS Sans Serif", "Liberation Sans", "DejaVu Sans"});
+    font.setPixelSize(11 * scale);
+    font.setStyleStrategy(QFont::NoAntialias);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(image.rect(), Qt::AlignLeft | Qt::AlignVCenter, text);
+    return image;
 }
 
 RecordRequest RaceRequest(const QString& file, RaceMeasure measure, int pause, int scale) {
@@ -197,16 +232,22 @@ void RaceRecordTest::mp4ShowsEveryRaceFrame() {
         startMs += expected[count].hold;
     }
     QVERIFY(!video.empty());
-    QCOMPARE(video.front().luma.size(), QSize(624, 688) * 2);
-    QCOMPARE(video.size(), race.LastFrame() + 2);
+    // The grid's 688 rows, then the line that names the measure and the winner.
+    QCOMPARE(video.front().luma.size(), QSize(624, 688 + 24) * 2);
+    // The start, each race frame, the end, and the end again a frame before it ends.
+    QCOMPARE(video.size(), race.LastFrame() + 3);
+    QCOMPARE(video.size(), expected.size());
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.mid(0, 5).join("; ")));
 }
 
 void RaceRecordTest::marksAsTheWindowShowsThem_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<RaceMeasure>("measure");
-    QTest::newRow("gif by comparisons") << "race.gif" << RaceMeasure::Comparisons;
-    QTest::newRow("mp4 by swaps") << "race.mp4" << RaceMeasure::Swaps;
+    QTest::addColumn<int>("pause");
+    QTest::newRow("gif by comparisons") << "race.gif" << RaceMeasure::Comparisons << 30;
+    QTest::newRow("mp4 by swaps") << "race.mp4" << RaceMeasure::Swaps << 30;
+    // Two race frames to a GIF frame: both frames' moves are marked.
+    QTest::newRow("gif by swaps at 10 ms") << "race.gif" << RaceMeasure::Swaps << 10;
 }
 
 // With --highlight each plot of a frame marks that sort's moves since the frame before, as the
@@ -214,6 +255,7 @@ void RaceRecordTest::marksAsTheWindowShowsThem_data() {
 void RaceRecordTest::marksAsTheWindowShowsThem() {
     QFETCH(QString, name);
     QFETCH(RaceMeasure, measure);
+    QFETCH(int, pause);
     QTemporaryDir folder;
     const QString file = folder.filePath(name);
     const CommandLine line =
@@ -224,6 +266,7 @@ void RaceRecordTest::marksAsTheWindowShowsThem() {
     request.start = TestPermutation(11);
     request.measure = measure;
     request.scale = 1;
+    request.pause = pause;
     QCOMPARE(RecordRun(request), 0);
     const Race race(request.start, measure);
 
@@ -262,9 +305,14 @@ void RaceRecordTest::marksAsTheWindowShowsThem() {
     const QRgb mark = ToQColor(clStepHighlight).rgb();
     std::size_t marked = 0;
     QStringList wrong;
+    // The race frame the recording's frame before showed.
+    std::size_t from = 0;
     for (std::size_t i = 0; i < frames.size(); ++i) {
         // The final hold keeps the last frame and its marks.
         const std::size_t frame = std::min(frames[i].state, race.LastFrame());
+        if (i > 0 && frame != std::min(frames[i - 1].state, race.LastFrame()))
+            from = std::min(frames[i - 1].state, race.LastFrame());
+        const bool merged = frame > from + 1;
         for (int racer = 0; racer < RacerCount; ++racer) {
             const QImage& want = window[frame][static_cast<std::size_t>(racer)];
             const QString mismatch = PlotMismatch(want, Expected(race, racer, frame),
@@ -274,8 +322,16 @@ void RaceRecordTest::marksAsTheWindowShowsThem() {
                 wrong
                     << QString("window, frame %1, plot %2: %3").arg(frame).arg(racer).arg(mismatch);
             const QImage got = images[i].copy(QRect(Cell(racer), QSize(ValueCount, ValueCount)));
-            if (name.endsWith(".gif") ? got != want : !SameBrightness(got, want))
+            if (merged) {
+                // Every dot that either race frame moved is marked.
+                const QString missed = PlotMismatch(got, Expected(race, racer, frame),
+                                                    MovedSince(race, racer, from, frame));
+                if (!missed.isEmpty())
+                    wrong
+                        << QString("recording frame %1, plot %2: %3").arg(i).arg(racer).arg(missed);
+            } else if (name.endsWith(".gif") ? got != want : !SameBrightness(got, want)) {
                 wrong << QString("recording frame %1, plot %2").arg(i).arg(racer);
+            }
             const auto* pixels = reinterpret_cast<const QRgb*>(want.constBits());
             marked += std::count(pixels, pixels + want.width() * want.height(), mark) > 0;
         }
@@ -285,10 +341,61 @@ void RaceRecordTest::marksAsTheWindowShowsThem() {
     QVERIFY(marked >= frames.size());
 }
 
-void RaceRecordTest::unwritableFileLeavesNothing() {
+void RaceRecordTest::captionNamesTheMeasureAndTheWinner_data() {
+    QTest::addColumn<RaceMeasure>("measure");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("by comparisons") << RaceMeasure::Comparisons << "comparisons";
+    QTest::newRow("by swaps") << RaceMeasure::Swaps << "swaps";
+}
+
+// Under the grid, the measure while the race runs, and the winner too once it is over, in the
+// race window title's words.
+void RaceRecordTest::captionNamesTheMeasureAndTheWinner() {
+    QFETCH(RaceMeasure, measure);
+    QFETCH(QString, name);
     QTemporaryDir folder;
-    const QString file = folder.filePath("missing/race.gif");
-    QCOMPARE(RecordRun(RaceRequest(file, RaceMeasure::Comparisons, 30, 1)), 1);
+    const QString file = folder.filePath("race.gif");
+    QCOMPARE(RecordRun(RaceRequest(file, measure, 30, 1)), 0);
+    const Race race(RaceRequest(file, measure, 30, 1).start, measure);
+    QString winner;
+    for (int racer = 0; racer < RacerCount; ++racer)
+        if (race.Place(racer) == 1)
+            winner = AlgorithmItems()[racer];
+    const QImage running = CaptionImage("Race by " + name, 1);
+    const QImage over =
+        CaptionImage("Race by " + name + ", the race is over: " + winner + " won", 1);
+    // Not a test of nothing: the font draws, and the two lines differ.
+    QVERIFY(running != over && running != CaptionImage("", 1));
+
+    QImageReader reader(file);
+    const std::vector<TimedFrame> frames = GifFrames(race.LastFrame(), 30);
+    QCOMPARE(reader.imageCount(), static_cast<int>(frames.size()));
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const QImage image = reader.read().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(image.size(), QSize(624, 712));
+        const QImage& want = frames[i].state >= race.LastFrame() ? over : running;
+        QVERIFY2(image.copy(QRect(8, 688, 608, 16)) == want,
+                 qPrintable(QString("frame %1's caption").arg(i)));
+    }
+}
+
+void RaceRecordTest::unwritableFileLeavesNothing_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("scale");
+    QTest::addColumn<int>("status");
+    QTest::newRow("missing folder") << "missing/race.gif" << 1 << 1;
+    // Larger than level 5.1 allows a frame: bad input, before any file is made.
+    QTest::newRow("mp4 at scale 5") << "race.mp4" << 5 << 2;
+    QTest::newRow("mp4 at scale 8") << "race.mp4" << 8 << 2;
+}
+
+void RaceRecordTest::unwritableFileLeavesNothing() {
+    QFETCH(QString, name);
+    QFETCH(int, scale);
+    QFETCH(int, status);
+    QTemporaryDir folder;
+    const QString file = folder.filePath(name);
+    QCOMPARE(RecordRun(RaceRequest(file, RaceMeasure::Comparisons, 30, scale)), status);
     QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList());
 }

@@ -4,6 +4,7 @@
 #include "options.h"
 #include "permutation.h"
 #include "qt_test_main.h"
+#include "race.h"
 #include "record.h"
 #include "sort_meter.h"
 #include "sorts.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -80,15 +82,32 @@ struct Expected {
 };
 
 // The frames of a recording at a pause. GIFs under 20 ms merge two steps to a frame, the odd
-// last step joining the frame before.
-std::vector<Expected> ExpectedFrames(std::size_t steps, int pause, bool merged) {
+// last step joining the frame before. An MP4 ends on its final state shown again for one
+// frame's length, `repeatMs`, so that the hold survives a copy that drops the last length.
+std::vector<Expected> ExpectedFrames(std::size_t steps, int pause, bool merged,
+                                     std::int64_t repeatMs = 0) {
     std::vector<Expected> frames{{0, 1000}};
     const std::size_t per = merged ? 2 : 1;
     for (std::size_t step = per; step <= steps; step += per)
         frames.push_back({step, 1000 + static_cast<std::int64_t>(step) * pause});
     frames.back() = {steps, 1000 + static_cast<std::int64_t>(steps) * pause};
     frames.push_back({steps + 1, frames.back().endMs + 2000});
+    if (repeatMs > 0) {
+        frames.back().endMs -= repeatMs;
+        frames.push_back({steps + 1, frames.back().endMs + repeatMs});
+    }
     return frames;
+}
+
+// The dots that a frame showing `shown` after a frame showing `from` marks: every one that a
+// step between them moved, as a value that differs at its index.
+State MovedSince(const std::vector<State>& states, std::size_t from, std::size_t shown) {
+    State before = states[shown];
+    for (std::size_t step = from + 1; step <= shown; ++step)
+        for (std::size_t i = 0; i < before.size(); ++i)
+            if (states[step - 1][i] != states[step][i])
+                before[i] = (states[shown][i] + 1) % ValueCount;
+    return before;
 }
 
 RecordRequest Request(const QString& file, int algorithm, int pause, int scale, unsigned seed) {
@@ -143,6 +162,63 @@ QProcessEnvironment DriverEnvironment(const QTemporaryDir& runtime) {
     return environment;
 }
 
+// H.264's levels: the most macroblocks a frame and a second may hold.
+struct Level {
+    int idc;
+    std::int64_t frameBlocks;
+    std::int64_t blocksPerSecond;
+};
+constexpr Level Levels[] = {
+    {10, 99, 1485},        {11, 396, 3000},       {12, 396, 6000},        {13, 396, 11880},
+    {20, 396, 11880},      {21, 792, 19800},      {22, 1620, 20250},      {30, 1620, 40500},
+    {31, 3600, 108000},    {32, 5120, 216000},    {40, 8192, 245760},     {41, 8192, 245760},
+    {42, 8704, 522240},    {50, 22080, 589824},   {51, 36864, 983040},    {52, 36864, 2073600},
+    {60, 139264, 4177920}, {61, 139264, 8355840}, {62, 139264, 16711680},
+};
+
+// The lowest level that frames of this size at this many milliseconds each fit in.
+int LowestLevel(QSize size, std::int64_t frameMs) {
+    const std::int64_t wide = (size.width() + 15) / 16, high = (size.height() + 15) / 16;
+    for (const Level& level : Levels)
+        if (wide * high <= level.frameBlocks && wide * wide <= 8 * level.frameBlocks &&
+            high * high <= 8 * level.frameBlocks &&
+            wide * high * 1000 <= level.blocksPerSecond * frameMs)
+            return level.idc;
+    return 0;
+}
+
+// What ffprobe says of a file's video stream, as "key=value" lines.
+QMap<QString, QString> Probe(const QString& file) {
+    QProcess probe;
+    probe.start("ffprobe", {"-v", "error", "-select_streams", "v:0", "-show_entries",
+                            "stream=level,r_frame_rate,avg_frame_rate,width,height", "-of",
+                            "default=noprint_wrappers=1", file});
+    QMap<QString, QString> values;
+    if (!probe.waitForFinished(60000) || probe.exitCode() != 0)
+        return values;
+    for (const QString& line : QString::fromLocal8Bit(probe.readAllStandardOutput()).split('\n'))
+        if (const qsizetype equals = line.indexOf('='); equals > 0)
+            values[line.left(equals)] = line.mid(equals + 1);
+    return values;
+}
+
+// The frame rate the stream itself declares, in its sequence header's timing: its
+// time_scale / (2 × num_units_in_tick), as ffmpeg's trace of the headers reads them.
+std::pair<std::int64_t, std::int64_t> DeclaredRate(const QString& file) {
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", {"-nostdin", "-i", file, "-c", "copy", "-bsf:v", "trace_headers", "-f",
+                            "null", "-"});
+    if (!ffmpeg.waitForFinished(60000))
+        return {0, 0};
+    const QString trace = QString::fromLocal8Bit(ffmpeg.readAllStandardError());
+    auto field = [&](const QString& name) {
+        const QRegularExpressionMatch match =
+            QRegularExpression("\\b" + name + "\\s+[01]+ = (\\d+)").match(trace);
+        return match.hasMatch() ? match.captured(1).toLongLong() : 0;
+    };
+    return {field("time_scale"), 2 * field("num_units_in_tick")};
+}
+
 QStringList DriverArguments(const QString& file, int algorithm, int pause, int scale) {
     return {file, QString::number(algorithm), QString::number(pause), QString::number(scale), "7"};
 }
@@ -157,6 +233,9 @@ private slots:
     void gifShowsEveryStep();
     void mp4ShowsEveryStep_data();
     void mp4ShowsEveryStep();
+    void mp4LevelFollowsTheContent_data();
+    void mp4LevelFollowsTheContent();
+    void finalHoldSurvivesAReencode();
     void sameRequestSameGifBytes();
     void highlightMarksWhatTheWindowShows_data();
     void highlightMarksWhatTheWindowShows();
@@ -254,10 +333,11 @@ void RecordTest::mp4ShowsEveryStep() {
 
     const std::vector<State> states = ReferenceStates(algorithm, request.start);
     const std::size_t steps = states.size() - 2;
-    const std::vector<Expected> expected = ExpectedFrames(steps, pause, false);
+    const std::vector<Expected> expected = ExpectedFrames(steps, pause, false, pause);
     const DecodedVideo video = Decode(file);
     QVERIFY2(video.error.isEmpty(), qPrintable(video.error));
-    QCOMPARE(video.startMs.size(), steps + 2);
+    // The start, each step, the final state, and the final state again one step before the end.
+    QCOMPARE(video.startMs.size(), steps + 3);
     QCOMPARE(video.lengthMs, expected.back().endMs);
 
     // Brightness in the video's studio range: black is 16, the background well above it.
@@ -287,6 +367,120 @@ void RecordTest::mp4ShowsEveryStep() {
     }
 }
 
+void RecordTest::mp4LevelFollowsTheContent_data() {
+    QTest::addColumn<bool>("race");
+    QTest::addColumn<int>("algorithm");
+    QTest::addColumn<int>("scale");
+    QTest::addColumn<int>("pause");
+    QTest::addColumn<bool>("sound");
+    // The highest level the recording may need.
+    QTest::addColumn<int>("goal");
+    QTest::newRow("QuickSort, scale 1, 30 ms") << false << 3 << 1 << 30 << false << 31;
+    QTest::newRow("BubbleSort, scale 1, 10 ms, sound") << false << 0 << 1 << 10 << true << 31;
+    QTest::newRow("QuickSort, scale 2, 30 ms, sound") << false << 3 << 2 << 30 << true << 40;
+    QTest::newRow("ShakerSort, scale 2, 10 ms") << false << 1 << 2 << 10 << false << 40;
+    QTest::newRow("ShakerSort, scale 8, 30 ms, sound") << false << 1 << 8 << 30 << true << 51;
+    // Too many blocks a second at one step a frame: three steps go to a frame.
+    QTest::newRow("ShakerSort, scale 8, 10 ms") << false << 1 << 8 << 10 << false << 51;
+    QTest::newRow("race by swaps, scale 1, 30 ms") << true << 0 << 1 << 30 << false << 51;
+    QTest::newRow("race by swaps, scale 2, 10 ms") << true << 0 << 2 << 10 << false << 51;
+}
+
+// The level that ffprobe reads is the lowest that the frames' size and rate need, within
+// what most players decode, and the rate it reads is the steps' (or, where steps merge, the
+// frames'); the frames keep their own times.
+void RecordTest::mp4LevelFollowsTheContent() {
+    QFETCH(bool, race);
+    QFETCH(int, algorithm);
+    QFETCH(int, scale);
+    QFETCH(int, pause);
+    QFETCH(bool, sound);
+    QFETCH(int, goal);
+    QTemporaryDir folder;
+    const QString file = folder.filePath("run.mp4");
+    RecordRequest request = Request(file, algorithm, pause, scale, 5);
+    request.race = race;
+    // By swaps: the fewer frames, for the same frame size and rate.
+    request.measure = RaceMeasure::Swaps;
+    request.sound = sound;
+    QCOMPARE(RecordRun(request), 0);
+    const std::size_t steps = race ? Race(request.start, request.measure).LastFrame()
+                                   : ReferenceStates(algorithm, request.start).size() - 2;
+
+    const QMap<QString, QString> probed = Probe(file);
+    QVERIFY2(!probed.isEmpty(), "ffprobe (Debian's ffmpeg) read nothing");
+    const QSize size(probed["width"].toInt(), probed["height"].toInt());
+    QCOMPARE(size, (race ? QSize(624, 712) : QSize(ValueCount, ValueCount)) * scale);
+    // As many steps to a frame as the level's blocks a second need, one unless large and fast.
+    std::int64_t perFrame = 1;
+    while (LowestLevel(size, perFrame * pause) > 51)
+        ++perFrame;
+    const std::int64_t frameMs = perFrame * pause;
+    const int level = probed["level"].toInt();
+    QCOMPARE(level, LowestLevel(size, frameMs));
+    QVERIFY2(level <= goal, qPrintable(QString("level %1").arg(level)));
+    // The stream declares the frames' rate, not the time base's 1,000 a second.
+    const auto [ticks, perTicks] = DeclaredRate(file);
+    QVERIFY2(perTicks > 0, "no timing in the stream's header");
+    QCOMPARE(ticks * frameMs, perTicks * 1000);
+    // The rate players work out from the frames' times is the steps' or, merged, less.
+    const QStringList rate = probed["r_frame_rate"].split('/');
+    QCOMPARE(rate.size(), 2);
+    QVERIFY2(rate[0].toLongLong() * pause <= rate[1].toLongLong() * 1000,
+             qPrintable(probed["r_frame_rate"]));
+
+    // The start, a frame per perFrame steps from 1 s on, the end twice, one frame apart.
+    const DecodedVideo video = Decode(file);
+    QVERIFY2(video.error.isEmpty(), qPrintable(video.error));
+    const std::int64_t endMs = 1000 + static_cast<std::int64_t>(steps) * pause + 2000;
+    QCOMPARE(video.lengthMs, endMs);
+    QCOMPARE(video.startMs.size(), steps / static_cast<std::size_t>(perFrame) + 3);
+    QCOMPARE(video.startMs.front(), std::int64_t{0});
+    QCOMPARE(video.startMs.back(), endMs - frameMs);
+    for (std::size_t i = 1; i < video.startMs.size(); ++i) {
+        const std::int64_t ms = video.startMs[i];
+        QVERIFY2(ms - video.startMs[i - 1] >= frameMs,
+                 qPrintable(QString("frame %1 at %2 ms").arg(i).arg(ms)));
+        if (i + 2 < video.startMs.size())
+            QVERIFY2(ms >= 1000 && (ms - 1000) % pause == 0,
+                     qPrintable(QString("frame %1 at %2 ms").arg(i).arg(ms)));
+    }
+}
+
+// A copy made by another program, which drops the last frame's length, still holds the final
+// state to the end: `ffmpeg -i run.mp4 -an -c:v libvpx-vp9 copy.webm`.
+void RecordTest::finalHoldSurvivesAReencode() {
+    QTemporaryDir folder;
+    const QString file = folder.filePath("run.mp4");
+    RecordRequest request = Request(file, 1, 30, 1, 11);
+    request.sound = true;
+    QCOMPARE(RecordRun(request), 0);
+    const std::int64_t endMs =
+        1000 + static_cast<std::int64_t>(ReferenceStates(1, request.start).size() - 2) * 30 + 2000;
+    QProcess ffmpeg;
+    const QString copy = folder.filePath("copy.webm");
+    ffmpeg.start("ffmpeg",
+                 {"-nostdin", "-v", "error", "-i", file, "-an", "-c:v", "libvpx-vp9", copy});
+    QVERIFY2(ffmpeg.waitForFinished(300000) && ffmpeg.exitCode() == 0,
+             ffmpeg.readAllStandardError().constData());
+
+    Mp4Lengths lengths;
+    std::int64_t lastStartMs = -1;
+    const QString error = DecodeMp4(
+        copy, AVMEDIA_TYPE_VIDEO,
+        [&](const AVCodecContext&, AVRational timeBase, const AVFrame& frame) {
+            lastStartMs = av_rescale_q(frame.best_effort_timestamp, timeBase, {1, 1000});
+        },
+        &lengths);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const std::int64_t copyMs = av_rescale_q(lengths.whole, {1, AV_TIME_BASE}, {1, 1000});
+    // Within a step of the end, where the hold alone would end 2 s early.
+    QVERIFY2(std::abs(copyMs - endMs) <= 30,
+             qPrintable(QString("the copy lasts %1 ms, not %2 ms").arg(copyMs).arg(endMs)));
+    QVERIFY2(lastStartMs >= endMs - 60,
+             qPrintable(QString("the copy's last frame starts at %1 ms").arg(lastStartMs)));
+}
+
 void RecordTest::sameRequestSameGifBytes() {
     QTemporaryDir folder;
     auto record = [&](const QString& name, unsigned seed) {
@@ -308,8 +502,9 @@ void RecordTest::highlightMarksWhatTheWindowShows_data() {
     QTest::addColumn<int>("pause");
     QTest::addColumn<int>("scale");
     QTest::newRow("gif, QuickSort, scale 1") << "run.gif" << 3 << 30 << 1;
-    // Two steps to a frame: each frame marks the step it shows.
+    // Two steps to a frame: each frame marks both steps' moves.
     QTest::newRow("gif, ShakerSort at 10 ms, scale 2") << "run.gif" << 1 << 10 << 2;
+    QTest::newRow("gif, BubbleSort at 10 ms, scale 1") << "run.gif" << 0 << 10 << 1;
     QTest::newRow("mp4, QuickSort, scale 1") << "run.mp4" << 3 << 30 << 1;
     QTest::newRow("mp4, SelectionSort, scale 2") << "run.mp4" << 2 << 20 << 2;
 }
@@ -332,30 +527,48 @@ void RecordTest::highlightMarksWhatTheWindowShows() {
     const std::vector<State> states = ReferenceStates(algorithm, request.start);
     const std::size_t steps = states.size() - 2;
     QVERIFY(states.back() == states[steps]);
-    auto reference = [&](std::size_t state) {
-        if (state == 0)
-            return ReferenceImage(states[0], scale);
-        const std::size_t shown = std::min(state, steps);
-        return ReferenceImage(states[shown], scale, &states[shown - 1]);
-    };
+    const bool merged = name.endsWith(".gif") && pause < 20;
     const std::vector<Expected> expected =
-        ExpectedFrames(steps, pause, name.endsWith(".gif") && pause < 20);
+        ExpectedFrames(steps, pause, merged, name.endsWith(".mp4") ? pause : 0);
+    // Frame i marks what moved since the last frame that showed other values; the final hold
+    // keeps the marks of the frame that first showed them.
+    auto fromOf = [&](std::size_t i) {
+        const std::size_t shown = std::min(expected[i].state, steps);
+        while (i > 0 && std::min(expected[i].state, steps) == shown)
+            --i;
+        return std::min(expected[i].state, steps);
+    };
+    auto reference = [&](std::size_t i) {
+        const std::size_t shown = std::min(expected[i].state, steps);
+        if (shown == 0)
+            return ReferenceImage(states[0], scale);
+        const State before = MovedSince(states, fromOf(i), shown);
+        return ReferenceImage(states[shown], scale, &before);
+    };
     const QRgb mark = ToQColor(clStepHighlight).rgb();
     std::size_t markedFrames = 0;
 
     if (name.endsWith(".gif")) {
         QImageReader reader(file);
         QCOMPARE(reader.imageCount(), static_cast<int>(expected.size()));
+        // Frames whose first step moved a dot that the second left: marking the second step
+        // alone would leave it black.
+        std::size_t firstStepMarks = 0;
         for (std::size_t i = 0; i < expected.size(); ++i) {
             const QImage frame = reader.read().convertToFormat(QImage::Format_RGB32);
-            const QImage want = reference(expected[i].state);
+            const QImage want = reference(i);
             QVERIFY2(frame == want,
                      qPrintable(QString("frame %1 is not state %2").arg(i).arg(expected[i].state)));
             const auto* pixels = reinterpret_cast<const QRgb*>(want.constBits());
             markedFrames += std::count(pixels, pixels + want.width() * want.height(), mark) > 0;
+            const std::size_t shown = std::min(expected[i].state, steps);
+            if (shown > 0 && want != ReferenceImage(states[shown], scale, &states[shown - 1]))
+                ++firstStepMarks;
         }
         // Not a test of nothing: late passes may find the data sorted, but most steps move dots.
         QVERIFY(markedFrames >= 20);
+        if (merged)
+            QVERIFY2(firstStepMarks >= 20, qPrintable(QString::number(firstStepMarks)));
         return;
     }
 
@@ -374,7 +587,7 @@ void RecordTest::highlightMarksWhatTheWindowShows() {
             QString("mark %1, black %2, background %3").arg(markY).arg(dotY).arg(backgroundY)));
     int worstMark = 0;
     for (std::size_t i = 0; i < expected.size(); ++i) {
-        const QImage want = reference(expected[i].state);
+        const QImage want = reference(i);
         const QImage& luma = video.luma[i];
         QCOMPARE(luma.size(), want.size());
         int worst = 0;

@@ -465,17 +465,27 @@ void RaceWindowTest::pictureIsTheWholeGrid() {
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const QImage picture = form.Picture();
-    QCOMPARE(picture.size(), form.size());
+    // The window, and under it a line with the title's words.
+    QCOMPARE(picture.width(), form.width());
+    QVERIFY(picture.height() > form.height());
     for (TPaintBox* plot : Plots(form))
         QCOMPARE(picture.copy(plot->geometry()),
                  plot->grab().toImage().convertToFormat(QImage::Format_RGB32));
+    auto dark = [](const QImage& part) {
+        for (int y = 0; y < part.height(); ++y)
+            for (int x = 0; x < part.width(); ++x)
+                if (qGray(part.pixel(x, y)) < 64)
+                    return true;
+        return false;
+    };
     // The labels are in it too: something dark under the first plot.
-    const QImage label = picture.copy(form.Label1->geometry());
-    bool dark = false;
-    for (int y = 0; y < label.height(); ++y)
-        for (int x = 0; x < label.width(); ++x)
-            dark |= qGray(label.pixel(x, y)) < 64;
-    QVERIFY(dark);
+    QVERIFY(dark(picture.copy(form.Label1->geometry())));
+    const QRect below(0, form.height(), form.width(), picture.height() - form.height());
+    const QImage caption = picture.copy(below);
+    QVERIFY(dark(caption));
+    // It names the measure: racing by swaps changes it.
+    form.SetMeasure(RaceMeasure::Swaps);
+    QVERIFY(form.Picture().copy(below) != caption);
 }
 
 void RaceWindowTest::mainWindowRacesTheDataItShows() {

@@ -294,7 +294,8 @@ int RecordRun(const RecordRequest& request) {
         return Complain(2, QString("start data outside 0 to %1").arg(ValueCount - 1));
     const Format format = suffix == "gif" ? Format::Gif : Format::Mp4;
     if (format == Format::Gif && request.sound)
-        return Complain(2, ShellQuoted(request.file) + ": a GIF has no sound; record an .mp4 with --sound");
+        return Complain(2, ShellQuoted(request.file) +
+                               ": a GIF has no sound; record an .mp4 with --sound");
     if (format == Format::Mp4 && request.race &&
         !Mp4Writer::FitsLevel(RaceGrid::LogicalSize() * request.scale)) {
         int largest = 1;

@@ -4,6 +4,7 @@
 
 #include "application.h"
 #include "record.h"
+#include "run_frames.h"
 #include "values.h"
 
 #include <QApplication>
@@ -19,25 +20,31 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     Application->Initialize(argc, argv);
     QTemporaryDir folder;
-    GenerateValues();
+    const ValueArray start = RandomValues();
 
     struct Case {
         int algorithm;
         int pause;
         const char* format;
     };
-    const Case cases[] = {{0, 30, "gif"}, {1, 30, "gif"}, {2, 30, "gif"}, {3, 30, "gif"},
-                          {0, 30, "mp4"}, {1, 30, "mp4"}, {2, 30, "mp4"}, {3, 30, "mp4"},
-                          {3, 50, "gif"}, {3, 50, "mp4"}, {0, 10, "gif"}, {3, 10, "gif"},
-                          {3, 10, "mp4"}};
-    static const char* const names[] = {"BubbleSort", "ShakerSort", "SelectionSort", "QuickSort"};
+    const int bubble = *SortNamed("bubble");
+    const int quick = *SortNamed("quick");
+    std::vector<Case> cases;
+    for (const char* format : {"gif", "mp4"})
+        for (int algorithm = 0; algorithm < SortCount; ++algorithm)
+            cases.push_back({algorithm, 30, format});
+    cases.insert(cases.end(), {{quick, 50, "gif"},
+                               {quick, 50, "mp4"},
+                               {bubble, 10, "gif"},
+                               {quick, 10, "gif"},
+                               {quick, 10, "mp4"}});
     std::printf("%-14s %5s %6s %5s %10s %10s\n", "algorithm", "pause", "format", "scale",
                 "record ms", "bytes");
     int failures = 0;
     for (int scale : {2, 1, 8}) {
         for (const Case& c : cases) {
             // The other scales for one algorithm only: the largest takes a while.
-            if (scale != 2 && (c.pause != 30 || c.algorithm != 3))
+            if (scale != 2 && (c.pause != 30 || c.algorithm != quick))
                 continue;
             RecordRequest request;
             request.file = folder.filePath(
@@ -45,14 +52,14 @@ int main(int argc, char** argv) {
             request.algorithm = c.algorithm;
             request.pause = c.pause;
             request.scale = scale;
-            request.start = Values;
+            request.start = start;
             QElapsedTimer timer;
             timer.start();
             const int status = RecordRun(request);
             const qint64 ms = timer.elapsed();
             failures += status != 0 ? 1 : 0;
-            std::printf("%-14s %5d %6s %5d %10lld %10lld\n", names[c.algorithm], c.pause, c.format,
-                        scale, static_cast<long long>(ms),
+            std::printf("%-14s %5d %6s %5d %10lld %10lld\n", AlgorithmName(c.algorithm), c.pause,
+                        c.format, scale, static_cast<long long>(ms),
                         static_cast<long long>(QFileInfo(request.file).size()));
             std::fflush(stdout);
         }
@@ -65,10 +72,10 @@ int main(int argc, char** argv) {
         for (bool sound : {false, true}) {
             RecordRequest request;
             request.file = folder.filePath(QString("sound-%1.mp4").arg(sound));
-            request.algorithm = 3;
+            request.algorithm = quick;
             request.pause = 30;
             request.scale = 2;
-            request.start = Values;
+            request.start = start;
             request.sound = sound;
             QElapsedTimer timer;
             timer.start();

@@ -2,7 +2,7 @@
 // sort of 300 random values, rendered as the window renders it when sound is on.
 
 #include "comparison_log.h"
-#include "sorts.h"
+#include "sort_table.h"
 #include "step_synth.h"
 
 #include <algorithm>
@@ -13,12 +13,11 @@
 #include <vector>
 
 int main() {
-    const std::pair<const char*, int> sorts[] = {
-        {"BubbleSort", 0}, {"ShakerSort", 1}, {"SelectionSort", 2}, {"QuickSort", 3}};
     constexpr int pauseMs = 10;
     std::printf("%-14s %6s %12s %12s %12s %10s\n", "algorithm", "steps", "median us", "99% us",
                 "max us", "of 10 ms");
-    for (const auto& [name, algorithm] : sorts) {
+    for (const SortEntry& sort : SortTable()) {
+        const char* name = sort.item;
         std::vector<std::int32_t> values(300);
         std::iota(values.begin(), values.end(), 0);
         std::mt19937 generator(7);
@@ -26,7 +25,7 @@ int main() {
         ComparisonLog log;
         SortMeter meter([&](const SortCounts&) { log.EndStep(); });
         meter.Observe(&log);
-        SortByItem(algorithm, values, meter);
+        sort.sort(values, meter);
         StepSynth synth;
         std::vector<double> us;
         // Three rounds of every step; the first warms the caches.

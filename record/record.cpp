@@ -7,7 +7,6 @@
 #include "file_names.h"
 #include "gif_writer.h"
 #include "mp4_writer.h"
-#include "options.h"
 #include "plot.h"
 #include "race_grid.h"
 #include "run_frames.h"
@@ -276,20 +275,4 @@ int RecordRun(const RecordRequest& request) {
     qInstallMessageHandler(previous);
     Application->Initialize(argc, argv);
     return Record(request, format);
-}
-
-RecordRequest RecordingOf(const Options& options) {
-    RecordRequest request;
-    request.file = options.record;
-    request.algorithm = options.algorithm;
-    request.pause = options.speed;
-    request.scale = options.scale;
-    request.race = options.race;
-    request.measure = options.raceBy;
-    request.highlight = options.highlight;
-    request.sound = options.sound;
-    DataSource data(options.shape, options.seed);
-    data.Generate(data.RandomShape());
-    request.start = Values;
-    return request;
 }

@@ -6,9 +6,8 @@
 #include <algorithm>
 
 const char* AlgorithmName(int algorithm) {
-    static const char* const names[AlgorithmCount] = {"BubbleSort", "ShakerSort", "SelectionSort",
-                                                      "QuickSort"};
-    return algorithm >= 0 && algorithm < AlgorithmCount ? names[algorithm] : "";
+    const SortEntry* sort = SortAt(algorithm);
+    return sort ? sort->item : "";
 }
 
 std::vector<ValueArray> CaptureRun(int algorithm, const ValueArray& start) {

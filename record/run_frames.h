@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sort_table.h"
 #include "values.h"
 
 #include <array>
@@ -7,10 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-using ValueArray = std::array<std::int32_t, ValueCount>;
-
-// The selector's item names, by index.
-inline constexpr int AlgorithmCount = 4;
+// The table's item names, by index; empty outside the table.
+inline constexpr int AlgorithmCount = SortCount;
 const char* AlgorithmName(int algorithm);
 
 // Every state a run shows, in order: the start, the state after each step, and the final state.

@@ -7,6 +7,7 @@
 #include "rate_limit.h"
 #include "run_control.h"
 #include "sort_meter.h"
+#include "sort_table.h"
 #include "ui_Unit1.h"
 #include "values.h"
 
@@ -38,6 +39,8 @@ public:
     void VizShakerSort(std::span<std::int32_t> a, int high);
     void VizSelectionSort(std::span<std::int32_t> a, int high);
     void VizQuickSort(int lo, int hi, std::span<std::int32_t> a);
+    // The table's sort of the whole of `a`.
+    void VizSort(const SortEntry& sort, std::span<std::int32_t> a);
 
     // Sets the selector, the slider, the data "Random" makes and, with --start, presses
     // "Random" and "Start" once the window is shown.

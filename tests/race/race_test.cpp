@@ -75,8 +75,7 @@ Values StopAfter(int algorithm, const Values& start, std::int64_t comparisons) {
 }
 
 std::string Name(int algorithm) {
-    static const char* const names[] = {"Bubble", "Shaker", "Selection", "Quick"};
-    return names[algorithm];
+    return SortTable()[static_cast<std::size_t>(algorithm)].item;
 }
 
 } // namespace
@@ -208,4 +207,14 @@ TEST(RaceTest, PlacesFollowTheTotalsWithTiesByTheSelectorsOrder) {
             << c.totals[0] << " " << c.totals[1] << " " << c.totals[2] << " " << c.totals[3];
     EXPECT_STREQ(PlaceName(1), "1st");
     EXPECT_STREQ(PlaceName(4), "4th");
+}
+
+TEST(RaceTest, PlaceNamesGoOnPastTheFourth) {
+    const std::pair<int, const char*> names[] = {
+        {2, "2nd"},   {3, "3rd"},   {5, "5th"},   {11, "11th"}, {12, "12th"},
+        {13, "13th"}, {15, "15th"}, {21, "21st"}, {22, "22nd"}, {23, "23rd"},
+        {99, "99th"}, {0, ""},      {100, ""},    {-1, ""},
+    };
+    for (const auto& [place, name] : names)
+        EXPECT_STREQ(PlaceName(place), name) << place;
 }

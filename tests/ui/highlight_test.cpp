@@ -5,6 +5,7 @@
 #include "plot_picture.h"
 #include "plot_values.h"
 #include "qt_test_main.h"
+#include "sort_table.h"
 #include "sorts.h"
 #include "values.h"
 
@@ -16,7 +17,10 @@ namespace {
 
 using State = std::array<std::int32_t, ValueCount>;
 
-const char* const Names[] = {"BubbleSort", "ShakerSort", "SelectionSort", "QuickSort"};
+// The selector's item names, from the table.
+const char* Names(int algorithm) {
+    return SortAt(algorithm)->item;
+}
 
 // The start and the state after each step of a sort.
 std::vector<State> StatesOf(int algorithm, const State& start) {
@@ -101,7 +105,7 @@ void HighlightTest::marksTheStepOnScreen() {
     QFETCH(int, back);
     TForm1 form;
     form.ApplyOptions(*ParseCommandLine({"sortvis", "--highlight", "--seed", "5", "--speed", "10",
-                                         "--algorithm", Names[algorithm]})
+                                         "--algorithm", Names(algorithm)})
                            .options);
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));

@@ -3,7 +3,9 @@
 #include "options.h"
 #include "qt_test_main.h"
 #include "record.h"
+#include "record_loader.h"
 #include "values.h"
+#include "window_values.h"
 
 #include <QAction>
 #include <QFile>
@@ -204,11 +206,10 @@ void OptionsTest::helpHasOneLinePerOption() {
     const qsizetype first = lines.indexOf("Options:") + 1;
     QVERIFY(first > 0);
     const QStringList options = lines.mid(first);
-    const QStringList expected{"-h, --help",   "-v, --version",   "--algorithm <name>",
-                               "--speed <ms>", "--seed <n>",      "--data <shape>",
-                               "--start",      "--record <file>", "--scale <k>",
-                               "--highlight",  "--sound",         "--race",
-                               "--race-by <measure>"};
+    const QStringList expected{
+        "-h, --help",     "-v, --version", "--algorithm <name>", "--speed <ms>", "--seed <n>",
+        "--data <shape>", "--start",       "--record <file>",    "--scale <k>",  "--highlight",
+        "--sound",        "--race",        "--race-by <measure>"};
     QCOMPARE(options.size(), expected.size());
     for (qsizetype i = 0; i < options.size(); ++i) {
         QVERIFY2(options[i].startsWith("  " + expected[i] + "  "), qPrintable(options[i]));

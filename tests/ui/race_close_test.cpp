@@ -34,8 +34,7 @@ int main(int argc, char** argv) {
         const CommandLine line = ParseCommandLine(
             {"sortvis", "--race", "--seed", "7", "--speed", "10", "--race-by", "swaps"});
         DataSource data(line.options->shape, line.options->seed);
-        data.Generate(data.RandomShape());
-        firstRandom = Values;
+        firstRandom = data.Generate(data.RandomShape()).values;
         Values.fill(0);
         Application->CreateForm(RaceForm);
         RaceForm->ApplyOptions(*line.options);

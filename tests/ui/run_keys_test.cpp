@@ -2,8 +2,10 @@
 #include "frame_recorder.h"
 #include "plot_values.h"
 #include "qt_test_main.h"
+#include "sort_table.h"
 #include "sorts.h"
 #include "values.h"
+#include "window_values.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -35,7 +37,10 @@ Reference Sorted(int algorithm, const State& start) {
     return ref;
 }
 
-const char* const Names[] = {"BubbleSort", "ShakerSort", "SelectionSort", "QuickSort"};
+// The selector's item names, from the table.
+const char* Names(int algorithm) {
+    return SortAt(algorithm)->item;
+}
 
 State Diagonal() {
     State d;
@@ -158,7 +163,7 @@ void RunKeysTest::keySequences() {
     State start = Values;
     const Reference ref = Sorted(algorithm, start);
     form.ComboBox1->setCurrentIndex(algorithm);
-    const QString name = Names[algorithm];
+    const QString name = Names(algorithm);
 
     QStringList faults;
     auto fault = [&](const QString& what) {
@@ -279,7 +284,7 @@ void RunKeysTest::keySequences() {
     QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
     QCOMPARE(recorder.frames.size(), rest.states.size() - 1);
     QVERIFY(PlotValues(form) == Diagonal());
-    QVERIFY(ShowsCosts(form, Names[then], rest.counts.back()));
+    QVERIFY(ShowsCosts(form, Names(then), rest.counts.back()));
     QVERIFY(!form.BitBtn2->isEnabled());
 }
 

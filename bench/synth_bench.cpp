@@ -22,10 +22,13 @@ int main() {
         std::iota(values.begin(), values.end(), 0);
         std::mt19937 generator(7);
         std::shuffle(values.begin(), values.end(), generator);
-        ComparisonLog log;
-        SortMeter meter([&](const SortCounts&) { log.EndStep(); });
-        meter.Observe(&log);
+        RunLog run;
+        run.Start(values);
+        SortMeter meter;
+        meter.Watch(values);
+        meter.Observe(&run);
         sort.sort(values, meter);
+        const ComparisonLog log(run);
         StepSynth synth;
         std::vector<double> us;
         // Three rounds of every step; the first warms the caches.

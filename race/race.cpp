@@ -37,7 +37,7 @@ std::size_t Race::LastFrame() const {
 RacerFrame Race::At(int racer, std::size_t frame) const {
     const SortLog& log = Log(racer);
     if (frame >= FinishFrame(racer))
-        return {log.Swaps().size(), log.Totals(), true};
+        return {static_cast<std::size_t>(log.Totals().swaps), log.Totals(), true};
     const std::int64_t work = static_cast<std::int64_t>(frame) * PerFrame();
     if (m_measure == RaceMeasure::Comparisons) {
         const std::size_t swaps = log.SwapsWithin(work);
@@ -45,7 +45,7 @@ RacerFrame Race::At(int racer, std::size_t frame) const {
     }
     // By swaps, the counts are those just after the last swap made.
     const auto swaps = static_cast<std::size_t>(work);
-    const std::int64_t comparisons = swaps == 0 ? 0 : log.Swaps()[swaps - 1].comparisonsBefore;
+    const std::int64_t comparisons = log.ComparisonsBeforeSwap(swaps);
     return {swaps, log.CountsAt(swaps, comparisons), false};
 }
 

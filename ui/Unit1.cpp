@@ -213,7 +213,7 @@ void TForm1::HighlightToggled() {
 
 SortMeter::StepHandler TForm1::Stepper(const char* algorithm) {
     return [this, algorithm](const SortCounts& counts) {
-        m_comparisons.EndStep();
+        m_comparisons.Follow(m_runLog);
         m_run.Record(Values, counts);
         ShowStepCosts(algorithm, counts, m_run.Position());
         m_shownAlgorithm = algorithm;
@@ -442,11 +442,14 @@ QString OriginText(const DataOrigin& origin) {
     return source + "; the same data again: " + QString::fromStdString(ReproducingCommand(origin));
 }
 
-template <class Sort> void TForm1::Visualize(const char* algorithm, Sort sort) {
+template <class Sort>
+void TForm1::Visualize(const char* algorithm, std::span<std::int32_t> sorted, Sort sort) {
     BitBtn2->setEnabled(false);
     SortMeter meter(Stepper(algorithm));
+    m_runLog.Start(sorted);
     m_comparisons.Clear();
-    meter.Observe(&m_comparisons);
+    meter.Watch(sorted);
+    meter.Observe(&m_runLog);
     m_soundNextStep = false;
     m_costsPace.Reset();
     m_run.Run(algorithm, Values, [&] { sort(meter); });
@@ -458,7 +461,7 @@ template <class Sort> void TForm1::Visualize(const char* algorithm, Sort sort) {
 }
 
 void TForm1::VizSort(const SortEntry& sort, std::span<std::int32_t> a) {
-    Visualize(sort.item, [&](SortMeter& meter) { sort.sort(a, meter); });
+    Visualize(sort.item, a, [&](SortMeter& meter) { sort.sort(a, meter); });
 }
 
 void TForm1::VizBubbleSort(std::span<std::int32_t> a, int high) {

@@ -6,6 +6,7 @@
 #include "live_sound.h"
 #include "rate_limit.h"
 #include "run_control.h"
+#include "run_log.h"
 #include "sort_meter.h"
 #include "sort_table.h"
 #include "ui_Unit1.h"
@@ -94,8 +95,10 @@ private:
     // Space, "." and "," in the open menu, as outside it; false for any other key.
     bool PlotMenuKey(const QKeyEvent& key);
 
-    // Runs `sort`, which takes a SortMeter, as the named algorithm's run of the values.
-    template <class Sort> void Visualize(const char* algorithm, Sort sort);
+    // Runs `sort`, which takes a SortMeter and sorts `sorted`, as the named algorithm's run of
+    // the values.
+    template <class Sort>
+    void Visualize(const char* algorithm, std::span<std::int32_t> sorted, Sort sort);
     // What each step of the named algorithm does: show its costs so far, redraw, pause.
     SortMeter::StepHandler Stepper(const char* algorithm);
     // Puts the algorithm and the run's state in the title, and the costs, with the data's
@@ -151,6 +154,8 @@ private:
     bool m_resumeAfterPlotMenu = false;
     // The sound of the steps: each step's comparisons, and the output, loaded when turned on.
     void SoundFault(const QString& reason);
+    // The live run's events, and the comparisons of each step read from them.
+    RunLog m_runLog;
     ComparisonLog m_comparisons;
     LiveSound m_sound;
     QAction* m_soundAction = nullptr;

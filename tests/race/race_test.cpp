@@ -2,6 +2,7 @@
 #include "sorts.h"
 
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <numeric>
 #include <random>
@@ -60,13 +61,22 @@ Reference NormalRun(int algorithm, const Values& start) {
 // The array itself, taken from a fresh run at the moment it is about to make a swap after more
 // than `comparisons` comparisons, or at its end.
 struct Interrupted {};
+struct SwapWatch : RunObserver {
+    std::function<void()> onSwap;
+    void Seen(const RunEvent& event) override {
+        if (event.kind == RunEvent::Kind::Swap)
+            onSwap();
+    }
+};
 Values StopAfter(int algorithm, const Values& start, std::int64_t comparisons) {
     Values a = start;
     SortMeter meter;
-    meter.LogSwaps(a.data(), [&](std::size_t, std::size_t, const SortCounts& before) {
-        if (before.comparisons > comparisons)
+    SwapWatch watch;
+    watch.onSwap = [&] {
+        if (meter.Counts().comparisons > comparisons)
             throw Interrupted{};
-    });
+    };
+    meter.Observe(&watch);
     try {
         SortByItem(algorithm, a, meter);
     } catch (const Interrupted&) {

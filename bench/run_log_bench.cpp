@@ -1,5 +1,6 @@
 // The run log's size and speed: bytes per event and the whole log of each sort's run on the
-// program's 300 values, beside the whole-array history the window kept of the same run; then a
+// program's 300 values, beside a whole-array history of the same run (a state and its counts
+// per step, as the window kept before it kept the log) and the window's history now; then a
 // move of a cursor to any step or any event of any run, from wherever the last move left it.
 
 #include "run_history.h"
@@ -27,32 +28,42 @@ double Percentile(std::vector<double> v, double p) {
 int main() {
     const ValueArray start = MakeValues(Shape::Random, 7);
     std::vector<RunLog> logs(static_cast<std::size_t>(SortCount));
-    std::printf("%-14s %7s %8s %8s %9s %10s %10s %12s\n", "algorithm", "steps", "compares", "swaps",
-                "events", "log bytes", "per event", "history B");
+    std::printf("%-14s %7s %8s %8s %9s %10s %10s %12s %12s\n", "algorithm", "steps", "compares",
+                "swaps", "events", "log bytes", "per event", "arrays B", "history B");
     for (int item = 0; item < SortCount; ++item) {
         const SortEntry& sort = *SortAt(item);
         RunLog& log = logs[static_cast<std::size_t>(item)];
         ValueArray a = start;
         RunHistory history;
-        history.Start(a);
         log.Start(a);
-        SortMeter meter([&](const SortCounts& counts) { history.Record(a, counts); });
+        SortMeter meter;
         meter.Watch(a);
         meter.Observe(&log);
         sort.sort(a, meter);
+        // The window's history, told the same events.
+        history.Start(start);
+        for (std::size_t k = 0; k < log.EventCount(); ++k) {
+            history.Seen(log.Event(k));
+            if (log.Event(k).kind == RunEvent::Kind::StepEnd)
+                history.Record(log.CountsAfter(k + 1));
+        }
+        // A state of 300 values and the counts as they were, three numbers, per step.
+        const std::size_t arrays = static_cast<std::size_t>(log.StepCount() + 1) *
+                                   (ValueCount * sizeof(std::int32_t) + 3 * sizeof(std::int64_t));
         const SortCounts& t = log.Totals();
-        std::printf("%-14s %7lld %8lld %8lld %9zu %10zu %10.2f %12zu\n", sort.item,
+        std::printf("%-14s %7lld %8lld %8lld %9zu %10zu %10.2f %12zu %12zu\n", sort.item,
                     static_cast<long long>(t.steps), static_cast<long long>(t.comparisons),
                     static_cast<long long>(t.swaps), log.EventCount(), log.Bytes(),
                     static_cast<double>(log.Bytes()) / static_cast<double>(log.EventCount()),
-                    history.Bytes());
+                    arrays, history.Bytes());
     }
     // A whole-array history with one frame per comparison, as finer steps would need of it.
     const RunLog& shaker = logs[static_cast<std::size_t>(*SortNamed("shaker"))];
-    std::printf("a whole-array state per event of the shaker run would take %.1f MB\n",
-                static_cast<double>(shaker.EventCount()) *
-                    static_cast<double>(ValueCount * sizeof(std::int32_t) + sizeof(SortCounts)) /
-                    1e6);
+    std::printf(
+        "a whole-array state per event of the shaker run would take %.1f MB\n",
+        static_cast<double>(shaker.EventCount()) *
+            static_cast<double>(ValueCount * sizeof(std::int32_t) + 3 * sizeof(std::int64_t)) /
+            1e6);
 
     // Moves to random steps and random events of random runs, one cursor per run.
     std::mt19937 random(11);

@@ -211,10 +211,10 @@ void TForm1::HighlightToggled() {
         DrawKeptStep();
 }
 
-SortMeter::StepHandler TForm1::Stepper(const char* algorithm) {
-    return [this, algorithm](const SortCounts& counts) {
-        m_comparisons.Follow(m_runLog);
-        m_run.Record(Values, counts);
+SortMeter::StepHandler TForm1::Stepper(const char* algorithm, std::span<std::int32_t> sorted) {
+    return [this, algorithm, sorted](const SortCounts& counts) {
+        m_comparisons.Follow(m_run.Log());
+        m_run.Record(sorted, counts);
         ShowStepCosts(algorithm, counts, m_run.Position());
         m_shownAlgorithm = algorithm;
         m_shownStep = counts.steps;
@@ -445,14 +445,13 @@ QString OriginText(const DataOrigin& origin) {
 template <class Sort>
 void TForm1::Visualize(const char* algorithm, std::span<std::int32_t> sorted, Sort sort) {
     BitBtn2->setEnabled(false);
-    SortMeter meter(Stepper(algorithm));
-    m_runLog.Start(sorted);
+    SortMeter meter(Stepper(algorithm, sorted));
     m_comparisons.Clear();
     meter.Watch(sorted);
-    meter.Observe(&m_runLog);
+    meter.Observe(m_run.Observer());
     m_soundNextStep = false;
     m_costsPace.Reset();
-    m_run.Run(algorithm, Values, [&] { sort(meter); });
+    m_run.Run(algorithm, sorted, [&] { sort(meter); });
     // Stopped or at its end, the run falls silent at once.
     m_sound.Silence();
     // However the run ended, its costs are those of the step on screen.

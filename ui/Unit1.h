@@ -100,7 +100,7 @@ private:
     template <class Sort>
     void Visualize(const char* algorithm, std::span<std::int32_t> sorted, Sort sort);
     // What each step of the named algorithm does: show its costs so far, redraw, pause.
-    SortMeter::StepHandler Stepper(const char* algorithm);
+    SortMeter::StepHandler Stepper(const char* algorithm, std::span<std::int32_t> sorted);
     // Puts the algorithm and the run's state in the title, and the costs, with the data's
     // origin, in the plot's tooltip.
     void ShowCosts(const QString& algorithm, const SortCounts& counts,
@@ -154,8 +154,7 @@ private:
     bool m_resumeAfterPlotMenu = false;
     // The sound of the steps: each step's comparisons, and the output, loaded when turned on.
     void SoundFault(const QString& reason);
-    // The live run's events, and the comparisons of each step read from them.
-    RunLog m_runLog;
+    // The comparisons of each step, read from the run's log.
     ComparisonLog m_comparisons;
     LiveSound m_sound;
     QAction* m_soundAction = nullptr;

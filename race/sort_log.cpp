@@ -4,7 +4,6 @@
 
 SortLog::SortLog(int algorithm, std::span<const std::int32_t> start)
     : m_log(LogRun(algorithm, start)) {
-    RunCursor cursor(m_log);
     for (std::int64_t step = 1; step <= m_log.StepCount(); ++step)
         m_stepEnds.push_back(m_log.CountsAfter(m_log.StepEnd(step)));
 }

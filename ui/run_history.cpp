@@ -1,5 +1,7 @@
 #include "run_history.h"
 
+#include <algorithm>
+
 void RunHistory::Start(std::span<const std::int32_t> start) {
     m_log.Start(start);
     m_counts.assign(1, SortCounts{});
@@ -19,10 +21,10 @@ void RunHistory::DropAfter(std::int64_t step) {
         return;
     m_counts.resize(kept);
     m_ends.resize(kept);
-    m_log.DropAfter(m_ends.back());
-    // A cursor past the end is moved back on its next use.
+    // Cursors past the new end are moved back while the events they undo are still there.
     for (RunCursor& cursor : m_cursors)
         cursor.MoveTo(std::min(cursor.Position(), m_ends.back()));
+    m_log.DropAfter(m_ends.back());
 }
 
 void RunHistory::Clear() {

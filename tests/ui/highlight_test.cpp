@@ -1,6 +1,7 @@
 #include "Unit1.h"
 #include "colors.h"
 #include "frame_recorder.h"
+#include "menu_items.h"
 #include "options.h"
 #include "plot_picture.h"
 #include "plot_values.h"
@@ -32,10 +33,7 @@ std::vector<State> StatesOf(int algorithm, const State& start) {
 }
 
 QAction* ActionFor(TForm1& form, const QKeySequence& key) {
-    for (QAction* action : form.PaintBox1->actions())
-        if (action->shortcut() == key)
-            return action;
-    return nullptr;
+    return MenuItemFor(*form.PaintBox1, key);
 }
 
 // Empty when the plot shows `values`, marked where `before` holds another value; otherwise

@@ -1,5 +1,6 @@
 #include "Unit1.h"
 #include "frame_recorder.h"
+#include "menu_items.h"
 #include "plot_values.h"
 #include "qt_test_main.h"
 #include "sort_table.h"
@@ -50,10 +51,7 @@ State Diagonal() {
 
 // The run's menu items, found by their keys.
 QAction* ActionFor(TForm1& form, Qt::Key key) {
-    for (QAction* action : form.PaintBox1->actions())
-        if (action->shortcut() == QKeySequence(key))
-            return action;
-    return nullptr;
+    return MenuItemFor(*form.PaintBox1, QKeySequence(key));
 }
 
 // The step on screen, as the picture's default name gives it; -1 outside a run. The costs

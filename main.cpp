@@ -19,7 +19,7 @@ int main(int argc, char* argv[]) {
     }
     const Options& options = *commandLine.options;
     if (!options.record.isEmpty())
-        return RecordWithModule(options);
+        return RecordWithModule(RecordingOf(options));
     Application->Initialize(argc, argv);
     if (options.race) {
         // The race window is the program's only window.

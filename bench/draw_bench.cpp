@@ -95,7 +95,8 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_for(Pause);
     });
     for (int run = 0; run < Sorts; ++run) {
-        GenerateValues();
+        // As the window's run does: its own values, sorted where ShowD draws them.
+        Values = RandomValues();
         BubbleSort(Values, meter);
     }
 

@@ -4,7 +4,7 @@
 // percentile are those of a single call, and fresh values are made outside the timed part.
 
 #include "sort_meter.h"
-#include "sorts.h"
+#include "sort_table.h"
 #include "values.h"
 
 #include <algorithm>
@@ -30,28 +30,23 @@ double Maximum(const std::vector<double>& v) {
 
 void BM_GenerateValues(benchmark::State& state) {
     for (auto _ : state) {
-        GenerateValues();
-        benchmark::DoNotOptimize(Values.data());
+        const ValueArray values = RandomValues();
+        benchmark::DoNotOptimize(values.data());
         benchmark::ClobberMemory();
     }
 }
 
-template <void (*Sort)(std::span<std::int32_t>, SortMeter&)> void BM_Sort(benchmark::State& state) {
-    GenerateValues();
-    std::array<std::int32_t, ValueCount> a = Values;
+void BM_Sort(benchmark::State& state, void (*sort)(std::span<std::int32_t>, SortMeter&)) {
+    ValueArray a = RandomValues();
     SortMeter meter;
     for (auto _ : state) {
-        Sort(a, meter);
+        sort(a, meter);
         benchmark::DoNotOptimize(a.data());
         benchmark::ClobberMemory();
     }
     state.counters["comparisons"] = static_cast<double>(meter.Counts().comparisons);
     state.counters["swaps"] = static_cast<double>(meter.Counts().swaps);
     state.counters["steps"] = static_cast<double>(meter.Counts().steps);
-}
-
-void WholeQuickSort(std::span<std::int32_t> a, SortMeter& meter) {
-    QuickSort(a, 0, static_cast<int>(a.size()) - 1, meter);
 }
 
 void Register(benchmark::internal::Benchmark* b) {
@@ -66,9 +61,10 @@ void Register(benchmark::internal::Benchmark* b) {
 } // namespace
 
 BENCHMARK(BM_GenerateValues)->Name("GenerateValues")->Apply(Register);
-BENCHMARK(BM_Sort<BubbleSort>)->Name("BubbleSort")->Apply(Register);
-BENCHMARK(BM_Sort<ShakerSort>)->Name("ShakerSort")->Apply(Register);
-BENCHMARK(BM_Sort<SelectionSort>)->Name("SelectionSort")->Apply(Register);
-BENCHMARK(BM_Sort<WholeQuickSort>)->Name("QuickSort")->Apply(Register);
-
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    for (const SortEntry& sort : SortTable())
+        benchmark::RegisterBenchmark(sort.item, BM_Sort, sort.sort)->Apply(Register);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+}

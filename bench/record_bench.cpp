@@ -6,6 +6,7 @@
 
 #include "application.h"
 #include "record.h"
+#include "run_frames.h"
 #include "values.h"
 
 #include <QApplication>
@@ -24,18 +25,24 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     Application->Initialize(argc, argv);
     QTemporaryDir folder;
-    GenerateValues();
+    const ValueArray start = RandomValues();
 
     struct Case {
         int algorithm;
         int pause;
         const char* format;
     };
-    const Case cases[] = {{0, 30, "gif"}, {1, 30, "gif"}, {2, 30, "gif"}, {3, 30, "gif"},
-                          {0, 30, "mp4"}, {1, 30, "mp4"}, {2, 30, "mp4"}, {3, 30, "mp4"},
-                          {3, 50, "gif"}, {3, 50, "mp4"}, {0, 10, "gif"}, {3, 10, "gif"},
-                          {3, 10, "mp4"}};
-    static const char* const names[] = {"BubbleSort", "ShakerSort", "SelectionSort", "QuickSort"};
+    const int bubble = *SortNamed("bubble");
+    const int quick = *SortNamed("quick");
+    std::vector<Case> cases;
+    for (const char* format : {"gif", "mp4"})
+        for (int algorithm = 0; algorithm < SortCount; ++algorithm)
+            cases.push_back({algorithm, 30, format});
+    cases.insert(cases.end(), {{quick, 50, "gif"},
+                               {quick, 50, "mp4"},
+                               {bubble, 10, "gif"},
+                               {quick, 10, "gif"},
+                               {quick, 10, "mp4"}});
     const bool gifsicle = !QStandardPaths::findExecutable("gifsicle").isEmpty();
     std::printf("%-14s %5s %6s %5s %10s %10s %10s %6s\n", "algorithm", "pause", "format", "scale",
                 "record ms", "bytes", "-O3 bytes", "ratio");
@@ -65,7 +72,7 @@ int main(int argc, char** argv) {
     for (int scale : {2, 1, 8}) {
         for (const Case& c : cases) {
             // The other scales for one algorithm only: the largest takes a while.
-            if (scale != 2 && (c.pause != 30 || c.algorithm != 3))
+            if (scale != 2 && (c.pause != 30 || c.algorithm != quick))
                 continue;
             RecordRequest request;
             request.file = folder.filePath(
@@ -73,8 +80,8 @@ int main(int argc, char** argv) {
             request.algorithm = c.algorithm;
             request.pause = c.pause;
             request.scale = scale;
-            request.start = Values;
-            record(names[c.algorithm], request, c.format);
+            request.start = start;
+            record(AlgorithmName(c.algorithm), request, c.format);
         }
     }
 
@@ -90,16 +97,16 @@ int main(int argc, char** argv) {
         request.race = true;
         request.pause = 30;
         request.scale = c.scale;
-        request.start = Values;
+        request.start = start;
         record("race", request, c.format);
     }
     RecordRequest marked;
     marked.file = folder.filePath("marked.gif");
-    marked.algorithm = 0;
+    marked.algorithm = bubble;
     marked.pause = 10;
     marked.scale = 2;
     marked.highlight = true;
-    marked.start = Values;
+    marked.start = start;
     record("Bubble, marks", marked, "gif");
 
     // The sound track's cost: QuickSort at 30 ms, scale 2, as an MP4 without and with sound,
@@ -109,10 +116,10 @@ int main(int argc, char** argv) {
         for (bool sound : {false, true}) {
             RecordRequest request;
             request.file = folder.filePath(QString("sound-%1.mp4").arg(sound));
-            request.algorithm = 3;
+            request.algorithm = quick;
             request.pause = 30;
             request.scale = 2;
-            request.start = Values;
+            request.start = start;
             request.sound = sound;
             QElapsedTimer timer;
             timer.start();

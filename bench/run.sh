@@ -14,7 +14,7 @@ fi
 BUILD_DIR=$(cd "$1" && pwd)
 shift
 REPO=$(cd "$(dirname "$0")/.." && pwd)
-for program in model_bench draw_bench record_bench race_bench synth_bench; do
+for program in model_bench run_log_bench draw_bench record_bench race_bench synth_bench; do
     if [ ! -x "$BUILD_DIR/bench/$program" ]; then
         echo "$0: $BUILD_DIR/bench/$program is missing; build first" >&2
         exit 1
@@ -37,6 +37,10 @@ fi
 
 echo "== Model: one call each, 1000 samples (times in microseconds)"
 "$BUILD_DIR/bench/model_bench"
+
+echo
+echo "== The run log: its size beside a whole-array history, and a move to any step or event"
+"$BUILD_DIR/bench/run_log_bench"
 
 echo
 echo "== Drawing: one ShowD() on Qt's offscreen platform"

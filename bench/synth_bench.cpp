@@ -3,7 +3,7 @@
 // that holds its tones on until the next step.
 
 #include "comparison_log.h"
-#include "sorts.h"
+#include "sort_table.h"
 #include "step_synth.h"
 
 #include <algorithm>
@@ -14,20 +14,22 @@
 #include <vector>
 
 int main() {
-    const std::pair<const char*, int> sorts[] = {
-        {"BubbleSort", 0}, {"ShakerSort", 1}, {"SelectionSort", 2}, {"QuickSort", 3}};
     constexpr int pauseMs = 10;
     std::printf("%-14s %6s %12s %12s %12s %10s\n", "algorithm", "steps", "median us", "99% us",
                 "max us", "of 10 ms");
-    for (const auto& [name, algorithm] : sorts) {
+    for (const SortEntry& sort : SortTable()) {
+        const char* name = sort.item;
         std::vector<std::int32_t> values(300);
         std::iota(values.begin(), values.end(), 0);
         std::mt19937 generator(7);
         std::shuffle(values.begin(), values.end(), generator);
-        ComparisonLog log;
-        SortMeter meter([&](const SortCounts&) { log.EndStep(); });
-        meter.Observe(&log);
-        SortByItem(algorithm, values, meter);
+        RunLog run;
+        run.Start(values);
+        SortMeter meter;
+        meter.Watch(values);
+        meter.Observe(&run);
+        sort.sort(values, meter);
+        const ComparisonLog log(run);
         StepSynth synth;
         std::vector<double> us;
         // Three rounds of every step; the first warms the caches.

@@ -1,5 +1,7 @@
 #include "options.h"
 
+#include "sort_table.h"
+
 #include <QCommandLineParser>
 #include <QRegularExpression>
 #include <algorithm>
@@ -18,17 +20,6 @@ CommandLine Failure(const QString& problem) {
 bool IsWholeNumber(const QString& text) {
     static const QRegularExpression digits("^[0-9]{1,20}$");
     return digits.match(text).hasMatch();
-}
-
-std::optional<int> AlgorithmNamed(const QString& name) {
-    static const QStringList shortNames{"bubble", "shaker", "selection", "quick"};
-    const QStringList items = AlgorithmItems();
-    for (int i = 0; i < items.size(); ++i) {
-        if (name.compare(items[i], Qt::CaseInsensitive) == 0 ||
-            name.compare(shortNames[i], Qt::CaseInsensitive) == 0)
-            return i;
-    }
-    return std::nullopt;
 }
 
 // The keys and the plot's menu, for --help: one short line each.
@@ -113,7 +104,10 @@ QString UnknownOption(const QStringList& arguments, const QList<QCommandLineOpti
 } // namespace
 
 QStringList AlgorithmItems() {
-    return {"BubbleSort", "ShakerSort", "SelectionSort", "QuickSort"};
+    QStringList items;
+    for (const SortEntry& sort : SortTable())
+        items << sort.item;
+    return items;
 }
 
 CommandLine ParseCommandLine(const QStringList& arguments) {
@@ -132,7 +126,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     const QCommandLineOption help({"h", "help"}, "Prints this help and exits.");
     const QCommandLineOption version({"v", "version"}, "Prints the version and exits.");
     const QCommandLineOption algorithm(
-        "algorithm", "The algorithm: bubble, shaker, selection or quick.", "name");
+        "algorithm", "The algorithm: " + QString::fromStdString(SortNameList()) + ".", "name");
     const QCommandLineOption speed("speed", "The pause per step, 10 to 50 ms; 30 if not given.",
                                    "ms");
     const QCommandLineOption seed("seed", "Makes \"Random\" draw a fixed, repeatable sequence.",
@@ -146,8 +140,8 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
                                    "k");
     const QCommandLineOption highlight("highlight",
                                        "Marks what a step or race frame moved, in dark orchid.");
-    const QCommandLineOption sound(
-        "sound", "Sounds each step; an MP4 recording gets a sound track.");
+    const QCommandLineOption sound("sound",
+                                   "Sounds each step; an MP4 recording gets a sound track.");
     const QCommandLineOption race("race", "Races the four on the same data, fair by work.");
     const QCommandLineOption raceBy(
         "race-by", "With --race: comparisons (150 a frame) or swaps (75).", "measure");
@@ -191,7 +185,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     Options options;
     if (parser.isSet(algorithm)) {
         const QString name = parser.value(algorithm);
-        const auto index = AlgorithmNamed(name);
+        const auto index = SortNamed(name.toStdString());
         if (!index)
             return Failure("unknown algorithm '" + name + "'");
         options.algorithm = *index;

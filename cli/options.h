@@ -1,6 +1,6 @@
 #pragma once
 
-#include "race.h"
+#include "race_measure.h"
 #include "shapes.h"
 
 #include <QString>
@@ -22,7 +22,7 @@ struct Options {
     bool race = false;
     RaceMeasure raceBy = RaceMeasure::Comparisons;
     bool highlight = false; // the dots each step changed in their own colour
-    bool sound = false; // the steps sound, in the window and in an MP4
+    bool sound = false;     // the steps sound, in the window and in an MP4
 };
 
 // Either the options to open the window with, or what to print and the status to exit with:

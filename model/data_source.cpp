@@ -8,7 +8,7 @@ std::uint64_t NextSeed(std::uint64_t seed) {
     return SplitMix64(seed).Next() & 0xFFFFFFFFu;
 }
 
-DataOrigin DataSource::Generate(Shape shape) {
+DataSource::Data DataSource::Generate(Shape shape) {
     DataOrigin origin{shape, std::nullopt};
     if (ShapeTakesSeed(shape)) {
         if (m_nextSeed) {
@@ -18,8 +18,7 @@ DataOrigin DataSource::Generate(Shape shape) {
             origin.seed = Randomize();
         }
     }
-    GenerateValues(shape, origin.seed.value_or(0));
-    return origin;
+    return {MakeValues(shape, origin.seed.value_or(0)), origin};
 }
 
 std::string ReproducingCommand(const DataOrigin& origin) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shapes.h"
+#include "values.h"
 
 #include <cstdint>
 #include <optional>
@@ -37,8 +38,12 @@ public:
     // The shape that "Random" makes.
     Shape RandomShape() const { return m_randomShape; }
 
-    // Fills Values with the shape and says where they came from.
-    DataOrigin Generate(Shape shape);
+    // New values of the shape, with where they came from.
+    struct Data {
+        ValueArray values;
+        DataOrigin origin;
+    };
+    Data Generate(Shape shape);
 
 private:
     Shape m_randomShape;

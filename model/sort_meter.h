@@ -3,72 +3,105 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <utility>
 
 struct SortCounts {
     std::int64_t steps = 0;
     std::int64_t comparisons = 0;
     std::int64_t swaps = 0;
+    std::int64_t writes = 0;
 
     friend bool operator==(const SortCounts&, const SortCounts&) = default;
 };
 
-// Sees the two values of every comparison a sort makes, in order.
-class CompareObserver {
-public:
-    virtual void Compared(std::int32_t x, std::int32_t y) = 0;
+// One thing a sort did, in the order it did it.
+struct RunEvent {
+    enum class Kind : std::uint8_t { Comparison, Swap, Write, StepEnd };
+    // The position of a value the sort holds aside rather than reads from the array, such as
+    // quick sort's pivot.
+    static constexpr std::int32_t Held = -1;
 
-protected:
-    ~CompareObserver() = default;
+    Kind kind = Kind::StepEnd;
+    // A comparison's two positions, x's and y's, either one Held; a swap's two positions; a
+    // write's one position, in i.
+    std::int32_t i = Held;
+    std::int32_t j = Held;
+    // A comparison asks whether x < y; a write stores x where y was.
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+
+    friend bool operator==(const RunEvent&, const RunEvent&) = default;
 };
 
-// Watches a sort from outside: every element comparison and swap goes through it and is counted,
-// and every step is handed on to whoever shows the array. The sorts themselves know nothing of
-// drawing or pausing.
+// Is told every event of a run, in order.
+class RunObserver {
+public:
+    virtual void Seen(const RunEvent& event) = 0;
+
+protected:
+    ~RunObserver() = default;
+};
+
+// Watches a sort from outside: every element comparison, swap and write goes through it and is
+// counted, and every step is handed on to whoever shows the array. The sorts themselves know
+// nothing of drawing or pausing.
 class SortMeter {
 public:
     using StepHandler = std::function<void(const SortCounts&)>;
 
     explicit SortMeter(StepHandler onStep = {}) : m_onStep(std::move(onStep)) {}
 
-    bool Less(std::int32_t x, std::int32_t y) {
+    // The array the sort works on, whose positions the events name; a value read from anywhere
+    // else is one held aside.
+    void Watch(std::span<const std::int32_t> array) { m_array = array; }
+    // One observer sees every event; it outlives the sort.
+    void Observe(RunObserver* observer) { m_observer = observer; }
+
+    bool Less(const std::int32_t& x, const std::int32_t& y) {
         ++m_counts.comparisons;
         if (m_observer)
-            m_observer->Compared(x, y);
+            m_observer->Seen({RunEvent::Kind::Comparison, PositionOf(x), PositionOf(y), x, y});
         return x < y;
     }
 
     void Swap(std::int32_t& x, std::int32_t& y) {
-        if (m_onSwap)
-            m_onSwap(static_cast<std::size_t>(&x - m_base), static_cast<std::size_t>(&y - m_base),
-                     m_counts);
+        if (m_observer)
+            m_observer->Seen({RunEvent::Kind::Swap, PositionOf(x), PositionOf(y), x, y});
         ++m_counts.swaps;
         std::swap(x, y);
     }
 
+    void Write(std::int32_t& at, std::int32_t value) {
+        if (m_observer)
+            m_observer->Seen({RunEvent::Kind::Write, PositionOf(at), RunEvent::Held, value, at});
+        ++m_counts.writes;
+        at = value;
+    }
+
     void Step() {
         ++m_counts.steps;
+        if (m_observer)
+            m_observer->Seen({});
         if (m_onStep)
             m_onStep(m_counts);
     }
 
     const SortCounts& Counts() const { return m_counts; }
 
-    // Tells `onSwap` the indices of every swap in the array that starts at `base`, with the
-    // counts before it, so that a run can be replayed from its log.
-    using SwapHandler = std::function<void(std::size_t, std::size_t, const SortCounts&)>;
-    void LogSwaps(const std::int32_t* base, SwapHandler onSwap) {
-        m_base = base;
-        m_onSwap = std::move(onSwap);
+private:
+    std::int32_t PositionOf(const std::int32_t& value) const {
+        // Ordered by std::less, which is defined for pointers into different objects.
+        const std::less<const std::int32_t*> before;
+        const std::int32_t* at = &value;
+        if (m_array.empty() || before(at, m_array.data()) ||
+            !before(at, m_array.data() + m_array.size()))
+            return RunEvent::Held;
+        return static_cast<std::int32_t>(at - m_array.data());
     }
 
-    // Nothing observes the comparisons unless asked; the observer outlives the sort.
-    void Observe(CompareObserver* observer) { m_observer = observer; }
-
-private:
     StepHandler m_onStep;
     SortCounts m_counts;
-    const std::int32_t* m_base = nullptr;
-    SwapHandler m_onSwap;
-    CompareObserver* m_observer = nullptr;
+    std::span<const std::int32_t> m_array;
+    RunObserver* m_observer = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "sorts.h"
 
+#include "sort_table.h"
+
 namespace {
 
 int HighestIndex(std::span<std::int32_t> a) {
@@ -77,18 +79,6 @@ void QuickSort(std::span<std::int32_t> a, int lo, int hi, SortMeter& meter) {
 }
 
 void SortByItem(int algorithm, std::span<std::int32_t> a, SortMeter& meter) {
-    switch (algorithm) {
-    case 0:
-        BubbleSort(a, meter);
-        break;
-    case 1:
-        ShakerSort(a, meter);
-        break;
-    case 2:
-        SelectionSort(a, meter);
-        break;
-    case 3:
-        QuickSort(a, 0, static_cast<int>(a.size()) - 1, meter);
-        break;
-    }
+    if (const SortEntry* entry = SortAt(algorithm))
+        entry->sort(a, meter);
 }

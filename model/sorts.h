@@ -21,6 +21,5 @@ void SelectionSort(std::span<std::int32_t> a, SortMeter& meter);
 // right one.
 void QuickSort(std::span<std::int32_t> a, int lo, int hi, SortMeter& meter);
 
-// The sort of the selector's item `algorithm` (0 bubble, 1 shaker, 2 selection, 3 quick) over
-// the whole array; any other item sorts nothing.
+// The sort of the table's item `algorithm` over the whole array; any other item sorts nothing.
 void SortByItem(int algorithm, std::span<std::int32_t> a, SortMeter& meter);

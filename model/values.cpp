@@ -5,61 +5,65 @@
 #include <numeric>
 #include <utility>
 
-std::array<std::int32_t, ValueCount> Values{};
+ValueArray Values{};
 
 namespace {
 
 // Draws each value anew until it differs from all before it.
-void DrawPermutation() {
+void DrawPermutation(ValueArray& values) {
     for (int i = 0; i < ValueCount; ++i) {
         bool repeated;
         do {
-            Values[i] = Random(ValueCount);
+            values[i] = Random(ValueCount);
             repeated = false;
             for (int k = 0; k < i && !repeated; ++k)
-                repeated = Values[k] == Values[i];
+                repeated = values[k] == values[i];
         } while (repeated);
     }
 }
 
 // In order, but with one pair swapped in each stretch of 30, a few places apart.
-void DrawNearlySorted() {
-    std::iota(Values.begin(), Values.end(), 0);
+void DrawNearlySorted(ValueArray& values) {
+    std::iota(values.begin(), values.end(), 0);
     constexpr int Stretch = 30;
     for (int base = 0; base + Stretch <= ValueCount; base += Stretch) {
         const int i = base + Random(Stretch - 5);
         const int j = i + 1 + Random(4);
-        std::swap(Values[i], Values[j]);
+        std::swap(values[i], values[j]);
     }
 }
 
 } // namespace
 
-void GenerateValues() {
+ValueArray RandomValues() {
     Randomize();
-    DrawPermutation();
+    ValueArray values{};
+    DrawPermutation(values);
+    return values;
 }
 
-void GenerateValues(Shape shape, std::uint64_t seed) {
+ValueArray MakeValues(Shape shape, std::uint64_t seed) {
     RandSeed(seed);
+    ValueArray values{};
     switch (shape) {
     case Shape::Random:
-        DrawPermutation();
+        DrawPermutation(values);
         break;
     case Shape::NearlySorted:
-        DrawNearlySorted();
+        DrawNearlySorted(values);
         break;
     case Shape::Sorted:
-        std::iota(Values.begin(), Values.end(), 0);
+        std::iota(values.begin(), values.end(), 0);
         break;
     case Shape::Reversed:
         for (int i = 0; i < ValueCount; ++i)
-            Values[i] = ValueCount - 1 - i;
+            values[i] = ValueCount - 1 - i;
         break;
     case Shape::OrganPipe:
         // The even values rise over the first half, the odd ones fall over the second.
         for (int i = 0; i < ValueCount; ++i)
-            Values[i] = i < ValueCount / 2 ? 2 * i : 2 * (ValueCount - 1 - i) + 1;
+            values[i] = i < ValueCount / 2 ? 2 * i : 2 * (ValueCount - 1 - i) + 1;
         break;
     }
+    return values;
 }

@@ -9,11 +9,14 @@
 // generation the array is always a permutation of 0 .. ValueCount - 1.
 inline constexpr int ValueCount = 300;
 
-extern std::array<std::int32_t, ValueCount> Values;
+using ValueArray = std::array<std::int32_t, ValueCount>;
 
-// Replaces every element with a fresh random permutation, re-seeding the generator first.
-void GenerateValues();
+// The values the main window shows; only the window assigns them.
+extern ValueArray Values;
 
-// Replaces every element with a permutation of the given shape. The shapes that draw seed the
-// generator with `seed` first, so the same seed always gives the same values.
-void GenerateValues(Shape shape, std::uint64_t seed);
+// A fresh random permutation, re-seeding the generator first.
+ValueArray RandomValues();
+
+// A permutation of the given shape. The shapes that draw seed the generator with `seed` first,
+// so the same seed always gives the same values.
+ValueArray MakeValues(Shape shape, std::uint64_t seed);

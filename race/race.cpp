@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <string>
 
 Race::Race(std::span<const std::int32_t> start, RaceMeasure measure) : m_measure(measure) {
     std::array<std::int64_t, RacerCount> totals{};
@@ -36,7 +37,7 @@ std::size_t Race::LastFrame() const {
 RacerFrame Race::At(int racer, std::size_t frame) const {
     const SortLog& log = Log(racer);
     if (frame >= FinishFrame(racer))
-        return {log.Swaps().size(), log.Totals(), true};
+        return {static_cast<std::size_t>(log.Totals().swaps), log.Totals(), true};
     const std::int64_t work = static_cast<std::int64_t>(frame) * PerFrame();
     if (m_measure == RaceMeasure::Comparisons) {
         const std::size_t swaps = log.SwapsWithin(work);
@@ -44,7 +45,7 @@ RacerFrame Race::At(int racer, std::size_t frame) const {
     }
     // By swaps, the counts are those just after the last swap made.
     const auto swaps = static_cast<std::size_t>(work);
-    const std::int64_t comparisons = swaps == 0 ? 0 : log.Swaps()[swaps - 1].comparisonsBefore;
+    const std::int64_t comparisons = log.ComparisonsBeforeSwap(swaps);
     return {swaps, log.CountsAt(swaps, comparisons), false};
 }
 
@@ -61,7 +62,32 @@ std::array<int, RacerCount> RacePlaces(const std::array<std::int64_t, RacerCount
     return places;
 }
 
+namespace {
+
+std::string OrdinalOf(int n) {
+    const int tens = n % 100;
+    const char* suffix = "th";
+    if (tens < 11 || tens > 13) {
+        if (n % 10 == 1)
+            suffix = "st";
+        else if (n % 10 == 2)
+            suffix = "nd";
+        else if (n % 10 == 3)
+            suffix = "rd";
+    }
+    return std::to_string(n) + suffix;
+}
+
+} // namespace
+
 const char* PlaceName(int place) {
-    static const char* const names[RacerCount] = {"1st", "2nd", "3rd", "4th"};
-    return place >= 1 && place <= RacerCount ? names[place - 1] : "";
+    static const std::array<std::string, LastPlaceNamed> names = [] {
+        std::array<std::string, LastPlaceNamed> all;
+        for (int n = 1; n <= LastPlaceNamed; ++n)
+            all[static_cast<std::size_t>(n - 1)] = OrdinalOf(n);
+        return all;
+    }();
+    return place >= 1 && place <= LastPlaceNamed
+               ? names[static_cast<std::size_t>(place - 1)].c_str()
+               : "";
 }

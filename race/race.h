@@ -1,6 +1,8 @@
 #pragma once
 
+#include "race_measure.h"
 #include "sort_log.h"
+#include "sort_table.h"
 
 #include <array>
 #include <cstddef>
@@ -8,15 +10,12 @@
 #include <span>
 #include <vector>
 
-// What a race is fair by: every sort does the same amount of it in each frame.
-enum class RaceMeasure { Comparisons, Swaps };
-
 // So that a race by comparisons lasts about as long as a bubble run; by swaps, as long again.
 inline constexpr std::int64_t ComparisonsPerFrame = 150;
 inline constexpr std::int64_t SwapsPerFrame = 75;
 
-// The racers are the selector's items, in its order.
-inline constexpr int RacerCount = 4;
+// The racers are the table's sorts, in the selector's order.
+inline constexpr int RacerCount = SortCount;
 
 // Where one sort stands in a frame: the swaps to replay, the counts to show, and whether it has
 // finished, which it has once the frame reaches its totals.
@@ -54,5 +53,7 @@ private:
 // racer earlier in the selector's order takes the better place.
 std::array<int, RacerCount> RacePlaces(const std::array<std::int64_t, RacerCount>& totals);
 
-// "1st", "2nd", "3rd", "4th".
+// "1st", "2nd", "3rd", "4th", ... "11th", "12th", "13th", "21st": places 1 to LastPlaceNamed,
+// far more than a race has racers; empty for any other.
+inline constexpr int LastPlaceNamed = 99;
 const char* PlaceName(int place);

@@ -1,26 +1,22 @@
 #include "sort_log.h"
 
-#include "sorts.h"
-
 #include <algorithm>
-#include <utility>
 
 SortLog::SortLog(int algorithm, std::span<const std::int32_t> start)
-    : m_start(start.begin(), start.end()) {
-    std::vector<std::int32_t> a = m_start;
-    SortMeter meter([&](const SortCounts& counts) { m_stepEnds.push_back(counts); });
-    meter.LogSwaps(a.data(), [&](std::size_t i, std::size_t j, const SortCounts& before) {
-        m_swaps.push_back({i, j, before.comparisons});
-    });
-    SortByItem(algorithm, a, meter);
-    m_totals = meter.Counts();
+    : m_log(LogRun(algorithm, start)) {
+    for (std::int64_t step = 1; step <= m_log.StepCount(); ++step)
+        m_stepEnds.push_back(m_log.CountsAfter(m_log.StepEnd(step)));
 }
 
 std::size_t SortLog::SwapsWithin(std::int64_t comparisons) const {
-    const auto end = std::partition_point(m_swaps.begin(), m_swaps.end(), [&](const LoggedSwap& s) {
-        return s.comparisonsBefore <= comparisons;
-    });
-    return static_cast<std::size_t>(end - m_swaps.begin());
+    return static_cast<std::size_t>(
+        m_log.CountsAfter(m_log.EventsWithinComparisons(comparisons)).swaps);
+}
+
+std::int64_t SortLog::ComparisonsBeforeSwap(std::size_t swaps) const {
+    if (swaps == 0)
+        return 0;
+    return m_log.CountsAfter(m_log.EventsWithinSwaps(static_cast<std::int64_t>(swaps))).comparisons;
 }
 
 SortCounts SortLog::CountsAt(std::size_t swaps, std::int64_t comparisons) const {
@@ -32,13 +28,10 @@ SortCounts SortLog::CountsAt(std::size_t swaps, std::int64_t comparisons) const 
     return {static_cast<std::int64_t>(ended - m_stepEnds.begin()), comparisons, swapCount};
 }
 
-Replay::Replay(const SortLog& log) : m_log(&log), m_state(log.Start().begin(), log.Start().end()) {}
+Replay::Replay(const SortLog& log) : m_log(&log), m_cursor(log.Run()) {}
 
 void Replay::MoveTo(std::size_t swaps) {
-    const auto& log = m_log->Swaps();
-    swaps = std::min(swaps, log.size());
-    for (; m_position < swaps; ++m_position)
-        std::swap(m_state[log[m_position].i], m_state[log[m_position].j]);
-    for (; m_position > swaps; --m_position)
-        std::swap(m_state[log[m_position - 1].i], m_state[log[m_position - 1].j]);
+    swaps = std::min(swaps, static_cast<std::size_t>(m_log->Totals().swaps));
+    m_cursor.MoveTo(m_log->Run().EventsWithinSwaps(static_cast<std::int64_t>(swaps)));
+    m_position = swaps;
 }

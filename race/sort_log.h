@@ -1,5 +1,6 @@
 #pragma once
 
+#include "run_log.h"
 #include "sort_meter.h"
 
 #include <cstddef>
@@ -7,52 +8,44 @@
 #include <span>
 #include <vector>
 
-// One swap of a logged run: the two indices, and how many comparisons the sort had made then.
-struct LoggedSwap {
-    std::size_t i;
-    std::size_t j;
-    std::int64_t comparisonsBefore;
-};
-
-// A sort's whole run, kept as its start data and its swaps in order, with the counts at the end
-// of each of its steps. Any point of the run can be had again by replaying the swaps.
+// A sort's whole run, kept as its run log, with the counts at the end of each of its steps.
+// Any point of the run can be had again by its swaps.
 class SortLog {
 public:
-    // Runs the selector's item `algorithm` (0 bubble .. 3 quick) on a copy of `start`.
+    // Runs the table's item `algorithm` on a copy of `start`.
     SortLog(int algorithm, std::span<const std::int32_t> start);
 
-    std::span<const std::int32_t> Start() const { return m_start; }
-    const std::vector<LoggedSwap>& Swaps() const { return m_swaps; }
+    std::span<const std::int32_t> Start() const { return m_log.StartState(); }
+    const RunLog& Run() const { return m_log; }
     // The counts as each of the sort's own steps ended, in order.
     const std::vector<SortCounts>& StepEnds() const { return m_stepEnds; }
-    const SortCounts& Totals() const { return m_totals; }
+    const SortCounts& Totals() const { return m_log.Totals(); }
 
     // The swaps made after `comparisons` comparisons and before the next one: a comparison's
     // swap belongs to it.
     std::size_t SwapsWithin(std::int64_t comparisons) const;
+    // The comparisons made before the swap numbered `swaps`, counted from 1; 0 for none.
+    std::int64_t ComparisonsBeforeSwap(std::size_t swaps) const;
     // The counts at the point where the sort has made `swaps` swaps and `comparisons`
     // comparisons; its steps are those ended by then.
     SortCounts CountsAt(std::size_t swaps, std::int64_t comparisons) const;
 
 private:
-    std::vector<std::int32_t> m_start;
-    std::vector<LoggedSwap> m_swaps;
+    RunLog m_log;
     std::vector<SortCounts> m_stepEnds;
-    SortCounts m_totals;
 };
 
-// The data of a logged run after any number of its swaps. Moving applies or undoes the swaps
-// between, each its own inverse, so a move costs only the swaps it passes.
+// The data of a logged run after any number of its swaps, moved there by a cursor of its log.
 class Replay {
 public:
     explicit Replay(const SortLog& log);
 
     void MoveTo(std::size_t swaps);
     std::size_t Position() const { return m_position; }
-    std::span<const std::int32_t> State() const { return m_state; }
+    std::span<const std::int32_t> State() const { return m_cursor.State(); }
 
 private:
     const SortLog* m_log;
-    std::vector<std::int32_t> m_state;
+    RunCursor m_cursor;
     std::size_t m_position = 0;
 };

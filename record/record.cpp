@@ -7,7 +7,6 @@
 #include "file_names.h"
 #include "gif_writer.h"
 #include "mp4_writer.h"
-#include "options.h"
 #include "plot.h"
 #include "race_grid.h"
 #include "run_frames.h"
@@ -116,14 +115,10 @@ int Complain(int status, const QString& line) {
     return status;
 }
 
-// The run's sound as the recording lays it out, from the same sort the frames come from.
-std::vector<float> SoundOf(const RecordRequest& request) {
-    ValueArray values = request.start;
-    ComparisonLog log;
-    SortMeter meter([&](const SortCounts&) { log.EndStep(); });
-    meter.Observe(&log);
-    SortByItem(request.algorithm, values, meter);
-    return RunSound(log, StartHoldMs, request.pause, FinalHoldMs, Mp4Writer::SoundPeak);
+// The run's sound as the recording lays it out, from the same run the frames come from.
+std::vector<float> SoundOf(const RunLog& run, const RecordRequest& request) {
+    return RunSound(ComparisonLog(run), StartHoldMs, request.pause, FinalHoldMs,
+                    Mp4Writer::SoundPeak);
 }
 
 bool IsValueRange(const std::array<std::int32_t, ValueCount>& values) {
@@ -137,8 +132,10 @@ int Record(const RecordRequest& request, Format format) {
     const QString named = ShellQuoted(file);
     // From here on Ctrl+C stops between frames and leaves no file.
     InterruptFlag interrupt;
+    // The run is sorted once: its frames and its sound are read from its log.
+    const RunLog run = request.race ? RunLog() : LogRun(request.algorithm, request.start);
     const std::vector<ValueArray> states =
-        request.race ? std::vector<ValueArray>{} : CaptureRun(request.algorithm, request.start);
+        request.race ? std::vector<ValueArray>{} : CaptureRun(run);
     std::optional<Race> race;
     if (request.race)
         race.emplace(request.start, request.measure);
@@ -245,7 +242,8 @@ int Record(const RecordRequest& request, Format format) {
         Mp4Writer mp4;
         if (!mp4.Open(output.Path(), size, perFrame * request.pause, &reason, request.sound))
             return cannotWrite();
-        const std::vector<float> sound = request.sound ? SoundOf(request) : std::vector<float>{};
+        const std::vector<float> sound =
+            request.sound ? SoundOf(run, request) : std::vector<float>{};
         constexpr std::int64_t samplesPerMs = Mp4Writer::SoundRate / 1000;
         for (const TimedFrame& frame :
              VideoFrames(steps, request.pause, static_cast<std::size_t>(perFrame))) {
@@ -325,20 +323,4 @@ int RecordRun(const RecordRequest& request) {
     qInstallMessageHandler(previous);
     Application->Initialize(argc, argv);
     return Record(request, format);
-}
-
-RecordRequest RecordingOf(const Options& options) {
-    RecordRequest request;
-    request.file = options.record;
-    request.algorithm = options.algorithm;
-    request.pause = options.speed;
-    request.scale = options.scale;
-    request.race = options.race;
-    request.measure = options.raceBy;
-    request.highlight = options.highlight;
-    request.sound = options.sound;
-    DataSource data(options.shape, options.seed);
-    data.Generate(data.RandomShape());
-    request.start = Values;
-    return request;
 }

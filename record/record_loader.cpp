@@ -1,11 +1,13 @@
 #include "record_loader.h"
 
+#include "data_source.h"
 #include "module.h"
+#include "options.h"
 #include "record_module.h"
 
 #include <cstdio>
 
-int RecordWithModule(const Options& options) {
+int RecordWithModule(const RecordRequest& request) {
     TModule module(QStringLiteral("record"));
     QString error;
     RecordEntry* record = nullptr;
@@ -15,5 +17,20 @@ int RecordWithModule(const Options& options) {
         std::fprintf(stderr, "sortvis: cannot record: %s\n", qPrintable(error));
         return 1;
     }
-    return record(&options);
+    return record(&request);
+}
+
+RecordRequest RecordingOf(const Options& options) {
+    RecordRequest request;
+    request.file = options.record;
+    request.algorithm = options.algorithm;
+    request.pause = options.speed;
+    request.scale = options.scale;
+    request.race = options.race;
+    request.measure = options.raceBy;
+    request.highlight = options.highlight;
+    request.sound = options.sound;
+    DataSource data(options.shape, options.seed);
+    request.start = data.Generate(data.RandomShape()).values;
+    return request;
 }

@@ -2,11 +2,10 @@
 #include "record_module.h"
 
 #include "module.h"
-#include "options.h"
 #include "record.h"
 
 SORTVIS_MODULE();
 
-SORTVIS_MODULE_ENTRY int sortvis_record(const Options* options) {
-    return RecordRun(RecordingOf(*options));
+SORTVIS_MODULE_ENTRY int sortvis_record(const RecordRequest* request) {
+    return RecordRun(*request);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-struct Options;
+struct RecordRequest;
 
-// The recorder module's one entry: RecordRun(RecordingOf(*options)).
-using RecordEntry = int(const Options* options);
+// The recorder module's one entry: RecordRun(*request).
+using RecordEntry = int(const RecordRequest* request);
 inline constexpr const char* RecordEntryName = "sortvis_record";

@@ -6,17 +6,23 @@
 #include <algorithm>
 
 const char* AlgorithmName(int algorithm) {
-    static const char* const names[AlgorithmCount] = {"BubbleSort", "ShakerSort", "SelectionSort",
-                                                      "QuickSort"};
-    return algorithm >= 0 && algorithm < AlgorithmCount ? names[algorithm] : "";
+    const SortEntry* sort = SortAt(algorithm);
+    return sort ? sort->item : "";
 }
 
-std::vector<ValueArray> CaptureRun(int algorithm, const ValueArray& start) {
-    ValueArray a = start;
-    std::vector<ValueArray> states{start};
-    SortMeter meter([&](const SortCounts&) { states.push_back(a); });
-    SortByItem(algorithm, a, meter);
-    states.push_back(a);
+std::vector<ValueArray> CaptureRun(const RunLog& run) {
+    std::vector<ValueArray> states;
+    RunCursor cursor(run);
+    auto keep = [&] {
+        ValueArray& state = states.emplace_back();
+        std::copy(cursor.State().begin(), cursor.State().end(), state.begin());
+    };
+    for (std::int64_t step = 0; step <= run.StepCount(); ++step) {
+        cursor.MoveToStep(step);
+        keep();
+    }
+    cursor.MoveTo(run.EventCount());
+    keep();
     return states;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "run_log.h"
+#include "sort_table.h"
 #include "values.h"
 
 #include <array>
@@ -7,14 +9,13 @@
 #include <cstdint>
 #include <vector>
 
-using ValueArray = std::array<std::int32_t, ValueCount>;
-
-// The selector's item names, by index.
-inline constexpr int AlgorithmCount = 4;
+// The table's item names, by index; empty outside the table.
+inline constexpr int AlgorithmCount = SortCount;
 const char* AlgorithmName(int algorithm);
 
-// Every state a run shows, in order: the start, the state after each step, and the final state.
-std::vector<ValueArray> CaptureRun(int algorithm, const ValueArray& start);
+// Every state a logged run shows, in order: the start, the state after each step, and the final
+// state.
+std::vector<ValueArray> CaptureRun(const RunLog& run);
 
 // The state of the step before `state`, whose changes its frame marks: none for the start. The
 // final state, which the last step already showed, keeps that step's marks, as the window does.

@@ -4,17 +4,25 @@ ComparisonLog::ComparisonLog() {
     Clear();
 }
 
-void ComparisonLog::Compared(std::int32_t x, std::int32_t y) {
-    m_comparisons.push_back({static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)});
+ComparisonLog::ComparisonLog(const RunLog& run) : ComparisonLog() {
+    Follow(run);
 }
 
-void ComparisonLog::EndStep() {
-    m_ends.push_back(m_comparisons.size());
+void ComparisonLog::Follow(const RunLog& run) {
+    for (; m_read < run.EventCount(); ++m_read) {
+        const RunEvent event = run.Event(m_read);
+        if (event.kind == RunEvent::Kind::Comparison)
+            m_comparisons.push_back(
+                {static_cast<std::int16_t>(event.x), static_cast<std::int16_t>(event.y)});
+        else if (event.kind == RunEvent::Kind::StepEnd)
+            m_ends.push_back(m_comparisons.size());
+    }
 }
 
 void ComparisonLog::Clear() {
     m_comparisons.clear();
     m_ends.assign(1, 0);
+    m_read = 0;
 }
 
 std::span<const Comparison> ComparisonLog::Step(std::int64_t step) const {

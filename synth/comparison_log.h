@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sort_meter.h"
+#include "run_log.h"
 #include "step_synth.h"
 
 #include <cstddef>
@@ -8,17 +8,18 @@
 #include <span>
 #include <vector>
 
-// The comparisons of every step of a run, kept as the meter reports them, so that any step can
-// be sounded again. Step 0, the start, compared nothing. Four bytes a comparison: a bubble run
-// of 300 values keeps 180 kB.
-class ComparisonLog : public CompareObserver {
+// The comparisons of every step of a run, read from its run log, so that any step can be
+// sounded again. Step 0, the start, compared nothing. Four bytes a comparison: a bubble run of
+// 300 values keeps 180 kB.
+class ComparisonLog {
 public:
     ComparisonLog();
+    // Every comparison of a whole run.
+    explicit ComparisonLog(const RunLog& run);
 
-    void Compared(std::int32_t x, std::int32_t y) override;
-    // Closes the step whose comparisons came since the last one.
-    void EndStep();
-    // Forgets everything, back to step 0.
+    // Reads the events the run has logged since the last call, closing a step at each step end.
+    void Follow(const RunLog& run);
+    // Forgets everything, back to step 0 and the run's first event.
     void Clear();
 
     // The latest closed step.
@@ -30,4 +31,5 @@ private:
     std::vector<Comparison> m_comparisons;
     // Where each step's comparisons end; step 0 ends at 0.
     std::vector<std::size_t> m_ends;
+    std::size_t m_read = 0;
 };

@@ -8,7 +8,7 @@
 #include "program_window.h"
 #include "race_form.h"
 #include "sleep.h"
-#include "sorts.h"
+#include "sort_table.h"
 #include "values.h"
 
 #include <QAbstractItemView>
@@ -33,6 +33,10 @@ namespace {
 
 constexpr int HighestIndex = ValueCount - 1;
 
+int HighestOf(std::span<const std::int32_t> a) {
+    return static_cast<int>(a.size()) - 1;
+}
+
 // A run's costs change at most this often: no one reads digits faster, and every change costs
 // the window manager and the X server more than the step's frame does.
 constexpr auto CostsInterval = std::chrono::milliseconds(50);
@@ -42,10 +46,25 @@ std::span<std::int32_t> UpTo(std::span<std::int32_t> a, int high) {
     return a.first(static_cast<std::size_t>(std::clamp(high + 1, 0, static_cast<int>(a.size()))));
 }
 
+// a[lo .. hi], within the array. A sort of the stretch alone takes the same steps as one
+// bounded to it inside the whole array: its indices are only shifted by lo.
+std::span<std::int32_t> Stretch(std::span<std::int32_t> a, int lo, int hi) {
+    const int first = std::clamp(lo, 0, static_cast<int>(a.size()));
+    return UpTo(a.subspan(static_cast<std::size_t>(first)), std::min(hi, HighestOf(a)) - first);
+}
+
+// The table's sort of that command-line name, which the table holds.
+const SortEntry& Sort(const char* name) {
+    return *SortAt(*SortNamed(name));
+}
+
 } // namespace
 
 TForm1::TForm1(QWidget* parent) : TForm(parent), m_costsPace(CostsInterval) {
     setupUi(this);
+    for (const SortEntry& sort : SortTable())
+        ComboBox1->addItem(sort.item);
+    ComboBox1->setMaxVisibleItems(SortCount);
     SetUpProgramWindow(*this);
     m_restingCaption = windowTitle();
     BitBtn1->setFocus();
@@ -195,10 +214,10 @@ void TForm1::HighlightToggled() {
         DrawKeptStep();
 }
 
-SortMeter::StepHandler TForm1::Stepper(const char* algorithm) {
-    return [this, algorithm](const SortCounts& counts) {
-        m_comparisons.EndStep();
-        m_run.Record(Values, counts);
+SortMeter::StepHandler TForm1::Stepper(const char* algorithm, std::span<std::int32_t> sorted) {
+    return [this, algorithm, sorted](const SortCounts& counts) {
+        m_comparisons.Follow(m_run.Log());
+        m_run.Record(sorted, counts);
         ShowStepCosts(algorithm, counts, m_run.Position());
         m_shownAlgorithm = algorithm;
         m_shownStep = counts.steps;
@@ -418,14 +437,16 @@ QString OriginText(const DataOrigin& origin) {
     return source + "; the same data again: " + QString::fromStdString(ReproducingCommand(origin));
 }
 
-template <class Sort> void TForm1::Visualize(const char* algorithm, Sort sort) {
+template <class Sort>
+void TForm1::Visualize(const char* algorithm, std::span<std::int32_t> sorted, Sort sort) {
     BitBtn2->setEnabled(false);
-    SortMeter meter(Stepper(algorithm));
+    SortMeter meter(Stepper(algorithm, sorted));
     m_comparisons.Clear();
-    meter.Observe(&m_comparisons);
+    meter.Watch(sorted);
+    meter.Observe(m_run.Observer());
     m_soundNextStep = false;
     m_costsPace.Reset();
-    m_run.Run(algorithm, Values, [&] { sort(meter); });
+    m_run.Run(algorithm, sorted, [&] { sort(meter); });
     // Stopped or at its end, the run falls silent at once.
     m_sound.Silence();
     // However the run ended, its costs are those of the step on screen.
@@ -433,22 +454,24 @@ template <class Sort> void TForm1::Visualize(const char* algorithm, Sort sort) {
     DescribePlot();
 }
 
+void TForm1::VizSort(const SortEntry& sort, std::span<std::int32_t> a) {
+    Visualize(sort.item, a, [&](SortMeter& meter) { sort.sort(a, meter); });
+}
+
 void TForm1::VizBubbleSort(std::span<std::int32_t> a, int high) {
-    Visualize("BubbleSort", [&](SortMeter& meter) { BubbleSort(UpTo(a, high), meter); });
+    VizSort(Sort("bubble"), UpTo(a, high));
 }
 
 void TForm1::VizShakerSort(std::span<std::int32_t> a, int high) {
-    Visualize("ShakerSort", [&](SortMeter& meter) { ShakerSort(UpTo(a, high), meter); });
+    VizSort(Sort("shaker"), UpTo(a, high));
 }
 
 void TForm1::VizSelectionSort(std::span<std::int32_t> a, int high) {
-    Visualize("SelectionSort", [&](SortMeter& meter) { SelectionSort(UpTo(a, high), meter); });
+    VizSort(Sort("selection"), UpTo(a, high));
 }
 
 void TForm1::VizQuickSort(int lo, int hi, std::span<std::int32_t> a) {
-    const int high = static_cast<int>(a.size()) - 1;
-    Visualize("QuickSort",
-              [&](SortMeter& meter) { QuickSort(a, std::max(lo, 0), std::min(hi, high), meter); });
+    VizSort(Sort("quick"), Stretch(a, lo, hi));
 }
 
 void TForm1::BitBtn1Click() {
@@ -473,7 +496,11 @@ template <class Fill> void TForm1::ShowNewData(Fill fill) {
 }
 
 void TForm1::NewData(Shape shape) {
-    ShowNewData([&] { m_origin = m_data.Generate(shape); });
+    ShowNewData([&] {
+        DataSource::Data data = m_data.Generate(shape);
+        Values = data.values;
+        m_origin = data.origin;
+    });
 }
 
 void TForm1::LastRunData() {
@@ -542,15 +569,9 @@ void TForm1::BitBtn2Click() {
     BitBtn1->setEnabled(false);
     if (m_origin)
         m_lastRunStart = StartData{Values, *m_origin};
-    // The selector is disabled, so exactly one of these runs.
-    if (ComboBox1->currentIndex() == 0)
-        VizBubbleSort(Values, HighestIndex);
-    if (ComboBox1->currentIndex() == 1)
-        VizShakerSort(Values, HighestIndex);
-    if (ComboBox1->currentIndex() == 2)
-        VizSelectionSort(Values, HighestIndex);
-    if (ComboBox1->currentIndex() == 3)
-        VizQuickSort(0, HighestIndex, Values);
+    // The selector is disabled, so its item stays the one run.
+    if (const SortEntry* sort = SortAt(ComboBox1->currentIndex()))
+        VizSort(*sort, UpTo(Values, HighestIndex));
     // The data now shown is what the stopped run left, which no seed makes.
     if (m_run.Stopped()) {
         m_origin = DataOrigin(Shape::Random, std::nullopt, m_run.Algorithm());

@@ -6,7 +6,9 @@
 #include "live_sound.h"
 #include "rate_limit.h"
 #include "run_control.h"
+#include "run_log.h"
 #include "sort_meter.h"
+#include "sort_table.h"
 #include "ui_Unit1.h"
 #include "values.h"
 
@@ -38,6 +40,8 @@ public:
     void VizShakerSort(std::span<std::int32_t> a, int high);
     void VizSelectionSort(std::span<std::int32_t> a, int high);
     void VizQuickSort(int lo, int hi, std::span<std::int32_t> a);
+    // The table's sort of the whole of `a`.
+    void VizSort(const SortEntry& sort, std::span<std::int32_t> a);
 
     // Sets the selector, the slider, the data "Random" makes and, with --start, presses
     // "Random" and "Start" once the window is shown.
@@ -91,10 +95,12 @@ private:
     // A key of the open menu's items, as outside it; false for any other key.
     bool PlotMenuKey(const QKeyEvent& key);
 
-    // Runs `sort`, which takes a SortMeter, as the named algorithm's run of the values.
-    template <class Sort> void Visualize(const char* algorithm, Sort sort);
+    // Runs `sort`, which takes a SortMeter and sorts `sorted`, as the named algorithm's run of
+    // the values.
+    template <class Sort>
+    void Visualize(const char* algorithm, std::span<std::int32_t> sorted, Sort sort);
     // What each step of the named algorithm does: show its costs so far, redraw, pause.
-    SortMeter::StepHandler Stepper(const char* algorithm);
+    SortMeter::StepHandler Stepper(const char* algorithm, std::span<std::int32_t> sorted);
     // Puts the algorithm and the run's state in the title, and the costs, with the data's
     // origin, in the plot's tooltip.
     void ShowCosts(const QString& algorithm, const SortCounts& counts,
@@ -150,6 +156,7 @@ private:
     bool m_resumeAfterPlotMenu = false;
     // The sound of the steps: each step's comparisons, and the output, loaded when turned on.
     void SoundFault(const QString& reason);
+    // The comparisons of each step, read from the run's log.
     ComparisonLog m_comparisons;
     LiveSound m_sound;
     QAction* m_soundAction = nullptr;

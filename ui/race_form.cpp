@@ -47,6 +47,11 @@ TRaceForm::TRaceForm(QWidget* parent) : TForm(parent) {
     m_plots = {PaintBox1, PaintBox2, PaintBox3, PaintBox4};
     m_names = {Label1, Label2, Label3, Label4};
     m_counts = {Label5, Label6, Label7, Label8};
+    for (int racer = 0; racer < RacerCount; ++racer) {
+        const QString name = SortTable()[static_cast<std::size_t>(racer)].item;
+        m_names[static_cast<std::size_t>(racer)]->setText(name);
+        m_plots[static_cast<std::size_t>(racer)]->setAccessibleName("Plot of " + name);
+    }
     for (TPaintBox* plot : m_plots)
         plot->Canvas().Brush.Color = clBtnFace;
 
@@ -133,12 +138,12 @@ void TRaceForm::HighlightToggled() {
 
 void TRaceForm::ApplyOptions(const Options& options) {
     DataSource data(options.shape, options.seed);
-    data.Generate(data.RandomShape());
+    const ValueArray start = data.Generate(data.RandomShape()).values;
     const int pause = options.speed;
     SetPause([pause] { return pause; });
     SetMeasure(options.raceBy);
     SetHighlight(options.highlight);
-    Load(Values);
+    Load(start);
     m_endsProgram = true;
     m_startWhenShown = true;
 }

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <cassert>
 
 RunControl::RunControl(QObject* parent) : QObject(parent) {}
 
@@ -29,8 +30,10 @@ void RunControl::Run(const char* algorithm, std::span<std::int32_t> values,
     emit changed();
 }
 
-void RunControl::Record(std::span<const std::int32_t> values, const SortCounts& counts) {
-    m_history.Record(values, counts);
+void RunControl::Record([[maybe_unused]] std::span<const std::int32_t> values,
+                        const SortCounts& counts) {
+    m_history.Record(counts);
+    assert(values.empty() || std::ranges::equal(values, m_history.State(m_history.LastStep())));
     m_shown = m_history.LastStep();
     // A step taken while paused makes the step before it one to go back to.
     if (m_paused)

@@ -32,7 +32,12 @@ public:
     void Run(const char* algorithm, std::span<std::int32_t> values,
              const std::function<void()>& sort);
 
-    // Keeps the state after a step of the sort; that live step is then the one on screen.
+    // What the sort's meter tells every event of the run, which is kept in the run's log.
+    RunObserver* Observer() { return &m_history; }
+    const RunLog& Log() const { return m_history.Log(); }
+    // Ends a step of the sort with the events logged so far; that live step is then the one on
+    // screen. `values`, the sort's array, is what the log already holds, or empty for a run
+    // that logs no events.
     void Record(std::span<const std::int32_t> values, const SortCounts& counts);
     // Called once the step is on screen. While paused it waits for events; it returns true
     // when the user asked for exactly one more step, false when the run goes on at its pace.

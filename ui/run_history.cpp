@@ -1,17 +1,18 @@
 #include "run_history.h"
 
-#include <cassert>
+#include <algorithm>
 
 void RunHistory::Start(std::span<const std::int32_t> start) {
-    m_width = start.size();
-    m_states.assign(start.begin(), start.end());
+    m_log.Start(start);
     m_counts.assign(1, SortCounts{});
+    m_ends.assign(1, 0);
+    m_cursors.clear();
+    m_lastUsed = 0;
 }
 
-void RunHistory::Record(std::span<const std::int32_t> values, const SortCounts& counts) {
-    assert(values.size() == m_width);
-    m_states.insert(m_states.end(), values.begin(), values.end());
+void RunHistory::Record(const SortCounts& counts) {
     m_counts.push_back(counts);
+    m_ends.push_back(m_log.EventCount());
 }
 
 void RunHistory::DropAfter(std::int64_t step) {
@@ -19,18 +20,34 @@ void RunHistory::DropAfter(std::int64_t step) {
     if (kept >= m_counts.size())
         return;
     m_counts.resize(kept);
-    m_states.resize(kept * m_width);
+    m_ends.resize(kept);
+    // Cursors past the new end are moved back while the events they undo are still there.
+    for (RunCursor& cursor : m_cursors)
+        cursor.MoveTo(std::min(cursor.Position(), m_ends.back()));
+    m_log.DropAfter(m_ends.back());
 }
 
 void RunHistory::Clear() {
-    m_width = 0;
-    std::vector<std::int32_t>().swap(m_states);
+    m_log.Clear();
+    m_cursors.clear();
     std::vector<SortCounts>().swap(m_counts);
+    std::vector<std::size_t>().swap(m_ends);
 }
 
 std::span<const std::int32_t> RunHistory::State(std::int64_t step) const {
-    return std::span<const std::int32_t>(m_states).subspan(static_cast<std::size_t>(step) * m_width,
-                                                           m_width);
+    const std::size_t events = m_ends.at(static_cast<std::size_t>(step));
+    if (m_cursors.empty()) {
+        m_cursors.emplace_back(m_log);
+        m_cursors.emplace_back(m_log);
+    }
+    // The cursor already there, or the one used less lately.
+    std::size_t use = 1 - m_lastUsed;
+    for (std::size_t k = 0; k < m_cursors.size(); ++k)
+        if (m_cursors[k].Position() == events)
+            use = k;
+    m_cursors[use].MoveTo(events);
+    m_lastUsed = use;
+    return m_cursors[use].State();
 }
 
 const SortCounts& RunHistory::Counts(std::int64_t step) const {
@@ -38,5 +55,6 @@ const SortCounts& RunHistory::Counts(std::int64_t step) const {
 }
 
 std::size_t RunHistory::Bytes() const {
-    return m_states.capacity() * sizeof(std::int32_t) + m_counts.capacity() * sizeof(SortCounts);
+    return m_log.Bytes() + m_counts.capacity() * sizeof(SortCounts) +
+           m_ends.capacity() * sizeof(std::size_t);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "run_log.h"
 #include "sort_meter.h"
 
 #include <cstddef>
@@ -7,29 +8,36 @@
 #include <span>
 #include <vector>
 
-// Every state a run has shown, from its start permutation (step 0) to its latest step, with the
-// costs up to each, so that any of them can be shown again. One state costs its values and its
-// counts: 300 * 4 + 24 bytes for the program's array.
-class RunHistory {
+// Every step a run has shown, from its start permutation (step 0) to its latest step, with the
+// costs up to each, so that any of them can be shown again. It keeps the run's log, which the
+// meter tells every event, and where each step ended in it; a step's state is had again by a
+// cursor of the log. A run that logs no events keeps its steps' counts alone.
+class RunHistory : public RunObserver {
 public:
-    // Forgets the last run and keeps `start` as step 0, at no cost yet.
+    // Forgets the last run and keeps `start` as step 0.
     void Start(std::span<const std::int32_t> start);
-    // Keeps the state after the next step, of the same size as the start.
-    void Record(std::span<const std::int32_t> values, const SortCounts& counts);
-    // Forgets the states after `step`, which becomes the latest.
+    void Seen(const RunEvent& event) override { m_log.Seen(event); }
+    // Ends the next step with the events logged so far.
+    void Record(const SortCounts& counts);
+    // Forgets the steps after `step`, which becomes the latest, and their events.
     void DropAfter(std::int64_t step);
     // Frees everything.
     void Clear();
 
+    const RunLog& Log() const { return m_log; }
     // The latest step kept; 0 right after Start().
     std::int64_t LastStep() const { return static_cast<std::int64_t>(m_counts.size()) - 1; }
+    // Two steps' states can be held at once, such as the one on screen and the one before it.
     std::span<const std::int32_t> State(std::int64_t step) const;
     const SortCounts& Counts(std::int64_t step) const;
     // The memory held, reserved space included.
     std::size_t Bytes() const;
 
 private:
-    std::size_t m_width = 0;
-    std::vector<std::int32_t> m_states;
+    RunLog m_log;
     std::vector<SortCounts> m_counts;
+    std::vector<std::size_t> m_ends;
+    // The two cursors, and which one was moved last.
+    mutable std::vector<RunCursor> m_cursors;
+    mutable std::size_t m_lastUsed = 0;
 };

@@ -18,8 +18,7 @@ bool IsPermutationOfIndices(const Array& values) {
 }
 
 Array Generated(Shape shape, std::uint64_t seed) {
-    GenerateValues(shape, seed);
-    return Values;
+    return MakeValues(shape, seed);
 }
 
 int InPlace(const Array& values) {
@@ -62,7 +61,7 @@ TEST(Seeds, OneSeedOneDataTwoSeedsTwo) {
     for (Shape shape : {Shape::Random, Shape::NearlySorted}) {
         SCOPED_TRACE(ShapeName(shape));
         const Array first = Generated(shape, 12345);
-        GenerateValues(); // the clock's sequence in between changes nothing
+        RandomValues(); // the clock's sequence in between changes nothing
         EXPECT_EQ(Generated(shape, 12345), first);
         EXPECT_NE(Generated(shape, 12346), first);
         EXPECT_NE(Generated(shape, 0), Generated(shape, std::uint64_t{1} << 32));
@@ -123,10 +122,12 @@ TEST(DataSource, ASeedStartsAFixedSequenceThatAnyOfItsSeedsResumes) {
     std::vector<DataOrigin> origins;
     std::vector<Array> data;
     for (int press = 0; press < 4; ++press) {
-        origins.push_back(source.Generate(Shape::Random));
-        data.push_back(Values);
+        const DataSource::Data made = source.Generate(Shape::Random);
+        origins.push_back(made.origin);
+        data.push_back(made.values);
         // A shape that draws nothing takes no seed from the sequence.
-        EXPECT_EQ(source.Generate(Shape::Reversed), (DataOrigin{Shape::Reversed, std::nullopt}));
+        EXPECT_EQ(source.Generate(Shape::Reversed).origin,
+                  (DataOrigin{Shape::Reversed, std::nullopt}));
     }
     EXPECT_EQ(origins[0].seed, 7u);
     EXPECT_EQ(origins[1].seed, NextSeed(7));
@@ -136,8 +137,8 @@ TEST(DataSource, ASeedStartsAFixedSequenceThatAnyOfItsSeedsResumes) {
         // Started from the seed shown for press k, the sequence goes on as before.
         DataSource resumed(Shape::Random, origins[k].seed);
         for (std::size_t j = k; j < data.size(); ++j) {
-            resumed.Generate(Shape::Random);
-            EXPECT_EQ(Values, data[j]) << "from press " << k << ", press " << j;
+            EXPECT_EQ(resumed.Generate(Shape::Random).values, data[j])
+                << "from press " << k << ", press " << j;
         }
     }
 }
@@ -146,13 +147,11 @@ TEST(DataSource, AClockSeedIsShownAndGivesTheSameDataAgain) {
     DataSource source;
     std::set<std::uint64_t> seeds;
     for (int press = 0; press < 20; ++press) {
-        const DataOrigin origin = source.Generate(Shape::Random);
+        const auto [shown, origin] = source.Generate(Shape::Random);
         ASSERT_TRUE(origin.seed);
         seeds.insert(*origin.seed);
-        const Array shown = Values;
         DataSource again(Shape::Random, origin.seed);
-        again.Generate(Shape::Random);
-        ASSERT_EQ(Values, shown);
+        ASSERT_EQ(again.Generate(Shape::Random).values, shown);
     }
     EXPECT_EQ(seeds.size(), 20u);
 }

@@ -1,6 +1,8 @@
+#include "sort_table.h"
 #include "sorts.h"
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <gtest/gtest.h>
 #include <numeric>
@@ -23,12 +25,26 @@ void WholeQuickSort(std::span<std::int32_t> a, SortMeter& meter) {
     QuickSort(a, 0, static_cast<int>(a.size()) - 1, meter);
 }
 
-const Algorithm algorithms[] = {
-    {"Bubble", BubbleSort, [](std::int64_t n) { return n - 1; }},
-    {"Shaker", ShakerSort, [](std::int64_t n) { return n / 2 + 1; }},
-    {"Selection", SelectionSort, [](std::int64_t n) { return n; }},
-    {"Quick", WholeQuickSort, [](std::int64_t) { return std::int64_t{-1}; }},
-};
+// The steps each sort of the table takes on n elements, by its command-line name.
+std::int64_t (*StepRule(const std::string& name))(std::int64_t) {
+    if (name == "bubble")
+        return [](std::int64_t n) { return n - 1; };
+    if (name == "shaker")
+        return [](std::int64_t n) { return n / 2 + 1; };
+    if (name == "selection")
+        return [](std::int64_t n) { return n; };
+    if (name == "quick")
+        return [](std::int64_t) { return std::int64_t{-1}; };
+    return nullptr;
+}
+
+// Every sort of the table, with its rule of steps.
+const std::vector<Algorithm> algorithms = [] {
+    std::vector<Algorithm> all;
+    for (const SortEntry& sort : SortTable())
+        all.push_back({sort.item, sort.sort, StepRule(sort.name)});
+    return all;
+}();
 
 struct Pattern {
     const char* name;
@@ -263,7 +279,7 @@ TEST(SortByItem, EachItemRunsItsOwnSort) {
     // Reversed data tells the four apart by their counts.
     Values reversed(300);
     std::iota(reversed.rbegin(), reversed.rend(), 0);
-    for (int item = 0; item < 4; ++item) {
+    for (int item = 0; item < SortCount; ++item) {
         SCOPED_TRACE(algorithms[item].name);
         Values direct = reversed, byItem = reversed;
         SortMeter directMeter, itemMeter;
@@ -274,7 +290,26 @@ TEST(SortByItem, EachItemRunsItsOwnSort) {
     }
     Values untouched = reversed;
     SortMeter meter;
-    SortByItem(4, untouched, meter);
+    SortByItem(SortCount, untouched, meter);
     EXPECT_EQ(untouched, reversed);
     EXPECT_EQ(meter.Counts(), SortCounts{});
+}
+
+TEST(SortTable, NamesAreFoundInAnyCaseAndEachSortHasItsStepRule) {
+    EXPECT_EQ(SortNameList(), "bubble, shaker, selection or quick");
+    for (int item = 0; item < SortCount; ++item) {
+        const SortEntry& sort = *SortAt(item);
+        SCOPED_TRACE(sort.item);
+        EXPECT_NE(StepRule(sort.name), nullptr);
+        EXPECT_NE(std::string(sort.steps), "");
+        std::string upper = sort.name;
+        std::ranges::transform(upper, upper.begin(), [](char c) { return char(std::toupper(c)); });
+        EXPECT_EQ(SortNamed(sort.item), item);
+        EXPECT_EQ(SortNamed(sort.name), item);
+        EXPECT_EQ(SortNamed(upper), item);
+    }
+    EXPECT_EQ(SortAt(-1), nullptr);
+    EXPECT_EQ(SortAt(SortCount), nullptr);
+    for (const char* unknown : {"", "bubbl", "bubblesort2", "Sort"})
+        EXPECT_EQ(SortNamed(unknown), std::nullopt) << unknown;
 }

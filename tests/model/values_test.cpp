@@ -19,27 +19,26 @@ TEST(Values, ZeroBeforeTheFirstGeneration) {
 
 TEST(Values, EveryGenerationIsAPermutation) {
     for (int run = 0; run < 200; ++run) {
-        GenerateValues();
-        ASSERT_TRUE(IsPermutationOfIndices(Values)) << "generation " << run;
+        ASSERT_TRUE(IsPermutationOfIndices(RandomValues())) << "generation " << run;
     }
 }
 
 TEST(Values, BackToBackGenerationsDiffer) {
     // Re-seeding from the clock must not repeat a permutation, however quickly one follows another.
     for (int run = 0; run < 50; ++run) {
-        GenerateValues();
-        const auto first = Values;
-        GenerateValues();
-        ASSERT_NE(Values, first) << "pair " << run;
+        const auto first = RandomValues();
+        ASSERT_NE(RandomValues(), first) << "pair " << run;
     }
 }
 
-TEST(Values, GenerationReplacesSortedData) {
+TEST(Values, GenerationReplacesSortedDataAndLeavesTheWindowsValues) {
     std::iota(Values.begin(), Values.end(), 0);
     const auto sorted = Values;
-    GenerateValues();
-    EXPECT_TRUE(IsPermutationOfIndices(Values));
-    EXPECT_NE(Values, sorted);
+    const auto made = RandomValues();
+    EXPECT_TRUE(IsPermutationOfIndices(made));
+    EXPECT_NE(made, sorted);
+    // Only the window assigns what it shows.
+    EXPECT_EQ(Values, sorted);
 }
 
 TEST(Random, DrawsEveryValueBelowTheBoundAndNoOther) {

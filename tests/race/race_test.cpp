@@ -2,6 +2,7 @@
 #include "sorts.h"
 
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <numeric>
 #include <random>
@@ -60,13 +61,22 @@ Reference NormalRun(int algorithm, const Values& start) {
 // The array itself, taken from a fresh run at the moment it is about to make a swap after more
 // than `comparisons` comparisons, or at its end.
 struct Interrupted {};
+struct SwapWatch : RunObserver {
+    std::function<void()> onSwap;
+    void Seen(const RunEvent& event) override {
+        if (event.kind == RunEvent::Kind::Swap)
+            onSwap();
+    }
+};
 Values StopAfter(int algorithm, const Values& start, std::int64_t comparisons) {
     Values a = start;
     SortMeter meter;
-    meter.LogSwaps(a.data(), [&](std::size_t, std::size_t, const SortCounts& before) {
-        if (before.comparisons > comparisons)
+    SwapWatch watch;
+    watch.onSwap = [&] {
+        if (meter.Counts().comparisons > comparisons)
             throw Interrupted{};
-    });
+    };
+    meter.Observe(&watch);
     try {
         SortByItem(algorithm, a, meter);
     } catch (const Interrupted&) {
@@ -75,8 +85,7 @@ Values StopAfter(int algorithm, const Values& start, std::int64_t comparisons) {
 }
 
 std::string Name(int algorithm) {
-    static const char* const names[] = {"Bubble", "Shaker", "Selection", "Quick"};
-    return names[algorithm];
+    return SortTable()[static_cast<std::size_t>(algorithm)].item;
 }
 
 } // namespace
@@ -208,4 +217,14 @@ TEST(RaceTest, PlacesFollowTheTotalsWithTiesByTheSelectorsOrder) {
             << c.totals[0] << " " << c.totals[1] << " " << c.totals[2] << " " << c.totals[3];
     EXPECT_STREQ(PlaceName(1), "1st");
     EXPECT_STREQ(PlaceName(4), "4th");
+}
+
+TEST(RaceTest, PlaceNamesGoOnPastTheFourth) {
+    const std::pair<int, const char*> names[] = {
+        {2, "2nd"},   {3, "3rd"},   {5, "5th"},   {11, "11th"}, {12, "12th"},
+        {13, "13th"}, {15, "15th"}, {21, "21st"}, {22, "22nd"}, {23, "23rd"},
+        {99, "99th"}, {0, ""},      {100, ""},    {-1, ""},
+    };
+    for (const auto& [place, name] : names)
+        EXPECT_STREQ(PlaceName(place), name) << place;
 }

@@ -7,6 +7,7 @@
 #include "race.h"
 #include "race_form.h"
 #include "record.h"
+#include "record_loader.h"
 #include "run_frames.h"
 
 #include <QDir>

@@ -6,6 +6,8 @@
 #include "qt_test_main.h"
 #include "race.h"
 #include "record.h"
+#include "record_loader.h"
+#include "run_frames.h"
 #include "sort_meter.h"
 #include "sorts.h"
 
@@ -33,7 +35,10 @@ namespace {
 
 using State = std::array<std::int32_t, ValueCount>;
 
-const char* const Names[] = {"BubbleSort", "ShakerSort", "SelectionSort", "QuickSort"};
+// The table's item names.
+const char* Names(int algorithm) {
+    return AlgorithmName(algorithm);
+}
 
 // The states the window shows, taken from the sorts themselves: the start, one per step, and
 // the state the run ends on.
@@ -262,8 +267,8 @@ void RecordTest::gifShowsEveryStep_data() {
     QTest::addColumn<int>("algorithm");
     QTest::addColumn<int>("pause");
     QTest::addColumn<int>("scale");
-    for (int algorithm = 0; algorithm < 4; ++algorithm)
-        QTest::addRow("%s at 30 ms, scale 1", Names[algorithm]) << algorithm << 30 << 1;
+    for (int algorithm = 0; algorithm < SortCount; ++algorithm)
+        QTest::addRow("%s at 30 ms, scale 1", Names(algorithm)) << algorithm << 30 << 1;
     QTest::newRow("QuickSort at 30 ms, scale 3") << 3 << 30 << 3;
     QTest::newRow("ShakerSort at 50 ms, scale 3") << 1 << 50 << 3;
     // 25 ms is 2.5 hundredths: the rounding must be carried, not repeated.

@@ -49,11 +49,7 @@ DecodedSound DecodeSound(const QString& path) {
 }
 
 ComparisonLog LogOf(int algorithm, std::array<std::int32_t, ValueCount> values) {
-    ComparisonLog log;
-    SortMeter meter([&](const SortCounts&) { log.EndStep(); });
-    meter.Observe(&log);
-    SortByItem(algorithm, values, meter);
-    return log;
+    return ComparisonLog(LogRun(algorithm, values));
 }
 
 double Correlation(const std::vector<float>& a, std::size_t aBegin, const std::vector<float>& b,

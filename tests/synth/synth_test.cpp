@@ -23,11 +23,13 @@ void WholeQuickSort(std::span<std::int32_t> a, SortMeter& meter) {
 
 // The comparisons of every step of a sort, as the meter reports them.
 ComparisonLog LogOf(void (*sort)(std::span<std::int32_t>, SortMeter&), Values values) {
-    ComparisonLog log;
-    SortMeter meter([&](const SortCounts&) { log.EndStep(); });
-    meter.Observe(&log);
+    RunLog run;
+    run.Start(values);
+    SortMeter meter;
+    meter.Watch(values);
+    meter.Observe(&run);
     sort(values, meter);
-    return log;
+    return ComparisonLog(run);
 }
 
 // The amplitude of a sine of `frequency` in samples[begin, end): Goertzel's filter over a

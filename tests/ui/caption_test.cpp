@@ -4,6 +4,7 @@
 #include "shapes.h"
 #include "sorts.h"
 #include "values.h"
+#include "window_values.h"
 
 #include <QFontMetrics>
 #include <QHelpEvent>
@@ -208,8 +209,7 @@ void CaptionTest::costsFitTheirPlaces() {
 void CaptionTest::everyTitleFitsOpenbox() {
     // No run of the shapes and seeds the program makes takes 1,000 steps, so the tooltip's
     // step numbers never widen the title; the title itself names no step.
-    const char* const names[] = {"BubbleSort", "ShakerSort", "SelectionSort", "QuickSort"};
-    for (int algorithm = 0; algorithm < 4; ++algorithm) {
+    for (int algorithm = 0; algorithm < SortCount; ++algorithm) {
         std::int64_t most = 0;
         for (Shape shape : Shapes) {
             for (std::uint64_t seed = 0; seed < 20; ++seed) {
@@ -219,13 +219,14 @@ void CaptionTest::everyTitleFitsOpenbox() {
                 SortByItem(algorithm, Values, meter);
             }
         }
-        QVERIFY2(most < 1000, names[algorithm]);
+        QVERIFY2(most < 1000, SortAt(algorithm)->item);
     }
 
     // Every title the window shows, in openbox's default title font (bold 8 point sans at the
     // 100 dpi of Xvfb), within the 241 pixels of its default theme.
     QStringList titles{TForm1().windowTitle()};
-    for (const char* name : names) {
+    for (const SortEntry& sort : SortTable()) {
+        const QString name = sort.item;
         titles << CaptionText(name) << CaptionText(name, {999, 999, true})
                << CaptionText(name, {998, 999, true}) << CaptionText(name, {999, 999, false}, true);
     }

@@ -1,5 +1,6 @@
 #include "Unit1.h"
 #include "application.h"
+#include "check_lines.h"
 #include "frame_recorder.h"
 #include "values.h"
 
@@ -18,11 +19,7 @@ int main(int argc, char** argv) {
     Application->CreateForm(Form1);
 
     std::vector<FrameRecorder::Frame> frames;
-    int failures = 0;
-    auto check = [&](bool ok, const char* what) {
-        std::printf("%s: %s\n", ok ? "PASS" : "FAIL", what);
-        failures += ok ? 0 : 1;
-    };
+    CheckLines check;
 
     QTimer::singleShot(0, [&] {
         check(QTest::qWaitForWindowExposed(Form1), "the main window is shown");
@@ -50,6 +47,5 @@ int main(int argc, char** argv) {
     std::array<std::int32_t, ValueCount> diagonal;
     std::iota(diagonal.begin(), diagonal.end(), 0);
     check(!frames.empty() && frames.back().values == diagonal, "the last frame is the diagonal");
-    std::printf("%d passed, %d failed\n", 6 - failures, failures);
-    return failures == 0 ? 0 : 1;
+    return check.Finish(nullptr, 6);
 }

@@ -1,10 +1,12 @@
 #include "Unit1.h"
 #include "colors.h"
 #include "frame_recorder.h"
+#include "menu_items.h"
 #include "options.h"
 #include "plot_picture.h"
 #include "plot_values.h"
 #include "qt_test_main.h"
+#include "sort_table.h"
 #include "sorts.h"
 #include "values.h"
 
@@ -16,7 +18,10 @@ namespace {
 
 using State = std::array<std::int32_t, ValueCount>;
 
-const char* const Names[] = {"BubbleSort", "ShakerSort", "SelectionSort", "QuickSort"};
+// The selector's item names, from the table.
+const char* Names(int algorithm) {
+    return SortAt(algorithm)->item;
+}
 
 // The start and the state after each step of a sort.
 std::vector<State> StatesOf(int algorithm, const State& start) {
@@ -28,10 +33,7 @@ std::vector<State> StatesOf(int algorithm, const State& start) {
 }
 
 QAction* ActionFor(TForm1& form, const QKeySequence& key) {
-    for (QAction* action : form.PaintBox1->actions())
-        if (action->shortcut() == key)
-            return action;
-    return nullptr;
+    return MenuItemFor(*form.PaintBox1, key);
 }
 
 // Empty when the plot shows `values`, marked where `before` holds another value; otherwise
@@ -101,7 +103,7 @@ void HighlightTest::marksTheStepOnScreen() {
     QFETCH(int, back);
     TForm1 form;
     form.ApplyOptions(*ParseCommandLine({"sortvis", "--highlight", "--seed", "5", "--speed", "10",
-                                         "--algorithm", Names[algorithm]})
+                                         "--algorithm", Names(algorithm)})
                            .options);
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));

@@ -1,9 +1,11 @@
 #include "Unit1.h"
 #include "frame_recorder.h"
+#include "menu_items.h"
 #include "options.h"
 #include "plot_picture.h"
 #include "qt_test_main.h"
 #include "values.h"
+#include "window_values.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -32,10 +34,7 @@ private slots:
 namespace {
 
 QAction* Item(TForm1& form, const QString& text) {
-    for (QAction* action : form.PaintBox1->actions())
-        if (action->text() == text)
-            return action;
-    return nullptr;
+    return MenuItem(*form.PaintBox1, text);
 }
 
 void Prepare(TForm1& form, const QStringList& arguments) {

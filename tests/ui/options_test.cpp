@@ -4,7 +4,9 @@
 #include "options.h"
 #include "qt_test_main.h"
 #include "record.h"
+#include "record_loader.h"
 #include "values.h"
+#include "window_values.h"
 
 #include <QAction>
 #include <QFile>

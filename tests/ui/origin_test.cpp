@@ -1,6 +1,7 @@
 #include "Unit1.h"
 #include "data_ways.h"
 #include "frame_recorder.h"
+#include "menu_items.h"
 #include "options.h"
 #include "plot_values.h"
 #include "qt_test_main.h"
@@ -22,10 +23,7 @@ private slots:
 namespace {
 
 QAction* Item(TForm1& form, const QString& text) {
-    for (QAction* action : form.PaintBox1->actions())
-        if (action->text() == text)
-            return action;
-    return nullptr;
+    return MenuItem(*form.PaintBox1, text);
 }
 
 QStringList Arguments(const std::vector<std::string>& args) {

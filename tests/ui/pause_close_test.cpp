@@ -1,5 +1,6 @@
 #include "Unit1.h"
 #include "application.h"
+#include "check_lines.h"
 #include "frame_recorder.h"
 #include "plot_values.h"
 #include "values.h"
@@ -20,13 +21,7 @@ int main(int argc, char** argv) {
     Application->Initialize(argc, argv);
     Application->CreateForm(Form1);
 
-    int failures = 0;
-    int checks = 0;
-    auto check = [&](bool ok, const char* what) {
-        std::printf("%s: %s\n", ok ? "PASS" : "FAIL", what);
-        failures += ok ? 0 : 1;
-        ++checks;
-    };
+    CheckLines check;
     constexpr int PausedAt = 10;
     constexpr int Pace = 20;
     std::array<std::int32_t, ValueCount> livePlot{};
@@ -108,6 +103,5 @@ int main(int argc, char** argv) {
     std::array<std::int32_t, ValueCount> diagonal;
     std::iota(diagonal.begin(), diagonal.end(), 0);
     check(lastFrame == diagonal, "the last frame is the diagonal");
-    std::printf("%d passed, %d failed\n", checks - failures, failures);
-    return failures == 0 ? 0 : 1;
+    return check.Finish();
 }

@@ -4,6 +4,7 @@
 #include "plot_picture.h"
 #include "qt_test_main.h"
 #include "values.h"
+#include "window_values.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,6 +4,7 @@
 #include "frame_recorder.h"
 #include "qt_test_main.h"
 #include "values.h"
+#include "window_values.h"
 
 #include <QImage>
 #include <numeric>

@@ -1,5 +1,6 @@
 #include "Unit1.h"
 #include "application.h"
+#include "check_lines.h"
 #include "data_source.h"
 #include "options.h"
 #include "race_form.h"
@@ -20,13 +21,7 @@ int main(int argc, char** argv) {
     const bool alone = argc > 1 && std::strcmp(argv[1], "race") == 0;
     QApplication app(argc, argv);
     Application->Initialize(argc, argv);
-    int failures = 0;
-    int checks = 0;
-    auto check = [&](bool ok, const char* what) {
-        std::printf("%s: %s\n", ok ? "PASS" : "FAIL", what);
-        failures += ok ? 0 : 1;
-        ++checks;
-    };
+    CheckLines check;
 
     std::vector<std::size_t> frames;
     std::array<std::int32_t, ValueCount> firstRandom{};
@@ -34,8 +29,7 @@ int main(int argc, char** argv) {
         const CommandLine line = ParseCommandLine(
             {"sortvis", "--race", "--seed", "7", "--speed", "10", "--race-by", "swaps"});
         DataSource data(line.options->shape, line.options->seed);
-        data.Generate(data.RandomShape());
-        firstRandom = Values;
+        firstRandom = data.Generate(data.RandomShape()).values;
         Values.fill(0);
         Application->CreateForm(RaceForm);
         RaceForm->ApplyOptions(*line.options);
@@ -78,7 +72,5 @@ int main(int argc, char** argv) {
                             : "the race starts on the data the main window shows");
     check(Application->Terminated(), "the close ended the event loop");
     check(!frames.empty() && frames.back() == 10, "the race ended at once, at the frame shown");
-    std::printf("%d passed, %d failed (%s)\n", checks - failures, failures,
-                alone ? "sortvis --race" : "the main window");
-    return failures == 0 ? 0 : 1;
+    return check.Finish(alone ? "sortvis --race" : "the main window");
 }

@@ -1,9 +1,12 @@
 #include "Unit1.h"
 #include "frame_recorder.h"
+#include "menu_items.h"
 #include "plot_values.h"
 #include "qt_test_main.h"
+#include "sort_table.h"
 #include "sorts.h"
 #include "values.h"
+#include "window_values.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -35,7 +38,10 @@ Reference Sorted(int algorithm, const State& start) {
     return ref;
 }
 
-const char* const Names[] = {"BubbleSort", "ShakerSort", "SelectionSort", "QuickSort"};
+// The selector's item names, from the table.
+const char* Names(int algorithm) {
+    return SortAt(algorithm)->item;
+}
 
 State Diagonal() {
     State d;
@@ -45,10 +51,7 @@ State Diagonal() {
 
 // The run's menu items, found by their keys.
 QAction* ActionFor(TForm1& form, Qt::Key key) {
-    for (QAction* action : form.PaintBox1->actions())
-        if (action->shortcut() == QKeySequence(key))
-            return action;
-    return nullptr;
+    return MenuItemFor(*form.PaintBox1, QKeySequence(key));
 }
 
 // The step on screen, as the picture's default name gives it; -1 outside a run. The costs
@@ -158,7 +161,7 @@ void RunKeysTest::keySequences() {
     State start = Values;
     const Reference ref = Sorted(algorithm, start);
     form.ComboBox1->setCurrentIndex(algorithm);
-    const QString name = Names[algorithm];
+    const QString name = Names(algorithm);
 
     QStringList faults;
     auto fault = [&](const QString& what) {
@@ -279,7 +282,7 @@ void RunKeysTest::keySequences() {
     QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
     QCOMPARE(recorder.frames.size(), rest.states.size() - 1);
     QVERIFY(PlotValues(form) == Diagonal());
-    QVERIFY(ShowsCosts(form, Names[then], rest.counts.back()));
+    QVERIFY(ShowsCosts(form, Names(then), rest.counts.back()));
     QVERIFY(!form.BitBtn2->isEnabled());
 }
 

@@ -2,6 +2,7 @@
 #include "frame_recorder.h"
 #include "qt_test_main.h"
 #include "values.h"
+#include "window_values.h"
 
 #include <QTimer>
 #include <numeric>

@@ -1,6 +1,7 @@
 #include "Unit1.h"
 #include "qt_test_main.h"
 #include "values.h"
+#include "window_values.h"
 
 #include <cmath>
 

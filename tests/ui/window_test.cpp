@@ -202,10 +202,8 @@ void WindowTest::focusStaysOnAnEnabledControl() {
 
 void WindowTest::stateTable_data() {
     QTest::addColumn<int>("algorithm");
-    QTest::newRow("BubbleSort") << 0;
-    QTest::newRow("ShakerSort") << 1;
-    QTest::newRow("SelectionSort") << 2;
-    QTest::newRow("QuickSort") << 3;
+    for (int algorithm = 0; algorithm < SortCount; ++algorithm)
+        QTest::newRow(SortAt(algorithm)->item) << algorithm;
 }
 
 void WindowTest::stateTable() {

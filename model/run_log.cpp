@@ -1,0 +1,248 @@
+#include "run_log.h"
+
+#include "sort_table.h"
+
+#include <algorithm>
+#include <cassert>
+#include <utility>
+
+namespace {
+
+constexpr std::uint16_t HeldPosition = 0xFFFF;
+constexpr std::uint16_t ValueBits = 0x3FFF;
+
+std::uint16_t PackPosition(std::int32_t position) {
+    assert(position >= RunEvent::Held && position < HeldPosition);
+    return position == RunEvent::Held ? HeldPosition : static_cast<std::uint16_t>(position);
+}
+
+std::int32_t UnpackPosition(std::uint16_t position) {
+    return position == HeldPosition ? RunEvent::Held : position;
+}
+
+void Count(SortCounts& counts, RunEvent::Kind kind) {
+    switch (kind) {
+    case RunEvent::Kind::Comparison:
+        ++counts.comparisons;
+        break;
+    case RunEvent::Kind::Swap:
+        ++counts.swaps;
+        break;
+    case RunEvent::Kind::Write:
+        ++counts.writes;
+        break;
+    case RunEvent::Kind::StepEnd:
+        ++counts.steps;
+        break;
+    }
+}
+
+void Uncount(SortCounts& counts, RunEvent::Kind kind) {
+    switch (kind) {
+    case RunEvent::Kind::Comparison:
+        --counts.comparisons;
+        break;
+    case RunEvent::Kind::Swap:
+        --counts.swaps;
+        break;
+    case RunEvent::Kind::Write:
+        --counts.writes;
+        break;
+    case RunEvent::Kind::StepEnd:
+        --counts.steps;
+        break;
+    }
+}
+
+} // namespace
+
+RunLog::Packed RunLog::Pack(const RunEvent& event) {
+    assert(event.x >= 0 && event.x <= ValueBits && event.y >= 0 && event.y <= 0xFFFF);
+    const auto kind = static_cast<std::uint16_t>(static_cast<unsigned>(event.kind) << 14);
+    return {PackPosition(event.i), PackPosition(event.j),
+            static_cast<std::uint16_t>(kind | (static_cast<std::uint16_t>(event.x) & ValueBits)),
+            static_cast<std::uint16_t>(event.y)};
+}
+
+RunEvent RunLog::Unpack(Packed packed) {
+    return {static_cast<RunEvent::Kind>(packed.kindAndX >> 14), UnpackPosition(packed.i),
+            UnpackPosition(packed.j), packed.kindAndX & ValueBits, packed.y};
+}
+
+void RunLog::Start(std::span<const std::int32_t> start) {
+    m_start.assign(start.begin(), start.end());
+    m_live = m_start;
+    m_events.clear();
+    m_stepEnds.clear();
+    m_states = m_start;
+    m_checkpoints.assign(1, Checkpoint{{}, 0});
+    m_counts = {};
+}
+
+void RunLog::Seen(const RunEvent& event) {
+    switch (event.kind) {
+    case RunEvent::Kind::Swap:
+        if (event.i != RunEvent::Held && event.j != RunEvent::Held)
+            std::swap(m_live[static_cast<std::size_t>(event.i)],
+                      m_live[static_cast<std::size_t>(event.j)]);
+        break;
+    case RunEvent::Kind::Write:
+        if (event.i != RunEvent::Held)
+            m_live[static_cast<std::size_t>(event.i)] = event.x;
+        break;
+    case RunEvent::Kind::Comparison:
+    case RunEvent::Kind::StepEnd:
+        break;
+    }
+    m_events.push_back(Pack(event));
+    Count(m_counts, event.kind);
+    if (event.kind == RunEvent::Kind::StepEnd)
+        m_stepEnds.push_back(m_events.size());
+    if (m_events.size() % CheckpointEvery == 0) {
+        m_checkpoints.push_back({m_counts, m_states.size()});
+        m_states.insert(m_states.end(), m_live.begin(), m_live.end());
+    }
+}
+
+void RunLog::DropAfter(std::size_t events) {
+    if (events >= m_events.size())
+        return;
+    RunCursor cursor(*this);
+    cursor.MoveTo(events);
+    m_live.assign(cursor.State().begin(), cursor.State().end());
+    m_counts = cursor.Counts();
+    m_events.resize(events);
+    m_stepEnds.resize(static_cast<std::size_t>(m_counts.steps));
+    m_checkpoints.resize(events / CheckpointEvery + 1);
+    m_states.resize(m_checkpoints.size() * m_start.size());
+}
+
+void RunLog::Clear() {
+    std::vector<std::int32_t>().swap(m_start);
+    std::vector<Packed>().swap(m_events);
+    std::vector<std::size_t>().swap(m_stepEnds);
+    std::vector<Checkpoint>().swap(m_checkpoints);
+    std::vector<std::int32_t>().swap(m_states);
+    std::vector<std::int32_t>().swap(m_live);
+    m_counts = {};
+}
+
+RunEvent RunLog::Event(std::size_t index) const {
+    return Unpack(m_events.at(index));
+}
+
+std::size_t RunLog::StepEnd(std::int64_t step) const {
+    if (step <= 0)
+        return 0;
+    if (step > StepCount())
+        return m_events.size();
+    return m_stepEnds[static_cast<std::size_t>(step - 1)];
+}
+
+std::size_t RunLog::CheckpointAt(std::size_t events) const {
+    return std::min(events / CheckpointEvery, m_checkpoints.size() - 1);
+}
+
+SortCounts RunLog::CountsAfter(std::size_t events) const {
+    events = std::min(events, m_events.size());
+    const std::size_t checkpoint = CheckpointAt(events);
+    SortCounts counts = m_checkpoints[checkpoint].counts;
+    for (std::size_t k = checkpoint * CheckpointEvery; k < events; ++k)
+        Count(counts, static_cast<RunEvent::Kind>(m_events[k].kindAndX >> 14));
+    return counts;
+}
+
+template <class Past, class Found> std::size_t RunLog::FindEvent(Past past, Found found) const {
+    // The checkpoints' counts only grow: the last one not yet past the event is found by halves.
+    const auto after = std::partition_point(m_checkpoints.begin() + 1, m_checkpoints.end(),
+                                            [&](const Checkpoint& c) { return !past(c.counts); });
+    const auto checkpoint = static_cast<std::size_t>(after - m_checkpoints.begin()) - 1;
+    SortCounts counts = m_checkpoints[checkpoint].counts;
+    for (std::size_t k = checkpoint * CheckpointEvery; k < m_events.size(); ++k) {
+        const auto kind = static_cast<RunEvent::Kind>(m_events[k].kindAndX >> 14);
+        if (found(kind, counts))
+            return k;
+        Count(counts, kind);
+    }
+    return m_events.size();
+}
+
+std::size_t RunLog::EventsWithinComparisons(std::int64_t comparisons) const {
+    return FindEvent([&](const SortCounts& c) { return c.comparisons > comparisons; },
+                     [&](RunEvent::Kind kind, const SortCounts& before) {
+                         return kind == RunEvent::Kind::Comparison &&
+                                before.comparisons == comparisons;
+                     });
+}
+
+std::size_t RunLog::EventsWithinSwaps(std::int64_t swaps) const {
+    // The first event that is not a step end once `swaps` swaps are made; a checkpoint that
+    // many swaps in may be past it already.
+    return FindEvent([&](const SortCounts& c) { return c.swaps >= swaps; },
+                     [&](RunEvent::Kind kind, const SortCounts& before) {
+                         return before.swaps >= swaps && kind != RunEvent::Kind::StepEnd;
+                     });
+}
+
+std::size_t RunLog::Bytes() const {
+    return m_start.capacity() * sizeof(std::int32_t) + m_events.capacity() * sizeof(Packed) +
+           m_stepEnds.capacity() * sizeof(std::size_t) +
+           m_checkpoints.capacity() * sizeof(Checkpoint) +
+           m_states.capacity() * sizeof(std::int32_t) + m_live.capacity() * sizeof(std::int32_t);
+}
+
+RunCursor::RunCursor(const RunLog& log)
+    : m_log(&log), m_state(log.m_start.begin(), log.m_start.end()) {}
+
+void RunCursor::Apply(std::size_t index) {
+    const RunEvent event = RunLog::Unpack(m_log->m_events[index]);
+    if (event.kind == RunEvent::Kind::Swap && event.i != RunEvent::Held &&
+        event.j != RunEvent::Held)
+        std::swap(m_state[static_cast<std::size_t>(event.i)],
+                  m_state[static_cast<std::size_t>(event.j)]);
+    else if (event.kind == RunEvent::Kind::Write && event.i != RunEvent::Held)
+        m_state[static_cast<std::size_t>(event.i)] = event.x;
+    Count(m_counts, event.kind);
+}
+
+void RunCursor::Undo(std::size_t index) {
+    const RunEvent event = RunLog::Unpack(m_log->m_events[index]);
+    if (event.kind == RunEvent::Kind::Swap && event.i != RunEvent::Held &&
+        event.j != RunEvent::Held)
+        std::swap(m_state[static_cast<std::size_t>(event.i)],
+                  m_state[static_cast<std::size_t>(event.j)]);
+    else if (event.kind == RunEvent::Kind::Write && event.i != RunEvent::Held)
+        m_state[static_cast<std::size_t>(event.i)] = event.y;
+    Uncount(m_counts, event.kind);
+}
+
+void RunCursor::MoveTo(std::size_t events) {
+    events = std::min(events, m_log->m_events.size());
+    const std::size_t checkpoint = m_log->CheckpointAt(events);
+    const std::size_t from = checkpoint * RunLog::CheckpointEvery;
+    const std::size_t distance = m_position > events ? m_position - events : events - m_position;
+    // From the checkpoint below when that is nearer than where the cursor stands.
+    if (events - from < distance) {
+        const RunLog::Checkpoint& at = m_log->m_checkpoints[checkpoint];
+        const auto state = m_log->m_states.begin() + static_cast<std::ptrdiff_t>(at.state);
+        std::copy(state, state + static_cast<std::ptrdiff_t>(m_state.size()), m_state.begin());
+        m_counts = at.counts;
+        m_position = from;
+    }
+    for (; m_position < events; ++m_position)
+        Apply(m_position);
+    for (; m_position > events; --m_position)
+        Undo(m_position - 1);
+}
+
+RunLog LogRun(int algorithm, std::span<const std::int32_t> start) {
+    RunLog log;
+    log.Start(start);
+    std::vector<std::int32_t> a(start.begin(), start.end());
+    SortMeter meter;
+    meter.Watch(a);
+    meter.Observe(&log);
+    if (const SortEntry* sort = SortAt(algorithm))
+        sort->sort(a, meter);
+    return log;
+}

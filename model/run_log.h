@@ -1,0 +1,103 @@
+#pragma once
+
+#include "sort_meter.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+// A whole run kept as its start data and its events, eight bytes an event, with the state and
+// the counts at a checkpoint every CheckpointEvery events, and where each step ends. It is the
+// meter's observer while the sort runs; any point of the run, by step or by event, is had again
+// with a RunCursor. Positions go up to 65,534 and values from 0 to 16,383: far more than a plot
+// shows.
+class RunLog : public RunObserver {
+public:
+    static constexpr std::size_t CheckpointEvery = 1024;
+
+    // Forgets the last run and keeps `start` as the state before any event.
+    void Start(std::span<const std::int32_t> start);
+    void Seen(const RunEvent& event) override;
+    // Forgets the events after the first `events`, and the steps they ended.
+    void DropAfter(std::size_t events);
+    // Frees everything.
+    void Clear();
+
+    std::span<const std::int32_t> StartState() const { return m_start; }
+    std::size_t EventCount() const { return m_events.size(); }
+    RunEvent Event(std::size_t index) const;
+    // The steps ended so far, and the events up to the end of step `step`, its end included;
+    // step 0 is the start, before any event.
+    std::int64_t StepCount() const { return static_cast<std::int64_t>(m_stepEnds.size()); }
+    std::size_t StepEnd(std::int64_t step) const;
+    // The counts after the first `events` events.
+    SortCounts CountsAfter(std::size_t events) const;
+    const SortCounts& Totals() const { return m_counts; }
+
+    // Where the run stands after `comparisons` comparisons and before the next one, which a
+    // race by comparisons shows: the events before that next comparison, or all of them.
+    std::size_t EventsWithinComparisons(std::int64_t comparisons) const;
+    // Where it stands once `swaps` swaps are made: the events up to that swap and the step ends
+    // right after it, which a race by swaps shows.
+    std::size_t EventsWithinSwaps(std::int64_t swaps) const;
+
+    // The memory held, reserved space included.
+    std::size_t Bytes() const;
+
+private:
+    friend class RunCursor;
+    // The kind in the top two bits of x; a held position is 0xFFFF.
+    struct Packed {
+        std::uint16_t i;
+        std::uint16_t j;
+        std::uint16_t kindAndX;
+        std::uint16_t y;
+    };
+    static Packed Pack(const RunEvent& event);
+    static RunEvent Unpack(Packed packed);
+    struct Checkpoint {
+        SortCounts counts;
+        std::size_t state; // where its values begin in m_states
+    };
+    // The index of the last checkpoint whose events are at most `events`.
+    std::size_t CheckpointAt(std::size_t events) const;
+    // The first event for which `found` holds of it and the counts before it, looked for from
+    // the last checkpoint whose counts are not `past` it; EventCount() when there is none.
+    template <class Past, class Found> std::size_t FindEvent(Past past, Found found) const;
+
+    std::vector<std::int32_t> m_start;
+    std::vector<Packed> m_events;
+    std::vector<std::size_t> m_stepEnds;
+    std::vector<Checkpoint> m_checkpoints;
+    std::vector<std::int32_t> m_states;
+    std::vector<std::int32_t> m_live;
+    SortCounts m_counts;
+};
+
+// The table's sort `algorithm` run on a copy of `start`, logged whole.
+RunLog LogRun(int algorithm, std::span<const std::int32_t> start);
+
+// A state of a logged run after any number of its events, with its counts. A move applies the
+// events between, or undoes them (a swap is its own inverse, a write keeps what it replaced),
+// from the nearer of where it stands and the checkpoint below the target: no move passes more
+// than RunLog::CheckpointEvery events.
+class RunCursor {
+public:
+    explicit RunCursor(const RunLog& log);
+
+    void MoveTo(std::size_t events);
+    void MoveToStep(std::int64_t step) { MoveTo(m_log->StepEnd(step)); }
+    std::size_t Position() const { return m_position; }
+    std::span<const std::int32_t> State() const { return m_state; }
+    const SortCounts& Counts() const { return m_counts; }
+
+private:
+    void Apply(std::size_t index);
+    void Undo(std::size_t index);
+
+    const RunLog* m_log;
+    std::vector<std::int32_t> m_state;
+    SortCounts m_counts;
+    std::size_t m_position = 0;
+};

@@ -1,0 +1,56 @@
+#include "sort_table.h"
+
+#include "sorts.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+void WholeQuickSort(std::span<std::int32_t> a, SortMeter& meter) {
+    QuickSort(a, 0, static_cast<int>(a.size()) - 1, meter);
+}
+
+constexpr SortEntry Table[] = {
+    {"BubbleSort", "bubble", BubbleSort, {}, "a step after each bubbling pass, size - 1 of them"},
+    {"ShakerSort", "shaker", ShakerSort, {}, "a step after each cycle forward and back"},
+    {"SelectionSort", "selection", SelectionSort, {}, "a step after each placed minimum"},
+    {"QuickSort", "quick", WholeQuickSort, {}, "a step after each partition pass"},
+};
+
+static_assert(std::size(Table) == SortCount);
+
+bool SameName(std::string_view a, std::string_view b) {
+    return std::ranges::equal(a, b, [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) ==
+               std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+} // namespace
+
+std::span<const SortEntry> SortTable() {
+    return Table;
+}
+
+const SortEntry* SortAt(int index) {
+    return index >= 0 && index < SortCount ? &Table[index] : nullptr;
+}
+
+std::optional<int> SortNamed(std::string_view name) {
+    for (int i = 0; i < SortCount; ++i) {
+        if (SameName(name, Table[i].item) || SameName(name, Table[i].name))
+            return i;
+    }
+    return std::nullopt;
+}
+
+std::string SortNameList() {
+    std::string list;
+    for (int i = 0; i < SortCount; ++i) {
+        if (i > 0)
+            list += i + 1 == SortCount ? " or " : ", ";
+        list += Table[i].name;
+    }
+    return list;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "race_measure.h"
+#include "values.h"
+
+#include <QString>
+#include <array>
+#include <cstdint>
+
+// One run to record: which sort, on which data, at which pause, into which file.
+struct RecordRequest {
+    // Ends in .gif or .mp4, which picks the format.
+    QString file;
+    // The table's item index, as the selector's.
+    int algorithm = 0;
+    // Milliseconds per step, 10 to 50, as the slider sets it.
+    int pause = 30;
+    // Each value becomes a scale × scale block, 1 to 8.
+    int scale = 2;
+    // Whether each frame marks the dots its step changed, as "Highlight the step" does.
+    bool highlight = false;
+    // A permutation of 0 .. ValueCount - 1.
+    std::array<std::int32_t, ValueCount> start{};
+    // The four race instead of `algorithm` running alone: a frame per race frame.
+    bool race = false;
+    RaceMeasure measure = RaceMeasure::Comparisons;
+    // An MP4 gets the steps' sound as an AAC track; a GIF cannot carry it.
+    bool sound = false;
+};

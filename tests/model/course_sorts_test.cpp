@@ -170,12 +170,12 @@ void OddEvenReference(Plain& p) {
 void CycleReference(Plain& p) {
     for (int s = 0; s <= p.High() - 1; ++s) {
         for (;;) {
-            int p_ = s;
+            int place = s;
             for (int j = s + 1; j <= p.High(); ++j)
-                p_ += p.Less(j, s) ? 1 : 0;
-            if (p_ == s)
+                place += p.Less(j, s) ? 1 : 0;
+            if (place == s)
                 break;
-            p.Swap(s, p_);
+            p.Swap(s, place);
         }
         p.Step();
     }

@@ -11,6 +11,8 @@ struct SortCounts {
     std::int64_t comparisons = 0;
     std::int64_t swaps = 0;
     std::int64_t writes = 0;
+    // Tests of one bit of one value, by a sort that compares no two values.
+    std::int64_t bitTests = 0;
 
     friend bool operator==(const SortCounts&, const SortCounts&) = default;
 };
@@ -38,6 +40,9 @@ struct RunEvent {
 class RunObserver {
 public:
     virtual void Seen(const RunEvent& event) = 0;
+    // A test of bit `bit` of the value x at position i (Held for one held aside). Told apart from
+    // the events above, whose kinds a run log packs in two bits.
+    virtual void SeenBitTest(std::int32_t /*i*/, std::int32_t /*x*/, int /*bit*/) {}
 
 protected:
     ~RunObserver() = default;
@@ -77,6 +82,14 @@ public:
             m_observer->Seen({RunEvent::Kind::Write, PositionOf(at), RunEvent::Held, value, at});
         ++m_counts.writes;
         at = value;
+    }
+
+    // Whether bit `bit` of x is set.
+    bool TestBit(const std::int32_t& x, int bit) {
+        ++m_counts.bitTests;
+        if (m_observer)
+            m_observer->SeenBitTest(PositionOf(x), x, bit);
+        return ((x >> bit) & 1) != 0;
     }
 
     void Step() {

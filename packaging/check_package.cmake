@@ -34,9 +34,10 @@ if(HARDENING_CHECK)
     if(NOT CF_PROTECTION)
         list(APPEND options --nocfprotection)
     endif()
-    # The sound module's one libc call that fortifying knows is the memset with which the C++
-    # library zeroes a vector of a size known only at run time, which no fortified call can
-    # check: hardening-check's own false alarm. Everything else is asked of it too.
+    # The sound module's only libc calls that fortifying knows are the memcpy, memmove and memset
+    # with which the C++ library copies and zeroes buffers of a size known only at run time,
+    # which no fortified call can check: hardening-check's own false alarm. Everything else is
+    # asked of it too.
     foreach(file ${program} ${modules})
         set(exempt "")
         if(file MATCHES "libsortvis-sound")

@@ -20,36 +20,20 @@ std::int32_t UnpackPosition(std::uint16_t position) {
     return position == HeldPosition ? RunEvent::Held : position;
 }
 
-void Count(SortCounts& counts, RunEvent::Kind kind) {
+// Counts an event done (by 1) or undone (by -1).
+void Tally(SortCounts& counts, RunEvent::Kind kind, std::int64_t by = 1) {
     switch (kind) {
     case RunEvent::Kind::Comparison:
-        ++counts.comparisons;
+        counts.comparisons += by;
         break;
     case RunEvent::Kind::Swap:
-        ++counts.swaps;
+        counts.swaps += by;
         break;
     case RunEvent::Kind::Write:
-        ++counts.writes;
+        counts.writes += by;
         break;
     case RunEvent::Kind::StepEnd:
-        ++counts.steps;
-        break;
-    }
-}
-
-void Uncount(SortCounts& counts, RunEvent::Kind kind) {
-    switch (kind) {
-    case RunEvent::Kind::Comparison:
-        --counts.comparisons;
-        break;
-    case RunEvent::Kind::Swap:
-        --counts.swaps;
-        break;
-    case RunEvent::Kind::Write:
-        --counts.writes;
-        break;
-    case RunEvent::Kind::StepEnd:
-        --counts.steps;
+        counts.steps += by;
         break;
     }
 }
@@ -95,7 +79,7 @@ void RunLog::Seen(const RunEvent& event) {
         break;
     }
     m_events.push_back(Pack(event));
-    Count(m_counts, event.kind);
+    Tally(m_counts, event.kind);
     if (event.kind == RunEvent::Kind::StepEnd)
         m_stepEnds.push_back(m_events.size());
     if (m_events.size() % CheckpointEvery == 0) {
@@ -148,7 +132,7 @@ SortCounts RunLog::CountsAfter(std::size_t events) const {
     const std::size_t checkpoint = CheckpointAt(events);
     SortCounts counts = m_checkpoints[checkpoint].counts;
     for (std::size_t k = checkpoint * CheckpointEvery; k < events; ++k)
-        Count(counts, static_cast<RunEvent::Kind>(m_events[k].kindAndX >> 14));
+        Tally(counts, static_cast<RunEvent::Kind>(m_events[k].kindAndX >> 14));
     return counts;
 }
 
@@ -162,7 +146,7 @@ template <class Past, class Found> std::size_t RunLog::FindEvent(Past past, Foun
         const auto kind = static_cast<RunEvent::Kind>(m_events[k].kindAndX >> 14);
         if (found(kind, counts))
             return k;
-        Count(counts, kind);
+        Tally(counts, kind);
     }
     return m_events.size();
 }
@@ -202,7 +186,7 @@ void RunCursor::Apply(std::size_t index) {
                   m_state[static_cast<std::size_t>(event.j)]);
     else if (event.kind == RunEvent::Kind::Write && event.i != RunEvent::Held)
         m_state[static_cast<std::size_t>(event.i)] = event.x;
-    Count(m_counts, event.kind);
+    Tally(m_counts, event.kind);
 }
 
 void RunCursor::Undo(std::size_t index) {
@@ -213,7 +197,7 @@ void RunCursor::Undo(std::size_t index) {
                   m_state[static_cast<std::size_t>(event.j)]);
     else if (event.kind == RunEvent::Kind::Write && event.i != RunEvent::Held)
         m_state[static_cast<std::size_t>(event.i)] = event.y;
-    Uncount(m_counts, event.kind);
+    Tally(m_counts, event.kind, -1);
 }
 
 void RunCursor::MoveTo(std::size_t events) {

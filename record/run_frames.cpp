@@ -26,14 +26,6 @@ std::vector<ValueArray> CaptureRun(const RunLog& run) {
     return states;
 }
 
-const ValueArray* StateBefore(const std::vector<ValueArray>& states, std::size_t state) {
-    if (state + 1 == states.size() && state >= 2 && states[state] == states[state - 1])
-        --state;
-    if (state == 0)
-        return nullptr;
-    return &states[state - 1];
-}
-
 namespace {
 
 // The start, a frame per `perFrame` steps with the rest joining the last of them, the end.

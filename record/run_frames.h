@@ -17,10 +17,6 @@ const char* AlgorithmName(int algorithm);
 // state.
 std::vector<ValueArray> CaptureRun(const RunLog& run);
 
-// The state of the step before `state`, whose changes its frame marks: none for the start. The
-// final state, which the last step already showed, keeps that step's marks, as the window does.
-const ValueArray* StateBefore(const std::vector<ValueArray>& states, std::size_t state);
-
 // One frame of a recording: which captured state it shows and how long it is held.
 struct TimedFrame {
     std::size_t state;

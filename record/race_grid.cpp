@@ -1,11 +1,9 @@
 #include "race_grid.h"
 
 #include "colors.h"
-#include "options.h"
-#include "plot.h"
+#include "texts.h"
 
 #include <QFont>
-#include <QLocale>
 #include <QPainter>
 
 namespace {
@@ -23,11 +21,6 @@ QPoint CellOrigin(int racer) {
             Margin + (racer / 2) * (Cell + Caption + Margin)};
 }
 
-QString Count(std::int64_t n, const char* one, const char* many) {
-    static const QLocale english(QLocale::English);
-    return english.toString(static_cast<qlonglong>(n)) + ' ' + (n == 1 ? one : many);
-}
-
 } // namespace
 
 RaceGrid::RaceGrid(const Race& race, int scale, bool highlight)
@@ -38,6 +31,7 @@ RaceGrid::RaceGrid(const Race& race, int scale, bool highlight)
         m_plots.push_back(std::make_unique<TCanvas>(QSize(Cell, Cell), scale));
         m_plots.back()->Brush.Color = clBtnFace;
     }
+    m_painters.resize(m_plots.size());
     m_image = QImage(LogicalSize() * scale, QImage::Format_RGB32);
 }
 
@@ -46,17 +40,6 @@ QSize RaceGrid::LogicalSize() {
     constexpr int height = 2 * (Cell + Caption) + 3 * Margin + GridCaption;
     static_assert(width % 2 == 0 && height % 2 == 0);
     return {width, height};
-}
-
-QString RaceGrid::CaptionOf(const Race& race, std::size_t frame) {
-    // The race window's title, without its frame count.
-    QString caption = QString("Race by ") +
-                      (race.Measure() == RaceMeasure::Comparisons ? "comparisons" : "swaps");
-    if (frame >= race.LastFrame())
-        for (int racer = 0; racer < RacerCount; ++racer)
-            if (race.Place(racer) == 1)
-                caption += ", the race is over: " + AlgorithmItems()[racer] + " won";
-    return caption;
 }
 
 const QImage& RaceGrid::Draw(std::size_t frame, std::size_t from) {
@@ -69,7 +52,6 @@ const QImage& RaceGrid::Draw(std::size_t frame, std::size_t from) {
     font.setStyleStrategy(QFont::NoAntialias);
     painter.setFont(font);
     painter.setPen(Qt::black);
-    const QStringList names = AlgorithmItems();
     for (int racer = 0; racer < RacerCount; ++racer) {
         const auto index = static_cast<std::size_t>(racer);
         const RacerFrame at = m_race.At(racer, frame);
@@ -89,17 +71,15 @@ const QImage& RaceGrid::Draw(std::size_t frame, std::size_t from) {
             }
         }
         TCanvas& plot = *m_plots[index];
-        DrawPlot(plot, QRect(0, 0, Cell, Cell), m_replays[index].State(),
-                 marking ? std::span<const std::int32_t>(m_marks)
-                         : std::span<const std::int32_t>());
+        m_painters[index].Draw(plot, QSize(Cell, Cell), m_replays[index].State(),
+                               marking ? std::span<const std::int32_t>(m_marks)
+                                       : std::span<const std::int32_t>());
         const QPoint origin = CellOrigin(racer) * m_scale;
         QImage dots = plot.Image();
         dots.setDevicePixelRatio(1);
         painter.drawImage(origin, dots);
-        const QString name = names[racer];
-        const QString title = at.finished ? name + ": " + PlaceName(m_race.Place(racer)) : name;
-        const QString counts = Count(at.counts.comparisons, "comparison", "comparisons") + ", " +
-                               Count(at.counts.swaps, "swap", "swaps");
+        const QString title = RacerTitle(m_race, racer, at.finished);
+        const QString counts = RacerCounts(racer, at.counts);
         const int lineHeight = Line * m_scale;
         QRect line(origin + QPoint(0, (Cell + 2) * m_scale), QSize(Cell * m_scale, lineHeight));
         painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, title);
@@ -108,6 +88,6 @@ const QImage& RaceGrid::Draw(std::size_t frame, std::size_t from) {
     }
     const QRect caption(QPoint(Margin, LogicalSize().height() - GridCaption) * m_scale,
                         QSize(2 * Cell + Margin, Line) * m_scale);
-    painter.drawText(caption, Qt::AlignLeft | Qt::AlignVCenter, CaptionOf(m_race, frame));
+    painter.drawText(caption, Qt::AlignLeft | Qt::AlignVCenter, RaceCaption(m_race, frame));
     return m_image;
 }

@@ -7,7 +7,6 @@
 #include "window_values.h"
 
 #include <QImage>
-#include <numeric>
 
 class PlotTest : public QObject {
     Q_OBJECT
@@ -58,7 +57,7 @@ void PlotTest::aDotPerValueOnButtonFace() {
 
 void PlotTest::sortedValuesDrawTheDiagonal() {
     TForm1 form;
-    std::iota(Values.begin(), Values.end(), 0);
+    Values = Diagonal();
     form.PaintBox1->Canvas().Brush.Color = clBtnFace;
     form.ShowD();
 

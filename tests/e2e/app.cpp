@@ -1,7 +1,6 @@
 #include "app.h"
 
-#include "sort_meter.h"
-#include "sorts.h"
+#include "run_states.h"
 
 #include <X11/keysym.h>
 #include <algorithm>
@@ -27,25 +26,8 @@ const char* Name(Algorithm algorithm) {
 }
 
 std::vector<Perm> StepStates(Algorithm algorithm, const Perm& start) {
-    Perm a = start;
-    std::vector<Perm> states{a};
-    SortMeter meter([&](const SortCounts&) { states.push_back(a); });
-    std::span<std::int32_t> all(a);
-    switch (algorithm) {
-    case Algorithm::Bubble:
-        BubbleSort(all, meter);
-        break;
-    case Algorithm::Shaker:
-        ShakerSort(all, meter);
-        break;
-    case Algorithm::Selection:
-        SelectionSort(all, meter);
-        break;
-    case Algorithm::Quick:
-        QuickSort(all, 0, static_cast<int>(a.size()) - 1, meter);
-        break;
-    }
-    return states;
+    // The enumeration follows the table's order.
+    return StatesOfRun(static_cast<int>(algorithm), start).states;
 }
 
 PlotReading ReadPlot(const Image& plot, std::uint32_t background) {

@@ -6,6 +6,8 @@
 // by run, so that a change is compared under the same conditions.
 
 #include "app.h"
+#include "processor_time.h"
+#include "read_file.h"
 
 #include <X11/keysym.h>
 #include <algorithm>
@@ -33,7 +35,6 @@ void CloseAndWait(App& app) {
         std::fprintf(stderr, "the program did not exit after a close request\n");
 }
 
-// Processor time of a process so far, in ms.
 // The resident memory of a process now (VmRSS), in KiB.
 double ResidentKb(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -55,18 +56,6 @@ int MappedLibraries(pid_t pid) {
     return static_cast<int>(files.size());
 }
 
-double CpuMs(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string text{std::istreambuf_iterator<char>(in), {}};
-    std::istringstream fields(text.substr(text.rfind(')') + 2));
-    std::string skip;
-    for (int i = 0; i < 11; ++i)
-        fields >> skip;
-    double user = 0, system = 0;
-    fields >> user >> system;
-    return (user + system) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
 // The X server and the window manager that xrun.sh started beside this program: its other
 // children.
 pid_t Sibling(const std::string& name) {
@@ -78,8 +67,7 @@ pid_t Sibling(const std::string& name) {
         const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
         if (pid <= 0)
             continue;
-        std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-        std::string text{std::istreambuf_iterator<char>(in), {}};
+        const std::string text = ReadFile("/proc/" + std::to_string(pid) + "/stat");
         const auto open = text.find('('), close = text.rfind(')');
         if (open == std::string::npos || close == std::string::npos)
             continue;

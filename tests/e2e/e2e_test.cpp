@@ -1,14 +1,13 @@
 // The real program in a real X server, driven and read from outside like a person would.
 
 #include "app.h"
+#include "read_file.h"
 
 #include <X11/keysym.h>
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <sys/wait.h>
 
 using namespace std::chrono_literals;
@@ -332,11 +331,6 @@ std::filesystem::path RunDirectory(const std::string& name) {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;
-}
-
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    return {std::istreambuf_iterator<char>(in), {}};
 }
 
 void ExpectNoCore(const std::filesystem::path& dir) {

@@ -1,30 +1,16 @@
 // The run's keys and the plot's menu, used from outside as a person would.
 
 #include "app.h"
+#include "processor_time.h"
 
 #include <X11/keysym.h>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
 using namespace std::chrono_literals;
 
 namespace {
-
-// User and system CPU time of a process so far, in ms.
-double CpuMs(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    const std::string stat{std::istreambuf_iterator<char>(in), {}};
-    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
-    std::string field;
-    long ticks = 0;
-    for (int i = 0; i < 13 && fields >> field; ++i)
-        if (i >= 11)
-            ticks += std::stol(field); // utime, stime
-    return 1000.0 * static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
 
 // One line of a menu: whether it shows a label and, apart from it, a shortcut, and whether its
 // text is black (enabled) rather than etched grey (disabled).

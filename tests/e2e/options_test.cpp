@@ -3,14 +3,13 @@
 
 #include "app.h"
 #include "data_ways.h"
+#include "read_file.h"
 
 #include <X11/keysym.h>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <sys/wait.h>
 
 using namespace std::chrono_literals;
@@ -251,8 +250,7 @@ TEST(Options, TheWindowLoadsNoEncoder) {
     App app(x, ProgramPath());
     app.ClickCentre(RandomButton);
     app.WaitForPlot([](const Perm&) { return true; }, 10s);
-    std::ifstream maps("/proc/" + std::to_string(app.process.pid()) + "/maps");
-    const std::string mapped{std::istreambuf_iterator<char>(maps), {}};
+    const std::string mapped = ReadFile("/proc/" + std::to_string(app.process.pid()) + "/maps");
     ASSERT_NE(mapped.find("libQt6Widgets"), std::string::npos) << "not the program's map";
     for (const char* library : {"libavcodec", "libavformat", "libavutil", "libswscale", "libgif",
                                 "libx264", "libsortvis-record"})
@@ -308,10 +306,6 @@ TEST(CommandLineWithoutDisplay, PrintsAndExits) {
         {"--record " + (dir / "s.gif").string() + " --sound", 2, "",
          "sortvis: " + (dir / "s.gif").string() + ": a GIF has no sound"},
     };
-    const auto read = [](const std::filesystem::path& path) {
-        std::ifstream in(path);
-        return std::string{std::istreambuf_iterator<char>(in), {}};
-    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
         const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" +
@@ -320,8 +314,8 @@ TEST(CommandLineWithoutDisplay, PrintsAndExits) {
         const int status = std::system(command.c_str());
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), c.status);
-        const std::string out = read(dir / "out");
-        const std::string err = read(dir / "err");
+        const std::string out = ReadFile(dir / "out");
+        const std::string err = ReadFile(dir / "err");
         EXPECT_EQ(out.rfind(c.stdoutStart, 0), 0u) << out;
         EXPECT_EQ(err.rfind(c.stderrStart, 0), 0u) << err;
         if (c.status == 0) {
@@ -352,8 +346,7 @@ TEST(CommandLineWithoutDisplay, RecordingWithoutItsModuleFailsPlainly) {
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
-    std::ifstream in(dir / "err");
-    const std::string err{std::istreambuf_iterator<char>(in), {}};
+    const std::string err = ReadFile(dir / "err");
     EXPECT_EQ(err.rfind("sortvis: cannot record: libsortvis-record.so is not installed", 0), 0u)
         << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;

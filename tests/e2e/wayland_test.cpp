@@ -3,12 +3,11 @@
 // without it, a Wayland one; a platform the user names wins.
 
 #include "app.h"
+#include "read_file.h"
 #include "weston.h"
 
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <sys/wait.h>
 
 using namespace std::chrono_literals;
@@ -27,11 +26,6 @@ const Session Sessions[] = {
     {"XWaylandUserNamesWayland", true, {"QT_QPA_PLATFORM=wayland"}, true},
     {"NoXWayland", false, {}, true},
 };
-
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 // The program started in the session, and its window once the compositor shows it.
 struct Program {

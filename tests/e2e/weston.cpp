@@ -1,28 +1,17 @@
 #include "weston.h"
 
+#include "read_file.h"
+
 #include <QImage>
 #include <QRegularExpression>
 #include <X11/Xlib.h>
 #include <chrono>
 #include <csignal>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
 
 using namespace std::chrono_literals;
-
-namespace {
-
-std::string ReadAll(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-} // namespace
 
 Weston::Weston(bool xwayland) {
     m_dir = std::filesystem::temp_directory_path() /
@@ -52,9 +41,9 @@ Weston::Weston(bool xwayland) {
     const QRegularExpression listening(R"(xserver listening on display (:\d+))");
     for (;;) {
         if (!m_weston.Running())
-            throw std::runtime_error("weston did not start:\n" + ReadAll(log) +
-                                     ReadAll(m_dir / "stderr"));
-        const std::string text = ReadAll(log);
+            throw std::runtime_error("weston did not start:\n" + ReadFile(log) +
+                                     ReadFile(m_dir / "stderr"));
+        const std::string text = ReadFile(log);
         const bool socketReady = std::filesystem::exists(m_runtime / m_socket);
         const QRegularExpressionMatch match = listening.match(QString::fromStdString(text));
         if (socketReady && xwayland && match.hasMatch())
@@ -62,10 +51,10 @@ Weston::Weston(bool xwayland) {
         // The shell's panel is up once the first view shows in the scene graph.
         if (socketReady && (!xwayland || !m_display.empty()) &&
             RunClient("/usr/bin/weston-debug", {"-o", (m_dir / "scene").string(), "scene-graph"}) &&
-            ReadAll(m_dir / "scene").find("panel for output") != std::string::npos)
+            ReadFile(m_dir / "scene").find("panel for output") != std::string::npos)
             return;
         if (Clock::now() > deadline)
-            throw std::runtime_error("weston did not take clients:\n" + ReadAll(log));
+            throw std::runtime_error("weston did not take clients:\n" + ReadFile(log));
         Pause(50ms);
     }
 }
@@ -99,7 +88,7 @@ std::optional<Weston::Window> Weston::FindWindow(const std::string& title) {
         R"(role ([^,]+), PID \d+, surface ID \d+, top-level window ')" +
         QString::fromStdString(title) +
         R"('.*\n\s*position: \((-?\d+), (-?\d+)\) -> \((-?\d+), (-?\d+)\))");
-    const QRegularExpressionMatch match = view.match(QString::fromStdString(ReadAll(scene)));
+    const QRegularExpressionMatch match = view.match(QString::fromStdString(ReadFile(scene)));
     if (!match.hasMatch())
         return std::nullopt;
     const int x = match.captured(2).toInt(), y = match.captured(3).toInt();

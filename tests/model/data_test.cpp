@@ -1,21 +1,15 @@
 #include "data_source.h"
+#include "permutations.h"
 #include "splitmix64.h"
 #include "values.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
-#include <numeric>
 #include <set>
 
 namespace {
 
 using Array = std::array<std::int32_t, ValueCount>;
-
-bool IsPermutationOfIndices(const Array& values) {
-    Array expected;
-    std::iota(expected.begin(), expected.end(), 0);
-    return std::is_permutation(values.begin(), values.end(), expected.begin());
-}
 
 Array Generated(Shape shape, std::uint64_t seed) {
     return MakeValues(shape, seed);

@@ -1,9 +1,9 @@
+#include "permutations.h"
 #include "run_log.h"
 #include "sort_table.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
-#include <numeric>
 #include <random>
 #include <string>
 #include <vector>
@@ -53,31 +53,20 @@ LoggedRun Logged(const SortEntry& sort, Values a) {
     return run;
 }
 
-Values Shuffled(int n, unsigned seed) {
-    Values v(static_cast<std::size_t>(n));
-    std::iota(v.begin(), v.end(), 0);
-    std::shuffle(v.begin(), v.end(), std::mt19937(seed));
-    return v;
-}
-
 struct Data {
     std::string name;
     Values values;
 };
 
 std::vector<Data> TestData() {
-    Values reversed(300);
-    std::iota(reversed.rbegin(), reversed.rend(), 0);
-    Values sorted(300);
-    std::iota(sorted.begin(), sorted.end(), 0);
     return {{"none", {}},
             {"one", {0}},
             {"two", {1, 0}},
             {"three", {2, 0, 1}},
             {"17", Shuffled(17, 3)},
             {"random 300", Shuffled(300, 7)},
-            {"sorted", sorted},
-            {"reversed", reversed}};
+            {"sorted", Ascending(300)},
+            {"reversed", Descending(300)}};
 }
 
 // The counts before each event, and after the last: one more than the events, counted one by

@@ -1,3 +1,5 @@
+#include "permutations.h"
+#include "run_states.h"
 #include "sort_table.h"
 #include "sorts.h"
 
@@ -5,7 +7,6 @@
 #include <cctype>
 #include <climits>
 #include <gtest/gtest.h>
-#include <numeric>
 #include <random>
 #include <string>
 #include <vector>
@@ -20,10 +21,6 @@ struct Algorithm {
     // Steps on n elements, or -1 where the count depends on the data.
     std::int64_t (*steps)(std::int64_t n);
 };
-
-void WholeQuickSort(std::span<std::int32_t> a, SortMeter& meter) {
-    QuickSort(a, 0, static_cast<int>(a.size()) - 1, meter);
-}
 
 // The steps each sort of the table takes on n elements, by its command-line name.
 std::int64_t (*StepRule(const std::string& name))(std::int64_t) {
@@ -51,28 +48,10 @@ struct Pattern {
     Values (*make)(int n);
 };
 
-Values Ascending(int n) {
-    Values v(static_cast<std::size_t>(n));
-    std::iota(v.begin(), v.end(), 0);
-    return v;
-}
-
-Values Shuffled(int n, unsigned seed) {
-    Values v = Ascending(n);
-    std::mt19937 generator(seed);
-    std::shuffle(v.begin(), v.end(), generator);
-    return v;
-}
-
 const Pattern patterns[] = {
     {"Random", [](int n) { return Shuffled(n, 42); }},
     {"Sorted", Ascending},
-    {"Reversed",
-     [](int n) {
-         Values v = Ascending(n);
-         std::reverse(v.begin(), v.end());
-         return v;
-     }},
+    {"Reversed", Descending},
     {"AllEqual", [](int n) { return Values(static_cast<std::size_t>(n), 7); }},
     {"ManyRepeats",
      [](int n) {
@@ -212,9 +191,7 @@ TEST(Counts, BubbleSelectionAndShakerOnSortedAndReversed) {
         {ShakerSort, true, {151, 67648, pairs}},
     };
     for (const auto& [sort, reversed, counts] : table) {
-        Values a = Ascending(300);
-        if (reversed)
-            std::reverse(a.begin(), a.end());
+        Values a = reversed ? Descending(300) : Ascending(300);
         SortMeter meter;
         sort(a, meter);
         EXPECT_EQ(meter.Counts(), counts) << (reversed ? "reversed" : "sorted");
@@ -227,8 +204,7 @@ TEST(QuickSortSteps, SortedAndReversedInputs) {
     WholeQuickSort(sorted, onSorted);
     EXPECT_EQ(onSorted.Counts().steps, 172);
 
-    Values reversed = Ascending(300);
-    std::reverse(reversed.begin(), reversed.end());
+    Values reversed = Descending(300);
     SortMeter onReversed;
     WholeQuickSort(reversed, onReversed);
     EXPECT_EQ(onReversed.Counts().steps, 322);
@@ -277,8 +253,7 @@ TEST(EdgeCases, QuickSortOfAnEmptyStretchReadsNothing) {
 
 TEST(SortByItem, EachItemRunsItsOwnSort) {
     // Reversed data tells the four apart by their counts.
-    Values reversed(300);
-    std::iota(reversed.rbegin(), reversed.rend(), 0);
+    const Values reversed = Descending(300);
     for (int item = 0; item < SortCount; ++item) {
         SCOPED_TRACE(algorithms[item].name);
         Values direct = reversed, byItem = reversed;

@@ -1,17 +1,12 @@
+#include "permutations.h"
 #include "random.h"
 #include "values.h"
+#include "window_values.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
-#include <numeric>
 
 namespace {
-
-bool IsPermutationOfIndices(const std::array<std::int32_t, ValueCount>& values) {
-    std::array<std::int32_t, ValueCount> expected;
-    std::iota(expected.begin(), expected.end(), 0);
-    return std::is_permutation(values.begin(), values.end(), expected.begin());
-}
 
 TEST(Values, ZeroBeforeTheFirstGeneration) {
     EXPECT_TRUE(std::all_of(Values.begin(), Values.end(), [](std::int32_t v) { return v == 0; }));
@@ -32,7 +27,7 @@ TEST(Values, BackToBackGenerationsDiffer) {
 }
 
 TEST(Values, GenerationReplacesSortedDataAndLeavesTheWindowsValues) {
-    std::iota(Values.begin(), Values.end(), 0);
+    Values = Diagonal();
     const auto sorted = Values;
     const auto made = RandomValues();
     EXPECT_TRUE(IsPermutationOfIndices(made));

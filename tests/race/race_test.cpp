@@ -1,11 +1,11 @@
+#include "permutations.h"
 #include "race.h"
+#include "run_states.h"
 #include "sorts.h"
 
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
-#include <numeric>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -13,48 +13,25 @@ namespace {
 
 using Values = std::vector<std::int32_t>;
 
-Values Ascending(int n) {
-    Values v(static_cast<std::size_t>(n));
-    std::iota(v.begin(), v.end(), 0);
-    return v;
-}
-
 struct Data {
     const char* name;
     Values values;
 };
 
 std::vector<Data> TestData() {
-    Values shuffled = Ascending(300);
-    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(7));
-    Values reversed = Ascending(300);
-    std::reverse(reversed.begin(), reversed.end());
-    Values small = Ascending(9);
-    std::shuffle(small.begin(), small.end(), std::mt19937(3));
-    return {
-        {"Random", shuffled}, {"Sorted", Ascending(300)}, {"Reversed", reversed}, {"Small", small}};
-}
-
-bool IsPermutation(std::span<const std::int32_t> state) {
-    Values sorted(state.begin(), state.end());
-    std::sort(sorted.begin(), sorted.end());
-    return sorted == Ascending(static_cast<int>(state.size()));
+    return {{"Random", Shuffled(300, 7)},
+            {"Sorted", Ascending(300)},
+            {"Reversed", Descending(300)},
+            {"Small", Shuffled(9, 3)}};
 }
 
 // What a normal run shows: the data and the counts at the end of each step.
-struct Reference {
-    std::vector<Values> states;
-    std::vector<SortCounts> counts;
-};
+using Reference = RunSteps<Values>;
 
 Reference NormalRun(int algorithm, const Values& start) {
-    Reference run;
-    Values a = start;
-    SortMeter meter([&](const SortCounts& counts) {
-        run.states.push_back(a);
-        run.counts.push_back(counts);
-    });
-    SortByItem(algorithm, a, meter);
+    Reference run = StatesOfRun(algorithm, start);
+    run.states.erase(run.states.begin());
+    run.counts.erase(run.counts.begin());
     return run;
 }
 
@@ -135,7 +112,7 @@ TEST(RaceTest, EveryFrameIsAPermutationAndTheTrueStateAfterItsWork) {
                 for (std::size_t frame = 0; frame <= race.LastFrame(); ++frame) {
                     const RacerFrame at = race.At(racer, frame);
                     replay.MoveTo(at.swaps);
-                    ASSERT_TRUE(IsPermutation(replay.State())) << "frame " << frame;
+                    ASSERT_TRUE(IsPermutationOfIndices(replay.State())) << "frame " << frame;
                     EXPECT_EQ(at.finished, frame >= race.FinishFrame(racer));
                     EXPECT_GE(at.counts.comparisons, before.comparisons);
                     EXPECT_GE(at.counts.swaps, before.swaps);
@@ -185,8 +162,7 @@ TEST(RaceTest, ASortFinishesInTheFrameThatReachesItsTotal) {
 }
 
 TEST(RaceTest, OnRandomDataQuickSortWinsByComparisonsLongBeforeTheOthers) {
-    Values shuffled = Ascending(300);
-    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(11));
+    const Values shuffled = Shuffled(300, 11);
     const Race race(shuffled, RaceMeasure::Comparisons);
     EXPECT_EQ(race.Place(3), 1);
     for (int racer = 0; racer < 3; ++racer)

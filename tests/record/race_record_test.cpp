@@ -1,7 +1,7 @@
 #include "colors.h"
+#include "mp4_reader.h"
 #include "options.h"
 #include "paintbox.h"
-#include "permutation.h"
 #include "plot_values.h"
 #include "qt_test_main.h"
 #include "race.h"
@@ -9,19 +9,13 @@
 #include "record.h"
 #include "record_loader.h"
 #include "run_frames.h"
+#include "window_values.h"
 
 #include <QDir>
-#include <QFile>
 #include <QImageReader>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <cmath>
-#include <cstring>
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-}
 
 // A race recorded and read back: each frame's four plots show the race's frame, the holds are
 // today's, and a failure leaves no file.
@@ -110,56 +104,6 @@ bool ShowsValues(const QImage& image, QPoint cell, int scale,
     return true;
 }
 
-// A decoded video frame: its time and its brightness plane.
-struct VideoFrame {
-    std::int64_t startMs;
-    QImage luma;
-};
-
-std::vector<VideoFrame> DecodeVideo(const QString& file) {
-    std::vector<VideoFrame> frames;
-    AVFormatContext* format = nullptr;
-    if (avformat_open_input(&format, QFile::encodeName(file).constData(), nullptr, nullptr) != 0)
-        return frames;
-    avformat_find_stream_info(format, nullptr);
-    const int index = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    AVStream* stream = format->streams[index];
-    const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
-    AVCodecContext* decoder = avcodec_alloc_context3(codec);
-    avcodec_parameters_to_context(decoder, stream->codecpar);
-    avcodec_open2(decoder, codec, nullptr);
-    AVPacket* packet = av_packet_alloc();
-    AVFrame* decoded = av_frame_alloc();
-    auto receive = [&] {
-        while (avcodec_receive_frame(decoder, decoded) == 0) {
-            QImage luma(decoded->width, decoded->height, QImage::Format_Grayscale8);
-            for (int y = 0; y < decoded->height; ++y)
-                std::memcpy(luma.scanLine(y), decoded->data[0] + y * decoded->linesize[0],
-                            static_cast<std::size_t>(decoded->width));
-            frames.push_back(
-                {av_rescale_q(decoded->best_effort_timestamp, stream->time_base, {1, 1000}), luma});
-        }
-    };
-    while (av_read_frame(format, packet) >= 0) {
-        if (packet->stream_index == index && avcodec_send_packet(decoder, packet) >= 0)
-            receive();
-        av_packet_unref(packet);
-    }
-    avcodec_send_packet(decoder, nullptr);
-    receive();
-    av_frame_free(&decoded);
-    av_packet_free(&packet);
-    avcodec_free_context(&decoder);
-    avformat_close_input(&format);
-    return frames;
-}
-
-// Brightness in a video's studio range, BT.601.
-int StudioLuma(QRgb rgb) {
-    return 16 + static_cast<int>(std::lround(
-                    (65.481 * qRed(rgb) + 128.553 * qGreen(rgb) + 24.966 * qBlue(rgb)) / 255));
-}
-
 // Whether a decoded plot's brightness is each wanted pixel's own, nearer it than to the
 // brightness of either other colour: background, black, mark.
 bool SameBrightness(const QImage& luma, const QImage& want) {
@@ -215,16 +159,16 @@ void RaceRecordTest::mp4ShowsEveryRaceFrame() {
     const Race race(request.start, RaceMeasure::Swaps);
     const std::vector<TimedFrame> expected = VideoFrames(race.LastFrame(), pause);
 
-    const std::vector<VideoFrame> video = DecodeVideo(file);
+    const DecodedVideo video = DecodeVideo(file);
     std::int64_t startMs = 0;
     QStringList wrong;
     auto dark = [](const QImage& image, QPoint at) { return qGray(image.pixel(at)) < 80; };
-    for (std::size_t count = 0; count < std::min(video.size(), expected.size()); ++count) {
-        const QImage image = video[count].luma.convertToFormat(QImage::Format_RGB32);
-        if (video[count].startMs != startMs)
+    for (std::size_t count = 0; count < std::min(video.luma.size(), expected.size()); ++count) {
+        const QImage image = video.luma[count].convertToFormat(QImage::Format_RGB32);
+        if (video.startMs[count] != startMs)
             wrong << QString("frame %1 starts at %2 ms, not %3")
                          .arg(count)
-                         .arg(video[count].startMs)
+                         .arg(video.startMs[count])
                          .arg(startMs);
         const std::size_t frame = std::min(expected[count].state, race.LastFrame());
         for (int racer = 0; racer < RacerCount; ++racer)
@@ -232,12 +176,12 @@ void RaceRecordTest::mp4ShowsEveryRaceFrame() {
                 wrong << QString("frame %1, plot %2").arg(count).arg(racer);
         startMs += expected[count].hold;
     }
-    QVERIFY(!video.empty());
+    QVERIFY(!video.luma.empty());
     // The grid's 688 rows, then the line that names the measure and the winner.
-    QCOMPARE(video.front().luma.size(), QSize(624, 688 + 24) * 2);
+    QCOMPARE(video.luma.front().size(), QSize(624, 688 + 24) * 2);
     // The start, each race frame, the end, and the end again a frame before it ends.
-    QCOMPARE(video.size(), race.LastFrame() + 3);
-    QCOMPARE(video.size(), expected.size());
+    QCOMPARE(video.luma.size(), race.LastFrame() + 3);
+    QCOMPARE(video.luma.size(), expected.size());
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.mid(0, 5).join("; ")));
 }
 
@@ -299,8 +243,8 @@ void RaceRecordTest::marksAsTheWindowShowsThem() {
         for (QImage image = reader.read(); !image.isNull(); image = reader.read())
             images.push_back(image.convertToFormat(QImage::Format_RGB32));
     } else {
-        for (const VideoFrame& frame : DecodeVideo(file))
-            images.push_back(frame.luma);
+        for (const QImage& luma : DecodeVideo(file).luma)
+            images.push_back(luma);
     }
     QCOMPARE(images.size(), frames.size());
     const QRgb mark = ToQColor(clStepHighlight).rgb();

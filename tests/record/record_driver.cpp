@@ -1,8 +1,8 @@
 // Records one run from its arguments, as the program's --record will: FILE ALGORITHM PAUSE SCALE
 // SEED, where SEED picks the start permutation.
 #include "file_names.h"
-#include "permutation.h"
 #include "record.h"
+#include "window_values.h"
 
 #include <cstdio>
 #include <cstdlib>

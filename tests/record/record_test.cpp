@@ -2,14 +2,15 @@
 #include "gif_writer.h"
 #include "mp4_reader.h"
 #include "options.h"
-#include "permutation.h"
 #include "qt_test_main.h"
 #include "race.h"
 #include "record.h"
 #include "record_loader.h"
 #include "run_frames.h"
+#include "run_states.h"
 #include "sort_meter.h"
 #include "sorts.h"
+#include "window_values.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,7 +24,6 @@
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/resource.h>
@@ -43,18 +43,8 @@ const char* Names(int algorithm) {
 // The states the window shows, taken from the sorts themselves: the start, one per step, and
 // the state the run ends on.
 std::vector<State> ReferenceStates(int algorithm, const State& start) {
-    State a = start;
-    std::vector<State> states{a};
-    SortMeter meter([&](const SortCounts&) { states.push_back(a); });
-    if (algorithm == 0)
-        BubbleSort(a, meter);
-    if (algorithm == 1)
-        ShakerSort(a, meter);
-    if (algorithm == 2)
-        SelectionSort(a, meter);
-    if (algorithm == 3)
-        QuickSort(a, 0, ValueCount - 1, meter);
-    states.push_back(a);
+    std::vector<State> states = StatesOfRun(algorithm, start).states;
+    states.push_back(states.back());
     return states;
 }
 
@@ -72,12 +62,6 @@ QImage ReferenceImage(const State& state, int scale, const State* before = nullp
                 image.setPixel(x * scale + dx, state[i] * scale + dy, dot);
     }
     return image;
-}
-
-// Brightness in a video's studio range, BT.601.
-int StudioLuma(QRgb rgb) {
-    return 16 + static_cast<int>(std::lround(
-                    (65.481 * qRed(rgb) + 128.553 * qGreen(rgb) + 24.966 * qBlue(rgb)) / 255));
 }
 
 // A frame as it must appear: which state, and when it ends in exact milliseconds.
@@ -123,35 +107,6 @@ RecordRequest Request(const QString& file, int algorithm, int pause, int scale, 
     request.scale = scale;
     request.start = TestPermutation(seed);
     return request;
-}
-
-// The decoded frames of a video: each one's time and its brightness plane.
-struct DecodedVideo {
-    std::vector<std::int64_t> startMs;
-    std::vector<QImage> luma;
-    std::int64_t lengthMs = -1;
-    QString error;
-};
-
-DecodedVideo Decode(const QString& path) {
-    DecodedVideo video;
-    Mp4Lengths lengths;
-    video.error = DecodeMp4(
-        path, AVMEDIA_TYPE_VIDEO,
-        [&](const AVCodecContext& decoder, AVRational timeBase, const AVFrame& frame) {
-            if (decoder.pix_fmt != AV_PIX_FMT_YUV420P)
-                video.error = "not YUV 4:2:0";
-            video.startMs.push_back(av_rescale_q(frame.best_effort_timestamp, timeBase, {1, 1000}));
-            QImage luma(frame.width, frame.height, QImage::Format_Grayscale8);
-            for (int y = 0; y < frame.height; ++y)
-                std::memcpy(luma.scanLine(y), frame.data[0] + y * frame.linesize[0],
-                            static_cast<std::size_t>(frame.width));
-            video.luma.push_back(luma);
-        },
-        &lengths);
-    if (lengths.video != AV_NOPTS_VALUE)
-        video.lengthMs = av_rescale_q(lengths.video, lengths.videoBase, {1, 1000});
-    return video;
 }
 
 // The driver records in a process of its own, as the program will from its command line.
@@ -339,7 +294,7 @@ void RecordTest::mp4ShowsEveryStep() {
     const std::vector<State> states = ReferenceStates(algorithm, request.start);
     const std::size_t steps = states.size() - 2;
     const std::vector<Expected> expected = ExpectedFrames(steps, pause, false, pause);
-    const DecodedVideo video = Decode(file);
+    const DecodedVideo video = DecodeVideo(file);
     QVERIFY2(video.error.isEmpty(), qPrintable(video.error));
     // The start, each step, the final state, and the final state again one step before the end.
     QCOMPARE(video.startMs.size(), steps + 3);
@@ -435,7 +390,7 @@ void RecordTest::mp4LevelFollowsTheContent() {
              qPrintable(probed["r_frame_rate"]));
 
     // The start, a frame per perFrame steps from 1 s on, the end twice, one frame apart.
-    const DecodedVideo video = Decode(file);
+    const DecodedVideo video = DecodeVideo(file);
     QVERIFY2(video.error.isEmpty(), qPrintable(video.error));
     const std::int64_t endMs = 1000 + static_cast<std::int64_t>(steps) * pause + 2000;
     QCOMPARE(video.lengthMs, endMs);
@@ -579,7 +534,7 @@ void RecordTest::highlightMarksWhatTheWindowShows() {
 
     // A marked dot keeps its own brightness through the encoding, between black and the
     // background, nearer its own than either of theirs.
-    const DecodedVideo video = Decode(file);
+    const DecodedVideo video = DecodeVideo(file);
     QVERIFY2(video.error.isEmpty(), qPrintable(video.error));
     QCOMPARE(video.luma.size(), expected.size());
     const int dotY = StudioLuma(qRgb(0, 0, 0));

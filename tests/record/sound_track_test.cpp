@@ -1,11 +1,12 @@
 #include "comparison_log.h"
 #include "mp4_reader.h"
 #include "mp4_writer.h"
-#include "permutation.h"
 #include "qt_test_main.h"
 #include "record.h"
+#include "run_comparisons.h"
 #include "sorts.h"
 #include "step_synth.h"
+#include "window_values.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -46,10 +47,6 @@ DecodedSound DecodeSound(const QString& path) {
     if (lengths.sound != AV_NOPTS_VALUE)
         sound.soundSeconds = static_cast<double>(lengths.sound) * av_q2d(lengths.soundBase);
     return sound;
-}
-
-ComparisonLog LogOf(int algorithm, std::array<std::int32_t, ValueCount> values) {
-    return ComparisonLog(LogRun(algorithm, values));
 }
 
 double Correlation(const std::vector<float>& a, std::size_t aBegin, const std::vector<float>& b,
@@ -119,7 +116,7 @@ void SoundTrackTest::mp4CarriesTheStepsSound() {
     QCOMPARE(sound.codec, QString("aac"));
     QCOMPARE(sound.rate, 48000);
     QCOMPARE(sound.channels, 1);
-    const ComparisonLog log = LogOf(algorithm, request.start);
+    const ComparisonLog log = ComparisonsOf(algorithm, request.start);
     const std::int64_t steps = log.LastStep();
     const std::size_t runStart = 1000 * 48;
     const std::size_t runEnd = static_cast<std::size_t>((1000 + steps * pause) * 48);

@@ -1,5 +1,8 @@
 #include "comparison_log.h"
+#include "permutations.h"
+#include "run_comparisons.h"
 #include "run_sound.h"
+#include "run_states.h"
 #include "sorts.h"
 #include "sound_figures.h"
 #include "step_synth.h"
@@ -8,29 +11,12 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <numbers>
-#include <numeric>
-#include <random>
 #include <string>
 #include <vector>
 
 namespace {
 
 using Values = std::vector<std::int32_t>;
-
-void WholeQuickSort(std::span<std::int32_t> a, SortMeter& meter) {
-    QuickSort(a, 0, static_cast<int>(a.size()) - 1, meter);
-}
-
-// The comparisons of every step of a sort, as the meter reports them.
-ComparisonLog LogOf(void (*sort)(std::span<std::int32_t>, SortMeter&), Values values) {
-    RunLog run;
-    run.Start(values);
-    SortMeter meter;
-    meter.Watch(values);
-    meter.Observe(&run);
-    sort(values, meter);
-    return ComparisonLog(run);
-}
 
 // The amplitude of a sine of `frequency` in samples[begin, end): Goertzel's filter over a
 // raised-cosine window, so that tones cut by the window's edges do not leak into every bin.
@@ -83,7 +69,7 @@ class StepSound : public testing::TestWithParam<Case> {};
 // comparisons' order.
 TEST_P(StepSound, ComparedValuesSoundInOrderAndOthersDoNot) {
     const Case& c = GetParam();
-    const ComparisonLog log = LogOf(c.sort, c.values);
+    const ComparisonLog log = ComparisonsOf(c.sort, c.values);
     ASSERT_GE(log.LastStep(), 1);
     const auto samples = static_cast<std::size_t>(c.pauseMs * StepSynth::SamplesPerMs);
     StepSynth synth;
@@ -143,14 +129,6 @@ TEST_P(StepSound, ComparedValuesSoundInOrderAndOthersDoNot) {
 INSTANTIATE_TEST_SUITE_P(Runs, StepSound, testing::ValuesIn(cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-Values Shuffled(int n, unsigned seed) {
-    Values v(static_cast<std::size_t>(n));
-    std::iota(v.begin(), v.end(), 0);
-    std::mt19937 generator(seed);
-    std::shuffle(v.begin(), v.end(), generator);
-    return v;
-}
-
 // Every step of every sort of 300 values, at the shortest and the longest pause: nothing goes
 // above the peak level, every step that compared something reaches it, each begins and ends at
 // rest, and no sample jumps further than the step's highest pitch and its envelope allow, so
@@ -163,7 +141,7 @@ TEST(StepSoundLevels, PeakAndEdgesOfEveryStep) {
         {"Quick", WholeQuickSort}};
     StepSynth synth;
     for (const auto& [name, sort] : sorts) {
-        const ComparisonLog log = LogOf(sort, Shuffled(300, 7));
+        const ComparisonLog log = ComparisonsOf(sort, Shuffled(300, 7));
         for (int pause : {10, 50}) {
             SCOPED_TRACE(std::string(name) + " at " + std::to_string(pause) + " ms");
             const auto samples = static_cast<std::size_t>(pause * StepSynth::SamplesPerMs);
@@ -219,8 +197,8 @@ const std::pair<const char*, SortFunction> allSorts[] = {{"Bubble", BubbleSort},
 // level that rises and falls with the steps (a DC offset), and a dense step as loud as a sparse
 // one. A bubble pass of 300 values makes 299 comparisons, a quick-sort step a few.
 TEST(StepSoundFigures, DenseAndSparseStepsSoundAsTones) {
-    const ComparisonLog bubble = LogOf(BubbleSort, Shuffled(300, 7));
-    const ComparisonLog quick = LogOf(WholeQuickSort, Shuffled(300, 7));
+    const ComparisonLog bubble = ComparisonsOf(BubbleSort, Shuffled(300, 7));
+    const ComparisonLog quick = ComparisonsOf(WholeQuickSort, Shuffled(300, 7));
     ASSERT_GE(bubble.Step(1).size(), 299u);
     ASSERT_LE(quick.Step(1).size(), 20u);
     for (int pause : {10, 30, 50}) {
@@ -253,7 +231,7 @@ TEST(StepSoundFigures, WholeRunsOfEverySort) {
         std::string levels;
         for (const auto& [name, sort] : allSorts) {
             SCOPED_TRACE(std::string(name) + " at " + std::to_string(pause) + " ms");
-            const ComparisonLog log = LogOf(sort, Shuffled(300, 7));
+            const ComparisonLog log = ComparisonsOf(sort, Shuffled(300, 7));
             const std::vector<float> track = RunSound(log, startHold, pause, finalHold);
             EXPECT_LE(std::abs(sound_figures::DcOffset(track)), 0.01);
             const std::span<const float> run = std::span<const float>(track).subspan(
@@ -271,7 +249,7 @@ TEST(StepSoundFigures, WholeRunsOfEverySort) {
 
 // The recorder's track: silent holds, each step's sound from its frame's first sample on.
 TEST(RunSoundTrack, StepsAtTheirFramesAndSilentHolds) {
-    const ComparisonLog log = LogOf(BubbleSort, {299, 0, 150, 230, 90});
+    const ComparisonLog log = ComparisonsOf(BubbleSort, {299, 0, 150, 230, 90});
     const int pause = 30;
     const std::vector<float> track = RunSound(log, 1000, pause, 2000);
     const std::int64_t steps = log.LastStep();
@@ -293,7 +271,7 @@ TEST(RunSoundTrack, StepsAtTheirFramesAndSilentHolds) {
 
 // The log keeps each step's comparisons apart; step 0 and steps not taken have none.
 TEST(ComparisonLogSteps, EachStepItsOwn) {
-    const ComparisonLog log = LogOf(BubbleSort, {2, 1, 0});
+    const ComparisonLog log = ComparisonsOf(BubbleSort, {2, 1, 0});
     ASSERT_EQ(log.LastStep(), 2);
     EXPECT_TRUE(log.Step(0).empty());
     EXPECT_TRUE(log.Step(3).empty());

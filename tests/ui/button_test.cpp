@@ -2,10 +2,10 @@
 #include "bitbtn.h"
 #include "qt_test_main.h"
 #include "values.h"
+#include "window_values.h"
 
 #include <QSignalSpy>
 #include <algorithm>
-#include <numeric>
 
 class ButtonTest : public QObject {
     Q_OBJECT
@@ -78,8 +78,7 @@ void ButtonTest::enterOnRandomMakesData() {
     // To the window, as a user's key goes: the focused "Random" takes it.
     QTest::keyClick(form.windowHandle(), Qt::Key_Return);
     QVERIFY(form.BitBtn2->isEnabled());
-    std::array<std::int32_t, ValueCount> diagonal;
-    std::iota(diagonal.begin(), diagonal.end(), 0);
+    const auto diagonal = Diagonal();
     QVERIFY(std::is_permutation(Values.begin(), Values.end(), diagonal.begin()));
 }
 

@@ -1,5 +1,6 @@
 #include "Unit1.h"
 #include "frame_recorder.h"
+#include "permutations.h"
 #include "qt_test_main.h"
 #include "shapes.h"
 #include "sorts.h"
@@ -10,7 +11,6 @@
 #include <QHelpEvent>
 #include <QToolTip>
 #include <algorithm>
-#include <numeric>
 
 class CaptionTest : public QObject {
     Q_OBJECT
@@ -86,8 +86,7 @@ void CaptionTest::costsKeepAPaceTheEyeCanFollow() {
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.TrackBar1->setValue(10);
-    std::array<std::int32_t, 60> data;
-    std::iota(data.rbegin(), data.rend(), 0);
+    std::vector<std::int32_t> data = Descending(60);
     SortCounts last;
     auto sorted = data;
     SortMeter meter([&](const SortCounts& counts) { last = counts; });
@@ -129,7 +128,7 @@ void CaptionTest::totalsOfAWholeRun() {
     TForm1 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    std::iota(Values.begin(), Values.end(), 0);
+    Values = Diagonal();
     if (reversed)
         std::reverse(Values.begin(), Values.end());
     form.BitBtn2->setEnabled(true);

@@ -3,12 +3,12 @@
 #include "check_lines.h"
 #include "frame_recorder.h"
 #include "values.h"
+#include "window_values.h"
 
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
-#include <numeric>
 
 // The whole program's life in one process: start, "Random", "Start", a close request in the
 // middle of the run, and the end of the event loop only once the run has finished.
@@ -44,8 +44,7 @@ int main(int argc, char** argv) {
     check(frames.size() == 151, "the run went on to its last step");
     check(std::all_of(frames.begin(), frames.end(), [](const auto& f) { return f.windowVisible; }),
           "the window stayed on the screen during the run");
-    std::array<std::int32_t, ValueCount> diagonal;
-    std::iota(diagonal.begin(), diagonal.end(), 0);
+    const auto diagonal = Diagonal();
     check(!frames.empty() && frames.back().values == diagonal, "the last frame is the diagonal");
     return check.Finish(nullptr, 6);
 }

@@ -6,6 +6,7 @@
 #include "plot_picture.h"
 #include "plot_values.h"
 #include "qt_test_main.h"
+#include "run_states.h"
 #include "sort_table.h"
 #include "sorts.h"
 #include "values.h"
@@ -21,15 +22,6 @@ using State = std::array<std::int32_t, ValueCount>;
 // The selector's item names, from the table.
 const char* Names(int algorithm) {
     return SortAt(algorithm)->item;
-}
-
-// The start and the state after each step of a sort.
-std::vector<State> StatesOf(int algorithm, const State& start) {
-    State a = start;
-    std::vector<State> states{a};
-    SortMeter meter([&](const SortCounts&) { states.push_back(a); });
-    SortByItem(algorithm, a, meter);
-    return states;
 }
 
 QAction* ActionFor(TForm1& form, const QKeySequence& key) {
@@ -112,7 +104,7 @@ void HighlightTest::marksTheStepOnScreen() {
     // New data marks nothing.
     QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
     QCOMPARE(Mismatch(form, Values, nullptr), QString());
-    const std::vector<State> states = StatesOf(algorithm, Values);
+    const std::vector<State> states = StatesOfRun(algorithm, Values).states;
     form.TrackBar1->setFocus();
 
     // Each key is pressed once the step before it is on screen and the run waits.

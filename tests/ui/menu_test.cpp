@@ -3,6 +3,7 @@
 #include "menu_items.h"
 #include "options.h"
 #include "plot_picture.h"
+#include "plot_values.h"
 #include "qt_test_main.h"
 #include "values.h"
 #include "window_values.h"
@@ -44,14 +45,7 @@ void Prepare(TForm1& form, const QStringList& arguments) {
 }
 
 bool ShowsValues(const QImage& picture, const std::array<std::int32_t, ValueCount>& values) {
-    if (picture.size() != QSize(300, 300))
-        return false;
-    for (int y = 0; y < 300; ++y)
-        for (int x = 0; x < 300; ++x)
-            if ((picture.pixel(x, y) == qRgb(0, 0, 0)) !=
-                (values[static_cast<std::size_t>(x)] == y))
-                return false;
-    return true;
+    return picture.size() == QSize(300, 300) && PictureValues(picture) == values;
 }
 
 } // namespace

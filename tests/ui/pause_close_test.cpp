@@ -4,6 +4,7 @@
 #include "frame_recorder.h"
 #include "plot_values.h"
 #include "values.h"
+#include "window_values.h"
 
 #include <QApplication>
 #include <QRegularExpression>
@@ -100,8 +101,7 @@ int main(int argc, char** argv) {
     check(stepsAfterClose == rest,
           "the close request resumed the run from its latest step to its last step");
     check(lastFrameAfterClose >= (300 - PausedAt - 1) * Pace, "at the slider's pace");
-    std::array<std::int32_t, ValueCount> diagonal;
-    std::iota(diagonal.begin(), diagonal.end(), 0);
+    const auto diagonal = Diagonal();
     check(lastFrame == diagonal, "the last frame is the diagonal");
     return check.Finish();
 }

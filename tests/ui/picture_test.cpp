@@ -1,5 +1,6 @@
 #include "Unit1.h"
 #include "frame_recorder.h"
+#include "menu_items.h"
 #include "options.h"
 #include "plot_picture.h"
 #include "qt_test_main.h"
@@ -290,11 +291,7 @@ void PictureTest::dialogStartsInPicturesThenTheLastFolder() {
             static_cast<QDialog*>(dialog)->accept();
         });
         answer.start();
-        QAction* save = nullptr;
-        for (QAction* action : owner->actions())
-            if (action->shortcut() == QKeySequence("Ctrl+S"))
-                save = action;
-        save->trigger();
+        MenuItemFor(*owner, QKeySequence("Ctrl+S"))->trigger();
     };
     saveAs(home.filePath("elsewhere/first"));
     saveAs(home.filePath("elsewhere/second"));

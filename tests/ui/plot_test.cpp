@@ -64,7 +64,7 @@ void PlotTest::aDotPerValueOnButtonFace() {
 
 void PlotTest::sortedValuesDrawTheDiagonal() {
     TForm1 form;
-    std::iota(Values.begin(), Values.end(), 0);
+    Values = Diagonal();
     form.PaintBox1->Canvas().Brush.Color = clBtnFace;
     form.ShowD();
 

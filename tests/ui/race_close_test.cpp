@@ -2,6 +2,7 @@
 #include "application.h"
 #include "check_lines.h"
 #include "data_source.h"
+#include "menu_items.h"
 #include "options.h"
 #include "race_form.h"
 #include "values.h"
@@ -38,9 +39,8 @@ int main(int argc, char** argv) {
         QTimer::singleShot(0, [&] {
             QTest::mouseClick(Form1->BitBtn1, Qt::LeftButton);
             firstRandom = Values;
-            for (QAction* action : Form1->PaintBox1->actions())
-                if (action->text() == "Race the four on this data")
-                    action->trigger();
+            if (QAction* race = MenuItem(*Form1->PaintBox1, "Race the four on this data"))
+                race->trigger();
             check(QTest::qWaitForWindowExposed(RaceForm), "the race window is shown");
             QTest::keyClick(RaceForm, Qt::Key_Space);
             // The race runs inside the key's handler: it is over here.

@@ -1,12 +1,15 @@
 #include "Unit1.h"
 #include "frame_recorder.h"
+#include "menu_items.h"
 #include "options.h"
 #include "paintbox.h"
+#include "permutations.h"
 #include "plot_values.h"
 #include "program_window.h"
 #include "qt_test_main.h"
 #include "race_form.h"
 #include "values.h"
+#include "window_values.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -18,9 +21,7 @@
 #include <QTimer>
 #include <deque>
 #include <functional>
-#include <numeric>
 #include <optional>
-#include <random>
 #include <set>
 
 // The race window on the offscreen platform: what its plots and labels show frame by frame, its
@@ -47,35 +48,15 @@ private slots:
 
 namespace {
 
-std::vector<std::int32_t> Shuffled(unsigned seed) {
-    std::vector<std::int32_t> values(ValueCount);
-    std::iota(values.begin(), values.end(), 0);
-    std::shuffle(values.begin(), values.end(), std::mt19937(seed));
-    return values;
-}
-
-// The values a plot shows, read from its pixels; empty when it is not one dot per column.
+// The values a plot shows; empty when it is not one dot per column.
 std::vector<std::int32_t> Shown(TPaintBox& plot) {
-    const QImage image = plot.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    std::vector<std::int32_t> values(ValueCount, -1);
-    for (int x = 0; x < ValueCount; ++x) {
-        for (int y = 0; y < ValueCount; ++y) {
-            if (image.pixel(x, y) != qRgb(0, 0, 0))
-                continue;
-            if (values[static_cast<std::size_t>(x)] != -1)
-                return {};
-            values[static_cast<std::size_t>(x)] = y;
-        }
-    }
-    if (std::ranges::count(values, -1) != 0)
-        return {};
-    return values;
+    const auto values = PictureValues(plot.grab().toImage());
+    return values ? std::vector<std::int32_t>(values->begin(), values->end())
+                  : std::vector<std::int32_t>();
 }
 
 bool IsDiagonal(const std::vector<std::int32_t>& values) {
-    std::vector<std::int32_t> diagonal(ValueCount);
-    std::iota(diagonal.begin(), diagonal.end(), 0);
-    return values == diagonal;
+    return std::ranges::equal(values, Diagonal());
 }
 
 std::array<TPaintBox*, RacerCount> Plots(TRaceForm& form) {
@@ -123,10 +104,7 @@ std::size_t Moved(const Race& race, int racer, std::size_t frame) {
 }
 
 QAction* HighlightItem(TRaceForm& form) {
-    for (QAction* action : form.actions())
-        if (action->text() == "Highlight the step")
-            return action;
-    return nullptr;
+    return MenuItem(form, "Highlight the step");
 }
 
 // What the window must show of each sort in a frame, from the model.
@@ -203,7 +181,7 @@ private:
 
 void RaceWindowTest::windowAndPlacesBeforeTheStart() {
     TRaceForm form;
-    form.Load(Shuffled(1));
+    form.Load(Shuffled(ValueCount, 1));
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QVERIFY(form.windowTitle().startsWith("Race"));
@@ -217,7 +195,7 @@ void RaceWindowTest::windowAndPlacesBeforeTheStart() {
         QCOMPARE(Plots(form)[index]->geometry(), expected[index]);
         QCOMPARE(Names(form)[index]->text(), AlgorithmItems()[racer]);
         QCOMPARE(Names(form)[index]->geometry().top(), expected[index].bottom() + 7);
-        QVERIFY(Shown(*Plots(form)[index]) == Shuffled(1));
+        QVERIFY(Shown(*Plots(form)[index]) == Shuffled(ValueCount, 1));
         QCOMPARE(Counts(form)[index]->text(), QString("0 comparisons, 0 swaps"));
     }
     QCOMPARE(form.ShownFrame(), std::size_t{0});
@@ -234,7 +212,7 @@ void RaceWindowTest::plotsAtCheckpoints_data() {
 void RaceWindowTest::plotsAtCheckpoints() {
     QFETCH(RaceMeasure, measure);
     QFETCH(unsigned, seed);
-    const auto start = Shuffled(seed);
+    const auto start = Shuffled(ValueCount, seed);
     const Race race(start, measure);
     TRaceForm form;
     form.SetPause([] { return 10; });
@@ -286,7 +264,7 @@ void RaceWindowTest::plotsAtCheckpoints() {
 }
 
 void RaceWindowTest::keysPauseStepAndStopAllFour() {
-    const auto start = Shuffled(4);
+    const auto start = Shuffled(ValueCount, 4);
     const Race race(start, RaceMeasure::Comparisons);
     TRaceForm form;
     form.SetPause([] { return 10; });
@@ -355,7 +333,7 @@ void RaceWindowTest::marksAreEachPlotsMoves_data() {
 void RaceWindowTest::marksAreEachPlotsMoves() {
     QFETCH(RaceMeasure, measure);
     QFETCH(unsigned, seed);
-    const auto start = Shuffled(seed);
+    const auto start = Shuffled(ValueCount, seed);
     const Race race(start, measure);
     TRaceForm form;
     form.SetPause([] { return 10; });
@@ -425,7 +403,7 @@ void RaceWindowTest::marksAreEachPlotsMoves() {
 void RaceWindowTest::closingEndsTheRaceAtOnce() {
     TRaceForm form;
     form.SetPause([] { return 10; });
-    form.Load(Shuffled(5));
+    form.Load(Shuffled(ValueCount, 5));
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     std::vector<std::size_t> frames;
@@ -459,7 +437,7 @@ void RaceWindowTest::closingEndsTheRaceAtOnce() {
 }
 
 void RaceWindowTest::pictureIsTheWholeGrid() {
-    const auto start = Shuffled(6);
+    const auto start = Shuffled(ValueCount, 6);
     TRaceForm form;
     form.Load(start);
     form.show();
@@ -492,10 +470,7 @@ void RaceWindowTest::mainWindowRacesTheDataItShows() {
     TForm1 main;
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
-    QAction* item = nullptr;
-    for (QAction* action : main.PaintBox1->actions())
-        if (action->text() == "Race the four on this data")
-            item = action;
+    QAction* item = MenuItem(*main.PaintBox1, "Race the four on this data");
     QVERIFY(item);
     // Before "Random" there is no data to race.
     QVERIFY(!item->isEnabled());
@@ -535,9 +510,8 @@ void RaceWindowTest::mainWindowRacesTheDataItShows() {
         RaceForm->close();
         // The race window has the focus now: the run is stopped from the plot's menu.
         QTimer::singleShot(0, &main, [&] {
-            for (QAction* action : main.PaintBox1->actions())
-                if (action->text() == "Stop")
-                    action->trigger();
+            if (QAction* stop = MenuItem(*main.PaintBox1, "Stop"))
+                stop->trigger();
         });
     };
     main.BitBtn2->click();
@@ -588,7 +562,7 @@ struct Stages {
 void RaceWindowTest::menuPausesTheRaceAndItsKeysWork() {
     TRaceForm form;
     form.SetPause([] { return 10; });
-    form.Load(Shuffled(5));
+    form.Load(Shuffled(ValueCount, 5));
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     std::size_t shown = 0;
@@ -670,10 +644,8 @@ void RaceWindowTest::raceFromThePlotMenuKeepsTheRunPaused() {
             script.Check(menu && paused(), "the plot's menu pauses the run");
             if (!menu)
                 return;
-            for (QAction* action : menu->actions())
-                if (action->text() == "Race the four on this data")
-                    QTest::mouseClick(menu, Qt::LeftButton, {},
-                                      menu->actionGeometry(action).center());
+            if (QAction* race = MenuItem(*menu, "Race the four on this data"))
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(race).center());
             held = recorder->frames.size();
         },
         [] {},
@@ -689,9 +661,8 @@ void RaceWindowTest::raceFromThePlotMenuKeepsTheRunPaused() {
                              PlaceBeside(main.frameGeometry(), race.size(), available),
                          "the race window is beside the main window");
             RaceForm->close();
-            for (QAction* action : main.PaintBox1->actions())
-                if (action->text() == "Stop")
-                    action->trigger();
+            if (QAction* stop = MenuItem(*main.PaintBox1, "Stop"))
+                stop->trigger();
         },
     };
     recorder->onFrame = [&](std::size_t index) {
@@ -712,10 +683,7 @@ void RaceWindowTest::raceAgainRacesTheNewData() {
     main.show();
     QVERIFY(QTest::qWaitForWindowActive(&main));
     main.TrackBar1->setValue(10);
-    QAction* item = nullptr;
-    for (QAction* action : main.PaintBox1->actions())
-        if (action->text() == "Race the four on this data")
-            item = action;
+    QAction* item = MenuItem(*main.PaintBox1, "Race the four on this data");
     QVERIFY(item);
     main.BitBtn1->click();
     const std::vector<std::int32_t> first(Values.begin(), Values.end());

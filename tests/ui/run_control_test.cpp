@@ -70,6 +70,11 @@ const Case Cases[] = {
      false,
      5},
     {"a stop while running ends at the live step", 5, {{3, {{'S', 3, 3, false, false}}}}, true, 3},
+    {"forward while paused at the last step lets the run end",
+     3,
+     {{3, {{'P', 3, 3, true, true}, {'>', 3, 3, true, true}}}},
+     false,
+     3},
 };
 
 } // namespace
@@ -104,6 +109,7 @@ void RunControlTest::states() {
     guard.start(20000);
     SortMeter meter([&](const SortCounts& counts) {
         run.Record(values, counts);
+        QVERIFY(run.Running());
         QCOMPARE(run.Position().shown, counts.steps);
         QCOMPARE(run.ShownCounts(), counts);
         const auto at = c.keys.find(static_cast<int>(counts.steps));
@@ -129,6 +135,8 @@ void RunControlTest::states() {
                 QVERIFY2(run.Position().live == key.live, where.c_str());
                 QVERIFY2(run.Paused() == key.paused, where.c_str());
                 QVERIFY2(run.CanStepBack() == key.canStepBack, where.c_str());
+                // Only a stop leaves the run about to end.
+                QVERIFY2(run.Stopping() == (key.key == 'S'), where.c_str());
                 QVERIFY2(run.ShownState()[0] == key.shown, where.c_str());
                 QVERIFY2(run.ShownCounts().steps == key.shown, where.c_str());
                 if (key.shown > 0)
@@ -149,6 +157,7 @@ void RunControlTest::states() {
     });
     QVERIFY(!waitedTooLong);
     QCOMPARE(run.Running(), false);
+    QCOMPARE(run.Paused(), false);
     QCOMPARE(run.Stopped(), c.stopped);
     QCOMPARE(values[0], c.last);
 }

@@ -3,6 +3,7 @@
 #include "menu_items.h"
 #include "plot_values.h"
 #include "qt_test_main.h"
+#include "run_states.h"
 #include "sort_table.h"
 #include "sorts.h"
 #include "values.h"
@@ -14,39 +15,15 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <functional>
-#include <numeric>
 #include <optional>
 
 namespace {
 
 using State = std::array<std::int32_t, ValueCount>;
 
-// Every state of a sort of `start` with the costs up to it; element 0 is the start itself.
-struct Reference {
-    std::vector<State> states;
-    std::vector<SortCounts> counts;
-};
-
-Reference Sorted(int algorithm, const State& start) {
-    Reference ref{{start}, {SortCounts{}}};
-    State a = start;
-    SortMeter meter([&](const SortCounts& counts) {
-        ref.states.push_back(a);
-        ref.counts.push_back(counts);
-    });
-    SortByItem(algorithm, a, meter);
-    return ref;
-}
-
 // The selector's item names, from the table.
 const char* Names(int algorithm) {
     return SortAt(algorithm)->item;
-}
-
-State Diagonal() {
-    State d;
-    std::iota(d.begin(), d.end(), 0);
-    return d;
 }
 
 // The run's menu items, found by their keys.
@@ -159,7 +136,7 @@ void RunKeysTest::keySequences() {
     QVERIFY(QTest::qWaitForWindowActive(&form));
     QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
     State start = Values;
-    const Reference ref = Sorted(algorithm, start);
+    const auto ref = StatesOfRun(algorithm, start);
     form.ComboBox1->setCurrentIndex(algorithm);
     const QString name = Names(algorithm);
 
@@ -275,7 +252,7 @@ void RunKeysTest::keySequences() {
         return;
 
     // Any algorithm goes on from the stopped data to the diagonal.
-    const Reference rest = Sorted(then, ref.states[end]);
+    const auto rest = StatesOfRun(then, ref.states[end]);
     form.ComboBox1->setCurrentIndex(then);
     recorder.frames.clear();
     recorder.onFrame = [&](std::size_t) { form.TrackBar1->setValue(10); };
@@ -352,7 +329,7 @@ void RunKeysTest::plotMenuPausesTheRun() {
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
-    const Reference ref = Sorted(1, Values);
+    const auto ref = StatesOfRun(1, Values);
     form.ComboBox1->setCurrentIndex(1);
     QStringList faults;
     auto check = [&](bool ok, const QString& what) {

@@ -2,11 +2,11 @@
 #include "frame_recorder.h"
 #include "qt_test_main.h"
 #include "values.h"
+#include "window_values.h"
 
 #include <QAccessible>
 #include <QComboBox>
 #include <QTimer>
-#include <numeric>
 
 class WindowTest : public QObject {
     Q_OBJECT
@@ -247,8 +247,7 @@ void WindowTest::stateTable() {
     QVERIFY(form.BitBtn1->isEnabled());
     QVERIFY(!form.BitBtn2->isEnabled());
     QVERIFY(form.ComboBox1->isEnabled());
-    std::array<std::int32_t, ValueCount> diagonal;
-    std::iota(diagonal.begin(), diagonal.end(), 0);
+    const auto diagonal = Diagonal();
     QCOMPARE(Values, diagonal);
     QCOMPARE(recorder.frames.back().values, diagonal);
 }

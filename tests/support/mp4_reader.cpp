@@ -1,6 +1,8 @@
 #include "mp4_reader.h"
 
 #include <QFile>
+#include <cmath>
+#include <cstring>
 
 QString DecodeMp4(const QString& path, AVMediaType type, const Mp4FrameHandler& onFrame,
                   Mp4Lengths* lengths) {
@@ -48,4 +50,33 @@ QString DecodeMp4(const QString& path, AVMediaType type, const Mp4FrameHandler& 
     avcodec_free_context(&decoder);
     avformat_close_input(&format);
     return {};
+}
+
+DecodedVideo DecodeVideo(const QString& path) {
+    DecodedVideo video;
+    Mp4Lengths lengths;
+    QString format;
+    video.error = DecodeMp4(
+        path, AVMEDIA_TYPE_VIDEO,
+        [&](const AVCodecContext& decoder, AVRational timeBase, const AVFrame& frame) {
+            if (decoder.pix_fmt != AV_PIX_FMT_YUV420P)
+                format = "not YUV 4:2:0";
+            video.startMs.push_back(av_rescale_q(frame.best_effort_timestamp, timeBase, {1, 1000}));
+            QImage luma(frame.width, frame.height, QImage::Format_Grayscale8);
+            for (int y = 0; y < frame.height; ++y)
+                std::memcpy(luma.scanLine(y), frame.data[0] + y * frame.linesize[0],
+                            static_cast<std::size_t>(frame.width));
+            video.luma.push_back(luma);
+        },
+        &lengths);
+    if (video.error.isEmpty())
+        video.error = format;
+    if (lengths.video != AV_NOPTS_VALUE)
+        video.lengthMs = av_rescale_q(lengths.video, lengths.videoBase, {1, 1000});
+    return video;
+}
+
+int StudioLuma(QRgb rgb) {
+    return 16 + static_cast<int>(std::lround(
+                    (65.481 * qRed(rgb) + 128.553 * qGreen(rgb) + 24.966 * qBlue(rgb)) / 255));
 }

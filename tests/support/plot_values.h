@@ -7,9 +7,10 @@
 #include <optional>
 #include <span>
 
-// The values the plot shows, read from its pixels; none when it is not one dot per column.
-inline std::optional<std::array<std::int32_t, ValueCount>> PlotValues(TForm1& form) {
-    const QImage plot = GrabPlot(form);
+// The values a picture of a plot at one pixel per value shows, read from its pixels; none when
+// it is not one black dot per column.
+inline std::optional<std::array<std::int32_t, ValueCount>> PictureValues(const QImage& picture) {
+    const QImage plot = picture.convertToFormat(QImage::Format_RGB32);
     std::array<std::int32_t, ValueCount> values{};
     for (int x = 0; x < ValueCount; ++x) {
         int dots = 0;
@@ -23,6 +24,11 @@ inline std::optional<std::array<std::int32_t, ValueCount>> PlotValues(TForm1& fo
             return std::nullopt;
     }
     return values;
+}
+
+// The values a window's plot shows.
+inline std::optional<std::array<std::int32_t, ValueCount>> PlotValues(TForm1& form) {
+    return PictureValues(GrabPlot(form));
 }
 
 // Empty when `plot`, a picture at one pixel per logical pixel, shows `values` on the button face,

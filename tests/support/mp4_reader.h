@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QImage>
+#include <QRgb>
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -31,3 +34,18 @@ using Mp4FrameHandler =
 // lengths.
 QString DecodeMp4(const QString& path, AVMediaType type, const Mp4FrameHandler& onFrame,
                   Mp4Lengths* lengths = nullptr);
+
+// The decoded frames of an MP4's video: each one's start and its brightness plane, the length its
+// stream declares (-1 when it gives none), and what went wrong, if anything: "cannot open", "no
+// such stream" or "not YUV 4:2:0".
+struct DecodedVideo {
+    std::vector<std::int64_t> startMs;
+    std::vector<QImage> luma;
+    std::int64_t lengthMs = -1;
+    QString error;
+};
+
+DecodedVideo DecodeVideo(const QString& path);
+
+// Brightness in a video's studio range, BT.601.
+int StudioLuma(QRgb rgb);

@@ -12,14 +12,15 @@ QString Count(std::int64_t n, const char* one, const char* many) {
 }
 
 QStringList WorkCounts(const SortWork& work, const SortCounts& counts) {
-    QStringList parts;
-    if (work.comparisons)
-        parts << Count(counts.comparisons, "comparison", "comparisons");
-    // A sort that tests bits rather than comparing values tells its bit tests here.
+    // The comparisons always, 0 for a sort that compares no two values; then what the sort does
+    // to the array and, for one that tests bits, its bit tests.
+    QStringList parts{Count(counts.comparisons, "comparison", "comparisons")};
     if (work.swaps)
         parts << Count(counts.swaps, "swap", "swaps");
     if (work.writes)
         parts << Count(counts.writes, "write", "writes");
+    if (work.bitTests)
+        parts << Count(counts.bitTests, "bit test", "bit tests");
     return parts;
 }
 
@@ -42,7 +43,10 @@ QString CostsText(const QString& algorithm, const SortCounts& counts, const RunP
 }
 
 QString CaptionText(const QString& algorithm, const RunPosition& position, bool closing) {
-    QString caption = "Visualization: " + algorithm;
+    // A library sort goes without its "std::", which would take a window manager's title bar
+    // past its width.
+    QString caption =
+        "Visualization: " + (algorithm.startsWith("std::") ? algorithm.mid(5) : algorithm);
     if (position.paused)
         caption += " (paused)";
     else if (closing)

@@ -2,6 +2,7 @@
 
 #include "application.h"
 #include "hint.h"
+#include "library_sorts.h"
 #include "options.h"
 #include "plot_picture.h"
 #include "program_window.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <utility>
+#include <vector>
 
 TForm1* Form1 = nullptr;
 
@@ -440,8 +442,11 @@ void TForm1::BitBtn2Click() {
     // The selector is disabled, so its item stays the one run.
     if (const SortEntry* sort = SortAt(ComboBox1->currentIndex()))
         VizSort(*sort, UpTo(Values, HighestIndex));
-    // The data now shown is what the stopped run left, which no seed makes.
+    // The data now shown is what the stopped run left, which no seed makes; a library sort
+    // stopped while it held a value aside gives it back, so that any sort can go on.
     if (m_run.Stopped()) {
+        if (PutBackHeldValues(Values))
+            ShowD();
         m_origin = DataOrigin(Shape::Random, std::nullopt, m_run.Algorithm());
         ShowCosts(m_shownCosts.algorithm, m_shownCosts.counts);
     }

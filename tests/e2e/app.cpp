@@ -21,6 +21,8 @@ const char* Name(Algorithm algorithm) {
         return "SelectionSort";
     case Algorithm::Quick:
         return "QuickSort";
+    case Algorithm::Heap:
+        return "HeapSort";
     }
     return "?";
 }
@@ -95,8 +97,7 @@ std::string ProgramPath() {
 }
 
 App::App(XSession& session, const std::string& binary, const std::vector<std::string>& args,
-         const std::vector<std::string>& env, const std::string& dir,
-         const std::string& stderrFile)
+         const std::vector<std::string>& env, const std::string& dir, const std::string& stderrFile)
     : x(session) {
     std::vector<std::string> changes{"QT_QPA_PLATFORM", "WAYLAND_DISPLAY"};
     changes.insert(changes.end(), env.begin(), env.end());

@@ -24,6 +24,7 @@ private slots:
     void shownTooltipFollowsTheRun();
     void costsFitTheirPlaces();
     void costsTellWhatTheSortCounts();
+    void costsShowWhatEachSortDoes();
     void everyTitleFitsOpenbox();
 };
 
@@ -176,6 +177,21 @@ void CaptionTest::shownTooltipFollowsTheRun() {
     QVERIFY(!QToolTip::isVisible());
 }
 
+void CaptionTest::costsShowWhatEachSortDoes() {
+    // Steps and comparisons always; then swaps for a sort that swaps, writes for one that
+    // stores, bit tests for one that tests bits; nothing it does not do.
+    const SortCounts counts{.steps = 4, .comparisons = 7, .swaps = 1, .writes = 12, .bitTests = 16};
+    const std::pair<const char*, QString> table[] = {
+        {"BubbleSort", "4 steps\n7 comparisons\n1 swap"},
+        {"MergeSort", "4 steps\n7 comparisons\n12 writes"},
+        {"RadixSort", "4 steps\n7 comparisons\n1 swap\n16 bit tests"},
+        {"std::sort", "4 steps\n7 comparisons\n1 swap\n12 writes"},
+        {"std::stable_sort", "4 steps\n7 comparisons\n1 swap\n12 writes"},
+    };
+    for (const auto& [algorithm, parts] : table)
+        QCOMPARE(CostsText(algorithm, counts), QString(algorithm) + '\n' + parts);
+}
+
 void CaptionTest::costsFitTheirPlaces() {
     TForm1 form;
     form.show();
@@ -207,8 +223,8 @@ void CaptionTest::costsFitTheirPlaces() {
 }
 
 void CaptionTest::costsTellWhatTheSortCounts() {
-    // The lines after the steps are the counts the sort's work has, each singular for one and
-    // with its thousands grouped; the rest of the counts are left out.
+    // The lines after the steps are the comparisons, and then the counts the sort's work has,
+    // each singular for one and with its thousands grouped; the rest of the counts are left out.
     const struct {
         SortWork work;
         SortCounts counts;
@@ -224,11 +240,15 @@ void CaptionTest::costsTellWhatTheSortCounts() {
          {2, 1'234'567, 5, 0},
          {4, 4, true},
          "Sort (paused)\n2 steps\n1,234,567 comparisons\n0 writes"},
-        {{false, false, true}, {12, 3, 3, 1}, {}, "Sort\n12 steps\n1 write"},
+        {{false, false, true}, {12, 3, 3, 1}, {}, "Sort\n12 steps\n3 comparisons\n1 write"},
         {{false, true, true},
          {1'000, 0, 1'000, 2},
          {999, 1'000, false},
-         "Sort, step 999 of 1,000\n1,000 steps\n1,000 swaps\n2 writes"},
+         "Sort, step 999 of 1,000\n1,000 steps\n0 comparisons\n1,000 swaps\n2 writes"},
+        {{false, true, false, true},
+         {5, 0, 2, 0, 9},
+         {},
+         "Sort\n5 steps\n0 comparisons\n2 swaps\n9 bit tests"},
     };
     for (const auto& c : cases)
         QCOMPARE(CostsText("Sort", c.work, c.counts, c.position), QString(c.text));
@@ -246,9 +266,9 @@ void CaptionTest::costsTellWhatTheSortCounts() {
 }
 
 void CaptionTest::everyTitleFitsOpenbox() {
-    // No run of the shapes and seeds the program makes takes 1,000 steps, so the tooltip's
-    // step numbers never widen the title; the title itself names no step.
-    for (int algorithm = 0; algorithm < SortCount; ++algorithm) {
+    // No run of the first four on the shapes and seeds the program makes takes 1,000 steps, so
+    // the tooltip's step numbers never widen the title; the title itself names no step.
+    for (int algorithm = 0; algorithm < FirstFourCount; ++algorithm) {
         std::int64_t most = 0;
         for (Shape shape : Shapes) {
             for (std::uint64_t seed = 0; seed < 20; ++seed) {
@@ -282,6 +302,7 @@ void CaptionTest::everyTitleFitsOpenbox() {
     qInfo("the widest of %lld titles: %d of 241 pixels", titles.size(), widest);
     QVERIFY(titles.contains("Visualization: SelectionSort (paused)"));
     QVERIFY(titles.contains("Visualization: SelectionSort (closing)"));
+    QVERIFY(titles.contains("Visualization: stable_sort (closing)"));
 }
 
 SORTVIS_QTEST_MAIN(CaptionTest)

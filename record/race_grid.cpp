@@ -1,11 +1,9 @@
 #include "race_grid.h"
 
 #include "colors.h"
-#include "options.h"
-#include "plot.h"
+#include "texts.h"
 
 #include <QFont>
-#include <QLocale>
 #include <QPainter>
 
 namespace {
@@ -24,23 +22,6 @@ QPoint CellOrigin(int racer, int racers) {
             Margin + (racer / columns) * (Cell + Caption + Margin)};
 }
 
-QString Count(std::int64_t n, const char* one, const char* many) {
-    static const QLocale english(QLocale::English);
-    return english.toString(static_cast<qlonglong>(n)) + ' ' + (n == 1 ? one : many);
-}
-
-// As the race window says them: comparisons or bit tests, then swaps, writes or both.
-QString CountsText(int sort, const SortCounts& counts) {
-    const SortWork work = SortAt(sort)->work;
-    QString text = work.comparisons ? Count(counts.comparisons, "comparison", "comparisons")
-                                    : Count(counts.bitTests, "bit test", "bit tests");
-    if (work.swaps || !work.writes)
-        text += ", " + Count(counts.swaps, "swap", "swaps");
-    if (work.writes)
-        text += ", " + Count(counts.writes, "write", "writes");
-    return text;
-}
-
 } // namespace
 
 RaceGrid::RaceGrid(const Race& race, int scale, bool highlight)
@@ -51,6 +32,7 @@ RaceGrid::RaceGrid(const Race& race, int scale, bool highlight)
         m_plots.push_back(std::make_unique<TCanvas>(QSize(Cell, Cell), scale));
         m_plots.back()->Brush.Color = clBtnFace;
     }
+    m_painters.resize(m_plots.size());
     m_image = QImage(LogicalSize(race.Count()) * scale, QImage::Format_RGB32);
 }
 
@@ -60,18 +42,6 @@ QSize RaceGrid::LogicalSize(int racers) {
     static_assert(Cell % 2 == 0 && Caption % 2 == 0 && Margin % 2 == 0 && GridCaption % 2 == 0);
     return {shape.columns * Cell + (shape.columns + 1) * Margin,
             shape.rows * (Cell + Caption) + (shape.rows + 1) * Margin + GridCaption};
-}
-
-QString RaceGrid::CaptionOf(const Race& race, std::size_t frame) {
-    // The race window's title, without its frame count.
-    QString caption = QString("Race by ") +
-                      (race.Measure() == RaceMeasure::Comparisons ? "comparisons" : "swaps");
-    if (frame >= race.LastFrame())
-        for (int racer = 0; racer < race.Count(); ++racer)
-            if (race.Place(racer) == 1)
-                caption +=
-                    QString(", the race is over: ") + SortAt(race.SortOf(racer))->item + " won";
-    return caption;
 }
 
 const QImage& RaceGrid::Draw(std::size_t frame, std::size_t from) {
@@ -104,16 +74,15 @@ const QImage& RaceGrid::Draw(std::size_t frame, std::size_t from) {
             }
         }
         TCanvas& plot = *m_plots[index];
-        DrawPlot(plot, QRect(0, 0, Cell, Cell), m_replays[index].State(),
-                 marking ? std::span<const std::int32_t>(m_marks)
-                         : std::span<const std::int32_t>());
+        m_painters[index].Draw(plot, QSize(Cell, Cell), m_replays[index].State(),
+                               marking ? std::span<const std::int32_t>(m_marks)
+                                       : std::span<const std::int32_t>());
         const QPoint origin = CellOrigin(racer, racers) * m_scale;
         QImage dots = plot.Image();
         dots.setDevicePixelRatio(1);
         painter.drawImage(origin, dots);
-        const QString name = SortAt(m_race.SortOf(racer))->item;
-        const QString title = at.finished ? name + ": " + PlaceName(m_race.Place(racer)) : name;
-        const QString counts = CountsText(m_race.SortOf(racer), at.counts);
+        const QString title = RacerTitle(m_race, racer, at.finished);
+        const QString counts = RacerCounts(m_race.SortOf(racer), at.counts);
         const int lineHeight = Line * m_scale;
         QRect line(origin + QPoint(0, (Cell + 2) * m_scale), QSize(Cell * m_scale, lineHeight));
         painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, title);
@@ -123,6 +92,6 @@ const QImage& RaceGrid::Draw(std::size_t frame, std::size_t from) {
     const QSize size = LogicalSize(racers);
     const QRect caption(QPoint(Margin, size.height() - GridCaption) * m_scale,
                         QSize(size.width() - 2 * Margin, Line) * m_scale);
-    painter.drawText(caption, Qt::AlignLeft | Qt::AlignVCenter, CaptionOf(m_race, frame));
+    painter.drawText(caption, Qt::AlignLeft | Qt::AlignVCenter, RaceCaption(m_race, frame));
     return m_image;
 }

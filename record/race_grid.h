@@ -1,6 +1,7 @@
 #pragma once
 
 #include "canvas.h"
+#include "plot_painter.h"
 #include "race.h"
 
 #include <QImage>
@@ -27,8 +28,6 @@ public:
     // With marks, each plot marks every dot moved since race frame `from` (the frame before,
     // or further back where a recording's frame spans several).
     const QImage& Draw(std::size_t frame, std::size_t from);
-    // The line under the grid in a frame.
-    static QString CaptionOf(const Race& race, std::size_t frame);
     const QImage& Image() const { return m_image; }
 
 private:
@@ -40,5 +39,7 @@ private:
     std::vector<Replay> m_before;
     std::vector<std::int32_t> m_marks;
     std::vector<std::unique_ptr<TCanvas>> m_plots;
+    // Each plot's canvas redrawn only where it changed.
+    std::vector<PlotPainter> m_painters;
     QImage m_image;
 };

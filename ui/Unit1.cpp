@@ -19,7 +19,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
-#include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
 #include <QStandardPaths>
@@ -257,18 +256,16 @@ void TForm1::DescribePlot() {
 }
 
 QString TForm1::RunState() const {
-    static const QLocale english(QLocale::English);
-    auto number = [](std::int64_t n) { return english.toString(static_cast<qlonglong>(n)); };
     if (m_run.Running()) {
         if (!m_run.Paused())
             return "Running";
         const RunPosition position = m_run.Position();
-        return "Paused at step " + number(position.shown) + " of " + number(position.live);
+        return "Paused at step " + Number(position.shown) + " of " + Number(position.live);
     }
     // A run's plot stays until new data replaces it.
     if (m_shownAlgorithm.isEmpty())
         return {};
-    return m_run.Stopped() ? "Stopped at step " + number(m_shownStep) : QString("Done");
+    return m_run.Stopped() ? "Stopped at step " + Number(m_shownStep) : QString("Done");
 }
 
 void TForm1::ShowStepCosts(const QString& algorithm, const SortCounts& counts,
@@ -290,31 +287,6 @@ void TForm1::closeEvent(QCloseEvent* event) {
     TForm::closeEvent(event);
     if (m_run.Running())
         ShowCosts(m_run.Algorithm(), m_run.ShownCounts(), m_run.Position());
-}
-
-QString CaptionText(const QString& algorithm, const RunPosition& position, bool closing) {
-    QString caption = "Visualization: " + algorithm;
-    if (position.paused)
-        caption += " (paused)";
-    else if (closing)
-        caption += " (closing)";
-    return caption;
-}
-
-QString CostsText(const QString& algorithm, const SortCounts& counts, const RunPosition& position) {
-    static const QLocale english(QLocale::English);
-    auto number = [&](std::int64_t n) { return english.toString(static_cast<qlonglong>(n)); };
-    auto count = [&](std::int64_t n, const char* one, const char* many) {
-        return number(n) + ' ' + (n == 1 ? one : many);
-    };
-    QString where = algorithm;
-    if (position.shown != position.live)
-        where += ", step " + number(position.shown) + " of " + number(position.live);
-    if (position.paused)
-        where += " (paused)";
-    return where + '\n' + count(counts.steps, "step", "steps") + '\n' +
-           count(counts.comparisons, "comparison", "comparisons") + '\n' +
-           count(counts.swaps, "swap", "swaps");
 }
 
 void TForm1::RunChanged() {
@@ -410,31 +382,6 @@ void TForm1::ResumeAfterPlotMenu() {
 
 void TForm1::KeepRunAsChosen() {
     m_resumeAfterPlotMenu = false;
-}
-
-QString ShapeTitle(Shape shape) {
-    switch (shape) {
-    case Shape::Random:
-        return "Random";
-    case Shape::Reversed:
-        return "Reversed";
-    case Shape::NearlySorted:
-        return "Nearly sorted";
-    case Shape::Sorted:
-        return "Sorted";
-    case Shape::OrganPipe:
-        return "Organ pipe";
-    }
-    return {};
-}
-
-QString OriginText(const DataOrigin& origin) {
-    // No command makes what a stopped run left: say where it came from instead.
-    if (!origin.stoppedBy.empty())
-        return "The data a stopped " + QString::fromStdString(origin.stoppedBy) + " left";
-    const QString source =
-        origin.seed ? QString("Seed %1").arg(*origin.seed) : ShapeTitle(origin.shape) + " data";
-    return source + "; the same data again: " + QString::fromStdString(ReproducingCommand(origin));
 }
 
 template <class Sort>

@@ -9,6 +9,7 @@
 #include "run_log.h"
 #include "sort_meter.h"
 #include "sort_table.h"
+#include "texts.h"
 #include "ui_Unit1.h"
 #include "values.h"
 
@@ -169,23 +170,5 @@ private:
     QString m_saveFolder;
     std::int64_t m_shownStep = 0;
 };
-
-// "BubbleSort\n1 step\n2,913 comparisons\n0 swaps": a run's costs, one to a line. A paused
-// run adds " (paused)" to the first line, and ", step 3 of 12" before it when an earlier step
-// is on screen.
-QString CostsText(const QString& algorithm, const SortCounts& counts,
-                  const RunPosition& position = {});
-
-// "Visualization: QuickSort (paused)": the title during and after a run, short enough for a
-// window manager's title bar with the algorithm's name whole. Where a paused run stands is
-// in the costs, not here.
-QString CaptionText(const QString& algorithm, const RunPosition& position = {},
-                    bool closing = false);
-
-// "Nearly sorted": a shape as the menu names it.
-QString ShapeTitle(Shape shape);
-
-// The plot's tooltip: where its data came from, and the command that makes it again.
-QString OriginText(const DataOrigin& origin);
 
 extern TForm1* Form1;

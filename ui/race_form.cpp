@@ -9,16 +9,14 @@
 #include "plot_picture.h"
 #include "program_window.h"
 #include "sleep.h"
+#include "texts.h"
 #include "values.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
-#include <QFileDialog>
-#include <QKeyEvent>
-#include <QLocale>
+#include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPainter>
 #include <cmath>
 #include <utility>
@@ -26,32 +24,6 @@
 TRaceForm* RaceForm = nullptr;
 
 namespace {
-
-QString Number(std::int64_t n) {
-    static const QLocale english(QLocale::English);
-    return english.toString(static_cast<qlonglong>(n));
-}
-
-QString Count(std::int64_t n, const char* one, const char* many) {
-    return Number(n) + ' ' + (n == 1 ? one : many);
-}
-
-QString MeasureName(RaceMeasure measure) {
-    return measure == RaceMeasure::Comparisons ? "comparisons" : "swaps";
-}
-
-// What a sort has spent: its comparisons, or its bit tests where it compares no two values,
-// and its swaps, its writes, or both, as the sort does them.
-QString CountsText(int sort, const SortCounts& counts) {
-    const SortWork work = SortAt(sort)->work;
-    QString text = work.comparisons ? Count(counts.comparisons, "comparison", "comparisons")
-                                    : Count(counts.bitTests, "bit test", "bit tests");
-    if (work.swaps || !work.writes)
-        text += ", " + Count(counts.swaps, "swap", "swaps");
-    if (work.writes)
-        text += ", " + Count(counts.writes, "write", "writes");
-    return text;
-}
 
 // The form's grid of four: plots 324 apart across and 344 down, the first at (24, 16).
 constexpr int PlotLeft = 24;
@@ -96,19 +68,8 @@ TRaceForm::TRaceForm(QWidget* parent) : TForm(parent) {
     // and its keys work in it.
     installEventFilter(this);
     // A child, so that it goes with the window, which may outlive the application object.
-    m_menu = new QMenu(this);
-    m_menu->installEventFilter(this);
-    connect(m_menu, &QMenu::aboutToShow, this, &TRaceForm::MenuShown);
-    connect(m_menu, &QMenu::aboutToHide, this, &TRaceForm::MenuHidden);
-    m_pauseAction = AddWindowAction(this, "Start", Qt::Key_Space, this, &TRaceForm::PauseOrStart);
-    m_stepForwardAction =
-        AddWindowAction(this, "Step forward", Qt::Key_Period, &m_run, &RunControl::StepForward);
-    m_stepBackAction =
-        AddWindowAction(this, "Step back", Qt::Key_Comma, &m_run, &RunControl::StepBack);
-    m_stopAction = AddWindowAction(this, "Stop", Qt::Key_Escape, &m_run, &RunControl::Stop);
-    // A race paused, stepped or stopped from the menu stays so once it closes.
-    for (QAction* action : {m_pauseAction, m_stepForwardAction, m_stepBackAction, m_stopAction})
-        connect(action, &QAction::triggered, this, [this] { m_resumeAfterMenu = false; });
+    m_menu = std::make_unique<RunMenu>(m_run, this);
+    m_runActions = std::make_unique<RunActions>(this, m_run, *m_menu, [this] { StartRace(); });
     auto* separator = new QAction(this);
     separator->setSeparator(true);
     addAction(separator);
@@ -264,16 +225,12 @@ void TRaceForm::ApplyOptions(const Options& options) {
     SetSorts(options.sorts.empty() ? TheFour() : options.sorts);
     Load(start);
     m_endsProgram = true;
-    m_startWhenShown = true;
+    m_startWhenShown.Ask();
 }
 
 void TRaceForm::showEvent(QShowEvent* event) {
     TForm::showEvent(event);
-    if (!m_startWhenShown)
-        return;
-    m_startWhenShown = false;
-    // Queued, so that the window is on the screen before the race begins.
-    QMetaObject::invokeMethod(this, &TRaceForm::StartRace, Qt::QueuedConnection);
+    m_startWhenShown.Shown(this, [this] { StartRace(); });
 }
 
 void TRaceForm::closeEvent(QCloseEvent* event) {
@@ -335,38 +292,10 @@ void TRaceForm::StartRace() {
 
 bool TRaceForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == this && event->type() == QEvent::ContextMenu) {
-        if (!m_menu->isVisible()) {
-            m_menu->clear();
-            m_menu->addActions(actions());
-            m_menu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
-        }
+        m_menu->Open(static_cast<QContextMenuEvent*>(event)->globalPos(), actions());
         return true;
     }
-    if (watched == m_menu && event->type() == QEvent::KeyPress &&
-        TriggerMenuKey(*m_menu, *static_cast<QKeyEvent*>(event)))
-        return true;
     return TForm::eventFilter(watched, event);
-}
-
-void TRaceForm::MenuShown() {
-    // The race waits while the user reads the menu, and the title says so.
-    if (m_run.CanPause() && !m_run.Paused()) {
-        m_run.TogglePause();
-        m_resumeAfterMenu = true;
-    }
-}
-
-void TRaceForm::MenuHidden() {
-    // Queued: a chosen item is triggered only after its menu has closed.
-    if (m_resumeAfterMenu)
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (!m_menu->isVisible() && std::exchange(m_resumeAfterMenu, false) &&
-                    m_run.Paused())
-                    m_run.TogglePause();
-            },
-            Qt::QueuedConnection);
 }
 
 void TRaceForm::ShowFrame(std::size_t frame, bool paced) {
@@ -394,70 +323,22 @@ void TRaceForm::ShowCounts() {
     for (int racer = 0; racer < m_race->Count(); ++racer) {
         const auto index = static_cast<std::size_t>(racer);
         const RacerFrame at = m_race->At(racer, m_shownFrame);
-        const QString name = SortAt(m_race->SortOf(racer))->item;
-        m_names[index]->setText(at.finished ? name + ": " + PlaceName(m_race->Place(racer)) : name);
-        m_counts[index]->setText(CountsText(m_race->SortOf(racer), at.counts));
+        m_names[index]->setText(RacerTitle(*m_race, racer, at.finished));
+        m_counts[index]->setText(RacerCounts(m_race->SortOf(racer), at.counts));
     }
 }
 
 void TRaceForm::DrawPlots() {
     // Frame 0 has no frame before it, and nothing moved.
     const bool marking = Highlight() && m_shownFrame > 0;
-    for (std::size_t index = 0; index < m_replays.size(); ++index) {
-        TPaintBox& plot = *m_plots[index];
-        const std::span<const std::int32_t> values = m_replays[index].State();
-        const std::span<const std::int32_t> before =
-            marking ? m_before[index].State() : std::span<const std::int32_t>();
-        DrawnPlot& drawn = m_drawn[index];
-        QRect changed = plot.rect();
-        // A canvas made anew for another scale holds nothing of the last drawing.
-        if (drawn.ratio == plot.devicePixelRatioF() && drawn.values.size() == values.size()) {
-            changed = ChangedArea(drawn.values, values).Rect();
-            // Marks that go or come recolour dots that stay where they are.
-            if (!drawn.before.empty())
-                changed |= ChangedArea(drawn.before, drawn.values).Rect();
-            if (!before.empty())
-                changed |= ChangedArea(before, values).Rect();
-        }
-        if (!changed.isEmpty())
-            DrawPlot(plot.Canvas(), changed, values, before);
-        drawn.values.assign(values.begin(), values.end());
-        drawn.before.assign(before.begin(), before.end());
-        drawn.ratio = plot.devicePixelRatioF();
-    }
+    for (std::size_t index = 0; index < m_replays.size(); ++index)
+        m_painters[index].Draw(*m_plots[index], m_replays[index].State(),
+                               marking ? m_before[index].State() : std::span<const std::int32_t>());
 }
 
 void TRaceForm::ShowTitle() {
-    QString title = "Race by " + MeasureName(m_measure);
-    if (m_race && m_shownFrame > 0) {
-        const std::size_t last = m_race->LastFrame();
-        title += QString(": frame %1 of %2")
-                     .arg(Number(static_cast<std::int64_t>(m_shownFrame)),
-                          Number(static_cast<std::int64_t>(last)));
-        if (m_run.Paused())
-            title += " (paused)";
-        else if (!m_run.Running() && m_shownFrame == last)
-            title += ", the race is over: " + Winner() + " won";
-        else if (!m_run.Running())
-            title += ", stopped";
-    } else if (!m_run.Running()) {
-        title += ": Space starts the race";
-    }
-    setWindowTitle(title);
-}
-
-QString TRaceForm::Winner() const {
-    for (int racer = 0; racer < m_race->Count(); ++racer)
-        if (m_race->Place(racer) == 1)
-            return SortAt(m_race->SortOf(racer))->item;
-    return {};
-}
-
-void TRaceForm::PauseOrStart() {
-    if (m_run.Running())
-        m_run.TogglePause();
-    else
-        StartRace();
+    setWindowTitle(RaceTitle(m_measure, m_race ? &*m_race : nullptr,
+                             {m_shownFrame, m_run.Running(), m_run.Paused()}));
 }
 
 void TRaceForm::ToggleMeasure() {
@@ -465,13 +346,7 @@ void TRaceForm::ToggleMeasure() {
 }
 
 void TRaceForm::RunChanged() {
-    const bool running = m_run.Running();
-    m_pauseAction->setText(!running ? "Start" : m_run.Paused() ? "Resume" : "Pause");
-    m_pauseAction->setEnabled(!running || m_run.CanPause());
-    m_stepForwardAction->setEnabled(m_run.CanStepForward());
-    m_stepBackAction->setEnabled(m_run.CanStepBack());
-    m_stopAction->setEnabled(m_run.CanStop());
-    m_measureAction->setEnabled(!running);
+    m_measureAction->setEnabled(!m_run.Running());
     EnableSorts();
     // Paused, the counts held back by the pace are those of the frame on screen, and the title
     // says so at once.
@@ -521,12 +396,5 @@ void TRaceForm::CopyGrid() {
 void TRaceForm::SaveGrid() {
     // Taken first: the race may go on while the dialog is open.
     const QImage picture = Picture();
-    const QString name = QString("race-frame-%1.png").arg(m_shownFrame);
-    const QString path =
-        QFileDialog::getSaveFileName(this, "Save the race", name, "PNG images (*.png)");
-    if (path.isEmpty())
-        return;
-    const QString error = SavePicture(picture, path);
-    if (!error.isEmpty())
-        QMessageBox::warning(this, "Save the race", error);
+    m_saveDialog.Save(this, picture, QString("race-frame-%1.png").arg(m_shownFrame));
 }

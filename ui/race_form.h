@@ -1,9 +1,14 @@
 #pragma once
 
 #include "form.h"
+#include "pace.h"
+#include "plot_painter.h"
 #include "race.h"
 #include "rate_limit.h"
+#include "run_actions.h"
 #include "run_control.h"
+#include "run_menu.h"
+#include "save_dialog.h"
 #include "ui_race_form.h"
 
 #include <QImage>
@@ -13,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -88,7 +94,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
-    void PauseOrStart();
     void ToggleMeasure();
     void SortsToggled();
     void HighlightToggled();
@@ -97,8 +102,6 @@ private slots:
     void RunChanged();
     void RunPositionChanged();
     void RunShownStateChanged();
-    void MenuShown();
-    void MenuHidden();
 
 private:
     // A fresh race on the start data, drawn at its frame 0.
@@ -111,7 +114,6 @@ private:
     // "Highlight the step" is on.
     void DrawPlots();
     void ShowTitle();
-    QString Winner() const;
     // The racers checked and laid out, not yet raced.
     void ChooseSorts(const std::vector<int>& sorts);
     // Puts the racers' plots where RaceLayoutOf has them, hides the others, and fits the window.
@@ -134,34 +136,26 @@ private:
     std::vector<Replay> m_replays;
     // Each sort at the frame before the one shown, whose state the marks are counted from.
     std::vector<Replay> m_before;
-    // What each plot's canvas holds, so that a frame redraws only what changed: a finished sort
-    // holds still, and a frame of work moves few dots.
-    struct DrawnPlot {
-        std::vector<std::int32_t> values;
-        std::vector<std::int32_t> before;
-        qreal ratio = 0;
-    };
-    std::array<DrawnPlot, MostRacers> m_drawn;
+    // Each plot redrawn only where it changed: a finished sort holds still, and a frame of work
+    // moves few dots.
+    std::array<PlotPainter, MostRacers> m_painters;
     std::size_t m_shownFrame = 0;
 
     RunControl m_run;
     // The title and the counts follow the frames at a pace the window manager can take.
-    RateLimit m_titlePace{std::chrono::milliseconds(50)};
-    std::function<int()> m_pause = [] { return 30; };
+    RateLimit m_titlePace{TextPace};
+    std::function<int()> m_pause = [] { return DefaultPauseMs; };
     bool m_endsProgram = false;
-    bool m_startWhenShown = false;
-
-    QAction* m_pauseAction = nullptr;
-    QAction* m_stepForwardAction = nullptr;
-    QAction* m_stepBackAction = nullptr;
-    QAction* m_stopAction = nullptr;
-    QAction* m_measureAction = nullptr;
-    QAction* m_highlightAction = nullptr;
+    StartWhenShown m_startWhenShown;
 
     // The window's menu; opening it pauses a race, and closing it resumes the race unless the
     // user chose what the race does meanwhile.
-    QMenu* m_menu = nullptr;
-    bool m_resumeAfterMenu = false;
+    std::unique_ptr<RunMenu> m_menu;
+    // Start, pause, step and stop, listed first in the menu.
+    std::unique_ptr<RunActions> m_runActions;
+    QAction* m_measureAction = nullptr;
+    QAction* m_highlightAction = nullptr;
+    PictureSaveDialog m_saveDialog{"Save the race"};
     // Data given during a race, raced once that race has ended, and its sorts.
     std::vector<std::int32_t> m_next;
     std::optional<std::vector<int>> m_nextSorts;

@@ -1,19 +1,12 @@
 #pragma once
 
 #include "run_history.h"
+#include "run_position.h"
 
 #include <QObject>
 #include <cstdint>
 #include <functional>
 #include <span>
-
-// Where a run stands, for the title: the step on screen, the latest step the sort has taken,
-// and whether the run waits for the user.
-struct RunPosition {
-    std::int64_t shown = 0;
-    std::int64_t live = 0;
-    bool paused = false;
-};
 
 // Thrown out of a step to end the run; the sort unwinds, its recursion included.
 struct RunStopped {};

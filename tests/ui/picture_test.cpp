@@ -3,6 +3,7 @@
 #include "options.h"
 #include "plot_picture.h"
 #include "qt_test_main.h"
+#include "race_form.h"
 #include "values.h"
 #include "window_values.h"
 
@@ -14,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cmath>
+#include <memory>
 
 // Run with QT_SCALE_FACTOR set: the saved picture is the plot on the screen at any scale.
 class PictureTest : public QObject {
@@ -25,6 +27,7 @@ private slots:
     void failedSaveLeavesNoFileAndSaysWhy_data();
     void failedSaveLeavesNoFileAndSaysWhy();
     void saveThroughALinkKeepsTheLinkAndTheMode();
+    void dialogStartsInPicturesThenTheLastFolder_data();
     void dialogStartsInPicturesThenTheLastFolder();
 };
 
@@ -232,7 +235,14 @@ void PictureTest::saveThroughALinkKeepsTheLinkAndTheMode() {
              QStringList({"new.png", "old.png"}));
 }
 
+void PictureTest::dialogStartsInPicturesThenTheLastFolder_data() {
+    QTest::addColumn<bool>("race");
+    QTest::newRow("main window") << false;
+    QTest::newRow("race window") << true;
+}
+
 void PictureTest::dialogStartsInPicturesThenTheLastFolder() {
+    QFETCH(bool, race);
     for (const auto& [typed, saved] :
          std::initializer_list<std::pair<QString, QString>>{{"plot", "plot.png"},
                                                             {"plot.png", "plot.png"},
@@ -251,6 +261,16 @@ void PictureTest::dialogStartsInPicturesThenTheLastFolder() {
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.BitBtn1->click();
+    // The window whose "Save..." is chosen: the main window's plot, or the race on its data.
+    QWidget* owner = form.PaintBox1;
+    std::unique_ptr<TRaceForm> raceForm;
+    if (race) {
+        raceForm = std::make_unique<TRaceForm>();
+        raceForm->Load(Values);
+        raceForm->show();
+        QVERIFY(QTest::qWaitForWindowExposed(raceForm.get()));
+        owner = raceForm.get();
+    }
 
     // Each save: the folder the dialog opens in, then a name typed without extension.
     QStringList folders;
@@ -271,7 +291,7 @@ void PictureTest::dialogStartsInPicturesThenTheLastFolder() {
         });
         answer.start();
         QAction* save = nullptr;
-        for (QAction* action : form.PaintBox1->actions())
+        for (QAction* action : owner->actions())
             if (action->shortcut() == QKeySequence("Ctrl+S"))
                 save = action;
         save->trigger();

@@ -1,0 +1,42 @@
+#include "plot_painter.h"
+
+#include "paintbox.h"
+#include "plot.h"
+
+QRect PlotPainter::Draw(TPaintBox& plot, std::span<const std::int32_t> values,
+                        std::span<const std::int32_t> before) {
+    return Draw(plot.Canvas(), plot.rect(), plot.devicePixelRatioF(), values, before);
+}
+
+QRect PlotPainter::Draw(TCanvas& canvas, QSize size, std::span<const std::int32_t> values,
+                        std::span<const std::int32_t> before) {
+    const QImage& image = canvas.Image();
+    return Draw(canvas, QRect(QPoint(0, 0), size), image.isNull() ? 0 : image.devicePixelRatio(),
+                values, before);
+}
+
+QRect PlotPainter::Draw(TCanvas& canvas, const QRect& whole, qreal ratio,
+                        std::span<const std::int32_t> values,
+                        std::span<const std::int32_t> before) {
+    if (before.size() != values.size())
+        before = {};
+    QRect changed = whole;
+    // A canvas made anew for another scale or size holds nothing of the last drawing.
+    if (ratio != 0 && ratio == m_ratio && whole == m_whole && canvas.Brush.Color == m_brush &&
+        m_values.size() == values.size()) {
+        changed = ChangedArea(m_values, values).Rect();
+        // Marks that go or come recolour dots that stay where they are.
+        if (!m_before.empty())
+            changed |= ChangedArea(m_before, m_values).Rect();
+        if (!before.empty())
+            changed |= ChangedArea(before, values).Rect();
+    }
+    if (!changed.isEmpty())
+        DrawPlot(canvas, changed, values, before);
+    m_values.assign(values.begin(), values.end());
+    m_before.assign(before.begin(), before.end());
+    m_whole = whole;
+    m_ratio = ratio;
+    m_brush = canvas.Brush.Color;
+    return changed;
+}

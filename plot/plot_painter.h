@@ -1,0 +1,40 @@
+#pragma once
+
+#include "canvas.h"
+
+#include <QRect>
+#include <QSize>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+class TPaintBox;
+
+// Draws frames of the dot plot on one canvas, each over the one before, only where the two
+// differ: a frame of a few steps moves few dots, and a finished sort holds still. It remembers
+// the values and marks it drew last, and draws the whole plot again where the canvas may hold
+// nothing of them: the first frame, another number of values, scale or brush.
+class PlotPainter {
+public:
+    // Draws `values` on a paint box's canvas, with the dots that differ from `before` marked
+    // (none without it), as DrawPlot does. Returns the rectangle redrawn in logical pixels,
+    // empty when the frame is the one on the canvas.
+    QRect Draw(TPaintBox& plot, std::span<const std::int32_t> values,
+               std::span<const std::int32_t> before = {});
+    // The same on an off-screen canvas of that logical size.
+    QRect Draw(TCanvas& canvas, QSize size, std::span<const std::int32_t> values,
+               std::span<const std::int32_t> before = {});
+
+    // The next frame is drawn whole.
+    void Forget() { m_ratio = 0; }
+
+private:
+    QRect Draw(TCanvas& canvas, const QRect& whole, qreal ratio,
+               std::span<const std::int32_t> values, std::span<const std::int32_t> before);
+
+    std::vector<std::int32_t> m_values;
+    std::vector<std::int32_t> m_before;
+    QRect m_whole;
+    qreal m_ratio = 0;
+    TColor m_brush = clBlack;
+};

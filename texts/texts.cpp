@@ -1,0 +1,134 @@
+#include "texts.h"
+
+#include <QLocale>
+
+QString Number(std::int64_t n) {
+    static const QLocale english(QLocale::English);
+    return english.toString(static_cast<qlonglong>(n));
+}
+
+QString Count(std::int64_t n, const char* one, const char* many) {
+    return Number(n) + ' ' + (n == 1 ? one : many);
+}
+
+QStringList WorkCounts(const SortWork& work, const SortCounts& counts) {
+    QStringList parts;
+    if (work.comparisons)
+        parts << Count(counts.comparisons, "comparison", "comparisons");
+    // A sort that tests bits rather than comparing values tells its bit tests here.
+    if (work.swaps)
+        parts << Count(counts.swaps, "swap", "swaps");
+    if (work.writes)
+        parts << Count(counts.writes, "write", "writes");
+    return parts;
+}
+
+QString CostsText(const QString& algorithm, const SortWork& work, const SortCounts& counts,
+                  const RunPosition& position) {
+    QString where = algorithm;
+    if (position.shown != position.live)
+        where += ", step " + Number(position.shown) + " of " + Number(position.live);
+    if (position.paused)
+        where += " (paused)";
+    QStringList lines{where, Count(counts.steps, "step", "steps")};
+    lines += WorkCounts(work, counts);
+    return lines.join('\n');
+}
+
+QString CostsText(const QString& algorithm, const SortCounts& counts, const RunPosition& position) {
+    const auto index = SortNamed(algorithm.toStdString());
+    const SortEntry* sort = index ? SortAt(*index) : nullptr;
+    return CostsText(algorithm, sort ? sort->work : SortWork{}, counts, position);
+}
+
+QString CaptionText(const QString& algorithm, const RunPosition& position, bool closing) {
+    QString caption = "Visualization: " + algorithm;
+    if (position.paused)
+        caption += " (paused)";
+    else if (closing)
+        caption += " (closing)";
+    return caption;
+}
+
+QString ShapeTitle(Shape shape) {
+    switch (shape) {
+    case Shape::Random:
+        return "Random";
+    case Shape::Reversed:
+        return "Reversed";
+    case Shape::NearlySorted:
+        return "Nearly sorted";
+    case Shape::Sorted:
+        return "Sorted";
+    case Shape::OrganPipe:
+        return "Organ pipe";
+    }
+    return {};
+}
+
+QString OriginText(const DataOrigin& origin) {
+    // No command makes what a stopped run left: say where it came from instead.
+    if (!origin.stoppedBy.empty())
+        return "The data a stopped " + QString::fromStdString(origin.stoppedBy) + " left";
+    const QString source =
+        origin.seed ? QString("Seed %1").arg(*origin.seed) : ShapeTitle(origin.shape) + " data";
+    return source + "; the same data again: " + QString::fromStdString(ReproducingCommand(origin));
+}
+
+QString MeasureName(RaceMeasure measure) {
+    return measure == RaceMeasure::Comparisons ? "comparisons" : "swaps";
+}
+
+namespace {
+
+const SortEntry& Racer(const Race& race, int racer) {
+    return *SortAt(race.SortOf(racer));
+}
+
+QString RaceOver(const Race& race) {
+    return ", the race is over: " + RaceWinner(race) + " won";
+}
+
+} // namespace
+
+QString RacerTitle(const Race& race, int racer, bool finished) {
+    const QString name = Racer(race, racer).item;
+    return finished ? name + ": " + PlaceName(race.Place(racer)) : name;
+}
+
+QString RacerCounts(int sort, const SortCounts& counts) {
+    return WorkCounts(SortAt(sort)->work, counts).join(", ");
+}
+
+QString RaceWinner(const Race& race) {
+    for (int racer = 0; racer < race.Count(); ++racer)
+        if (race.Place(racer) == 1)
+            return Racer(race, racer).item;
+    return {};
+}
+
+QString RaceTitle(RaceMeasure measure, const Race* race, const RaceState& state) {
+    QString title = "Race by " + MeasureName(measure);
+    if (race && state.frame > 0) {
+        const std::size_t last = race->LastFrame();
+        title += QString(": frame %1 of %2")
+                     .arg(Number(static_cast<std::int64_t>(state.frame)),
+                          Number(static_cast<std::int64_t>(last)));
+        if (state.paused)
+            title += " (paused)";
+        else if (!state.running && state.frame == last)
+            title += RaceOver(*race);
+        else if (!state.running)
+            title += ", stopped";
+    } else if (!state.running) {
+        title += ": Space starts the race";
+    }
+    return title;
+}
+
+QString RaceCaption(const Race& race, std::size_t frame) {
+    QString caption = "Race by " + MeasureName(race.Measure());
+    if (frame >= race.LastFrame())
+        caption += RaceOver(race);
+    return caption;
+}

@@ -197,7 +197,7 @@ TEST(Race, OfSixThreeByTwoOnTheScreenEachToItsPlace) {
     XSession x;
     // Six of the table in its order: radix sort compares nothing, so it is sorted in the first
     // frame of a race by comparisons.
-    const std::string sorts = SIX_SORTS;
+    const std::string sorts = "bubble,quick,insertion,merge,heap,radix";
     Process race = Process::Start(ProgramPath(), {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY"}, {}, {},
                                   {"--race", "--sorts", sorts, "--seed", "7", "--speed", "10"});
     const auto window = WaitForRaceWindow(race.pid(), 30s);
@@ -218,7 +218,7 @@ TEST(Race, OfSixThreeByTwoOnTheScreenEachToItsPlace) {
     for (int racer = 0; racer < 6; ++racer)
         plots.push_back({24 + (racer % 3) * 324, 16 + (racer / 3) * 344, N, N});
     const std::uint32_t face = x.Capture(client).at(5, 5);
-    const RaceWatch watch = Watch(x, *window, face, 120s, true, plots, RADIX_PLOT);
+    const RaceWatch watch = Watch(x, *window, face, 120s, true, plots, 5);
     for (std::size_t i = 0; i < plots.size(); ++i) {
         EXPECT_GE(watch.sortedAtMs[i], 0) << "plot " << i << " never reached the diagonal";
         EXPECT_TRUE(watch.placeShown[i]) << "plot " << i << " shows no place";

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <set>
 #include <sys/wait.h>
 
 using namespace std::chrono_literals;
@@ -73,12 +74,12 @@ struct RaceWatch {
     std::string broken;
 };
 
-// `plots` where the window has them; the four two by two unless given. The plot numbered
-// `mayBeDone` may have finished before the first look.
+// `plots` where the window has them; the four two by two unless given. With `quickMayBeDone`,
+// the plots numbered in `mayBeDone` may have finished before the first look.
 RaceWatch Watch(XSession& x, WindowId window, std::uint32_t face, std::chrono::seconds timeout,
                 bool quickMayBeDone = false,
                 const std::vector<Rect>& plots = {RacePlots.begin(), RacePlots.end()},
-                std::size_t mayBeDone = 3) {
+                const std::set<std::size_t>& mayBeDone = {3}) {
     RaceWatch watch;
     watch.sortedAtMs.assign(plots.size(), -1);
     watch.placeShown.assign(plots.size(), false);
@@ -101,7 +102,7 @@ RaceWatch Watch(XSession& x, WindowId window, std::uint32_t face, std::chrono::s
                     std::chrono::duration<double, std::milli>(Clock::now() - start).count();
             watch.placeShown[i] = sorted && !(shot.crop(NameLine(plots[i])) == names[i]);
             // Quick sort may have finished before the first look.
-            if (i == mayBeDone && quickMayBeDone)
+            if (mayBeDone.contains(i) && quickMayBeDone)
                 watch.placeShown[i] = sorted;
             all = all && watch.placeShown[i];
         }
@@ -218,12 +219,18 @@ TEST(Race, OfSixThreeByTwoOnTheScreenEachToItsPlace) {
     for (int racer = 0; racer < 6; ++racer)
         plots.push_back({24 + (racer % 3) * 324, 16 + (racer / 3) * 344, N, N});
     const std::uint32_t face = x.Capture(client).at(5, 5);
-    const RaceWatch watch = Watch(x, *window, face, 120s, true, plots, 5);
+    // All but bubble and insertion sort (plots 0 and 2, 299 and some 150 frames) may be done
+    // before the first look.
+    const RaceWatch watch = Watch(x, *window, face, 120s, true, plots, {1, 3, 4, 5});
     for (std::size_t i = 0; i < plots.size(); ++i) {
         EXPECT_GE(watch.sortedAtMs[i], 0) << "plot " << i << " never reached the diagonal";
         EXPECT_TRUE(watch.placeShown[i]) << "plot " << i << " shows no place";
     }
     EXPECT_TRUE(watch.broken.empty()) << watch.broken;
+    // Radix sort, done in the first frame, long before bubble sort.
+    EXPECT_LT(2 * watch.sortedAtMs[5], watch.sortedAtMs[0])
+        << "radix sort at " << watch.sortedAtMs[5] << " ms, bubble sort at " << watch.sortedAtMs[0]
+        << " ms";
     Pause(300ms);
     const std::string title = x.Title(*window);
     EXPECT_NE(title.find("the race is over: "), std::string::npos) << title;

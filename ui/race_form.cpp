@@ -138,8 +138,8 @@ void TRaceForm::SortsToggled() {
     for (std::size_t item = 0; item < m_sortActions.size(); ++item)
         if (m_sortActions[item]->isChecked())
             sorts.push_back(static_cast<int>(item));
-    // A check that would leave too few or too many is undone; the items that would do it are
-    // disabled, so only a key can get here.
+    // A check that would leave too few or too many is undone. The items that would make one are
+    // disabled; this keeps the race whole however an item is triggered.
     if (m_run.Running() || !IsRaceOfSorts(sorts)) {
         const std::vector<int> kept = m_sorts;
         m_sorts.clear();

@@ -62,6 +62,9 @@ RacerFrame Race::At(int racer, std::size_t frame) const {
     const RunLog& run = log.Run();
     if (frame >= FinishFrame(racer))
         return {static_cast<std::size_t>(log.Totals().swaps), log.Totals(), true, run.EventCount()};
+    // The start data, also for a sort whose run holds nothing of the measure at all.
+    if (frame == 0)
+        return {};
     const std::int64_t work = static_cast<std::int64_t>(frame) * PerFrame();
     // By comparisons, the swaps and writes of the last comparison made belong to it; by swaps,
     // the counts are those just after the last store made.

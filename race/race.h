@@ -21,7 +21,7 @@ inline constexpr std::int64_t WritesPerFrame = 2 * SwapsPerFrame;
 
 // A race holds FewestRacers to MostRacers of the table's sorts, in the table's order; without a
 // choice, the table's first four.
-inline constexpr int FourRacers = 4;
+inline constexpr int FourRacers = FirstFourCount;
 std::vector<int> TheFour();
 // Whether `sorts` are table items a race can hold: two to six different ones, in the table's
 // order.

@@ -16,6 +16,8 @@ QStringList WorkCounts(const SortWork& work, const SortCounts& counts) {
     if (work.comparisons)
         parts << Count(counts.comparisons, "comparison", "comparisons");
     // A sort that tests bits rather than comparing values tells its bit tests here.
+    if (work.bitTests)
+        parts << Count(counts.bitTests, "bit test", "bit tests");
     if (work.swaps)
         parts << Count(counts.swaps, "swap", "swaps");
     if (work.writes)

@@ -196,9 +196,10 @@ TEST(Race, AloneByComparisonsQuickSortIsSortedLongBeforeTheOthers) {
 
 TEST(Race, OfSixThreeByTwoOnTheScreenEachToItsPlace) {
     XSession x;
-    // Six of the table in its order: radix sort compares nothing, so it is sorted in the first
-    // frame of a race by comparisons.
-    const std::string sorts = "bubble,quick,insertion,merge,heap,radix";
+    // Six of the table, raced in its order: radix sort compares nothing, so it is sorted in the
+    // first frame of a race by comparisons. Each frame of a sort that only swaps is a
+    // permutation, which ReadPlot reads whole.
+    const std::string sorts = "radix,shell,heap,insertion,quick,bubble";
     Process race = Process::Start(ProgramPath(), {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY"}, {}, {},
                                   {"--race", "--sorts", sorts, "--seed", "7", "--speed", "10"});
     const auto window = WaitForRaceWindow(race.pid(), 30s);

@@ -142,6 +142,9 @@ std::vector<std::vector<int>> RacerSets() {
         SortsNamed({"bubble", "quick"}),
         SortsNamed({"shaker", "selection", "quick"}),
         TheFour(),
+        // Radix sort compares nothing; merge sort writes rather than swaps.
+        SortsNamed({"quick", "insertion", "merge", "heap", "radix"}),
+        SortsNamed({"bubble", "selection", "merge", "shell", "cycle", "radix"}),
     };
 }
 
@@ -171,7 +174,11 @@ TEST(RaceTest, EveryFrameIsAPermutationAndTheTrueStateAfterItsWork) {
                     for (std::size_t frame = 0; frame <= race.LastFrame(); ++frame) {
                         const RacerFrame at = race.At(racer, frame);
                         replay.MoveToEvents(at.events);
-                        ASSERT_TRUE(IsPermutation(replay.State())) << "frame " << frame;
+                        // Between its steps a sort that writes may hold a value twice, and
+                        // the one it holds aside nowhere; at a step's end it holds each once.
+                        if (!SortAt(sort)->work.writes || at.finished || frame == 0) {
+                            ASSERT_TRUE(IsPermutation(replay.State())) << "frame " << frame;
+                        }
                         EXPECT_EQ(at.finished, frame >= race.FinishFrame(racer));
                         EXPECT_GE(at.counts.comparisons, before.comparisons);
                         EXPECT_GE(at.counts.swaps, before.swaps);
@@ -197,7 +204,11 @@ TEST(RaceTest, EveryFrameIsAPermutationAndTheTrueStateAfterItsWork) {
                             // A swap that would store past the frame's work waits for the next.
                             EXPECT_TRUE(done == work || done + 1 == work) << "frame " << frame;
                         }
-                        if (!at.finished) {
+                        if (frame == 0) {
+                            // The start data, whatever the sort does first.
+                            EXPECT_TRUE(std::ranges::equal(replay.State(), data.values));
+                            EXPECT_EQ(at.counts, SortCounts{});
+                        } else if (!at.finished) {
                             EXPECT_TRUE(std::ranges::equal(
                                 replay.State(), StopAfter(sort, data.values, work, measure)))
                                 << "frame " << frame;
@@ -215,6 +226,39 @@ TEST(RaceTest, EveryFrameIsAPermutationAndTheTrueStateAfterItsWork) {
             }
         }
     }
+}
+
+// A sort with none of the measure's work is sorted in the first frame and first with 0; by swaps
+// a sort that writes does 150 writes a frame.
+TEST(RaceTest, ASortWithNothingOfTheMeasureIsDoneInTheFirstFrame) {
+    Values shuffled = Ascending(300);
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(5));
+    const std::vector<int> sorts = SortsNamed({"bubble", "merge", "radix"});
+    const Race byComparisons(shuffled, RaceMeasure::Comparisons, sorts);
+    const int radix = 2;
+    EXPECT_EQ(byComparisons.Total(radix), 0);
+    EXPECT_EQ(byComparisons.FinishFrame(radix), 1u);
+    EXPECT_EQ(byComparisons.Place(radix), 1);
+    const RacerFrame first = byComparisons.At(radix, 1);
+    EXPECT_TRUE(first.finished);
+    EXPECT_GT(first.counts.bitTests, 0);
+    EXPECT_EQ(first.counts.comparisons, 0);
+    Replay replay(byComparisons.Log(radix));
+    replay.MoveToEvents(first.events);
+    EXPECT_TRUE(std::ranges::is_sorted(replay.State()));
+    replay.MoveToEvents(byComparisons.At(radix, 0).events);
+    EXPECT_TRUE(std::ranges::equal(replay.State(), shuffled));
+    EXPECT_GT(byComparisons.LastFrame(), 1u);
+
+    // By swaps radix sort has its swaps to do; merge sort its writes, 150 a frame.
+    const Race bySwaps(shuffled, RaceMeasure::Swaps, sorts);
+    EXPECT_GT(bySwaps.FinishFrame(radix), 1u);
+    const int merge = 1;
+    const RacerFrame second = bySwaps.At(merge, 2);
+    ASSERT_FALSE(second.finished);
+    EXPECT_EQ(second.counts.writes, 300);
+    EXPECT_EQ(second.counts.swaps, 0);
+    EXPECT_EQ(bySwaps.Total(merge), bySwaps.Log(merge).Totals().writes);
 }
 
 TEST(RaceTest, RacesOfTwoToSixDifferentSortsInTheTablesOrder) {

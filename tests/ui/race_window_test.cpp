@@ -157,16 +157,18 @@ Expected ExpectedAt(const Race& race, int racer, std::size_t frame) {
     const SortEntry& sort = *SortAt(race.SortOf(racer));
     const QString name = sort.item;
     // What the sort does: comparisons or, comparing nothing, bit tests; swaps, writes or both.
-    QString counts = sort.work.comparisons
-                         ? count(at.counts.comparisons, "comparison", "comparisons")
-                         : count(at.counts.bitTests, "bit test", "bit tests");
-    if (sort.work.swaps || !sort.work.writes)
-        counts += ", " + count(at.counts.swaps, "swap", "swaps");
+    QStringList counts;
+    if (sort.work.comparisons)
+        counts << count(at.counts.comparisons, "comparison", "comparisons");
+    if (sort.work.bitTests)
+        counts << count(at.counts.bitTests, "bit test", "bit tests");
+    if (sort.work.swaps)
+        counts << count(at.counts.swaps, "swap", "swaps");
     if (sort.work.writes)
-        counts += ", " + count(at.counts.writes, "write", "writes");
+        counts << count(at.counts.writes, "write", "writes");
     return {{replay.State().begin(), replay.State().end()},
             at.finished ? name + ": " + PlaceName(race.Place(racer)) : name,
-            counts};
+            counts.join(", ")};
 }
 
 // Fails the test unless every plot and name shows the model's frame, and the counts those of a
@@ -855,6 +857,13 @@ void RaceWindowTest::layoutOfTwoToSix_data() {
     QTest::newRow("the four") << "bubble,shaker,selection,quick"
                               << QList<QPoint>{{24, 16}, {348, 16}, {24, 360}, {348, 360}}
                               << QSize(672, 704);
+    QTest::newRow("five three by two")
+        << "insertion,merge,heap,shell,radix"
+        << QList<QPoint>{{24, 16}, {348, 16}, {672, 16}, {24, 360}, {348, 360}} << QSize(996, 704);
+    QTest::newRow("six three by two")
+        << "bubble,quick,insertion,merge,heap,radix"
+        << QList<QPoint>{{24, 16}, {348, 16}, {672, 16}, {24, 360}, {348, 360}, {672, 360}}
+        << QSize(996, 704);
 }
 
 // Two side by side, three or four two by two, five or six three by two, in the table's order,
@@ -992,6 +1001,12 @@ void RaceWindowTest::raceOfChosenSortsToTheEnd_data() {
     QTest::addColumn<RaceMeasure>("measure");
     QTest::newRow("two by comparisons") << "bubble,quick" << RaceMeasure::Comparisons;
     QTest::newRow("three by swaps") << "shaker,selection,quick" << RaceMeasure::Swaps;
+    // Radix sort compares nothing: sorted in the first frame, first with 0.
+    QTest::newRow("five by comparisons")
+        << "quick,insertion,merge,heap,radix" << RaceMeasure::Comparisons;
+    // Merge sort writes: 150 writes a frame, where the others swap 75 times.
+    QTest::newRow("six by swaps") << "bubble,quick,insertion,merge,heap,radix"
+                                  << RaceMeasure::Swaps;
 }
 
 // A race of other sorts than the four shows each one's frames, names, places and counts as the
@@ -1039,6 +1054,11 @@ void RaceWindowTest::sortsOnTheCommandLine_data() {
     const QString see = "; see 'sortvis --help'";
     QTest::newRow("none: the four") << "--race" << QString() << TheFour();
     QTest::newRow("two") << "--race --sorts bubble,quick" << QString() << std::vector<int>{0, 3};
+    QTest::newRow("six") << "--race --sorts radix,merge,bubble,heap,cycle,odd-even" << QString()
+                         << std::vector<int>{0, 5, 6, 9, 10, 12};
+    QTest::newRow("seven") << "--race --sorts bubble,shaker,selection,quick,insertion,merge,heap"
+                           << "sortvis: --sorts takes 2 to 6 algorithms, not 7" + see
+                           << std::vector<int>{};
     QTest::newRow("in any order, raced in the table's")
         << "--race --sorts quick,shaker,bubble" << QString() << std::vector<int>{0, 1, 3};
     QTest::newRow("the selector's names, any case")

@@ -179,9 +179,8 @@ void TRaceForm::LayOut() {
     if (size() == layout.window)
         return;
     setFixedSize(layout.window);
-    // A window that grew stays on the screen.
-    if (isVisible())
-        MoveOnScreen(frameGeometry().topLeft());
+    // A window that grew stays on the screen, shown or still to be placed.
+    MoveOnScreen(isVisible() ? frameGeometry().topLeft() : pos());
 }
 
 void TRaceForm::SetPause(std::function<int()> pause) {

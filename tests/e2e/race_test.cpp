@@ -204,18 +204,25 @@ TEST(Race, OfSixThreeByTwoOnTheScreenEachToItsPlace) {
                                   {"--race", "--sorts", sorts, "--seed", "7", "--speed", "10"});
     const auto window = WaitForRaceWindow(race.pid(), 30s);
     ASSERT_TRUE(window) << "no race window";
-    const Rect client = x.ClientRect(*window);
-    // Three by two, and the whole window with its frame on the 1024 x 768 screen.
-    EXPECT_EQ(client.w, 996);
-    EXPECT_EQ(client.h, 704);
+    // Three by two, and the whole window with its frame on the 1024 x 768 screen, once the
+    // window manager has placed it.
     const auto extents = x.Property32(*window, "_NET_FRAME_EXTENTS");
     ASSERT_TRUE(extents && extents->size() == 4);
     const long left = (*extents)[0], right = (*extents)[1], top = (*extents)[2],
                bottom = (*extents)[3];
-    EXPECT_GE(client.x - left, 0);
-    EXPECT_GE(client.y - top, 0);
-    EXPECT_LE(client.x + client.w + right, 1024);
-    EXPECT_LE(client.y + client.h + bottom, 768);
+    auto onScreen = [&](const Rect& c) {
+        return c.x - left >= 0 && c.y - top >= 0 && c.x + c.w + right <= 1024 &&
+               c.y + c.h + bottom <= 768;
+    };
+    Rect client = x.ClientRect(*window);
+    for (auto deadline = Clock::now() + 5s; !onScreen(client) && Clock::now() < deadline;
+         Pause(100ms))
+        client = x.ClientRect(*window);
+    EXPECT_EQ(client.w, 996);
+    EXPECT_EQ(client.h, 704);
+    EXPECT_TRUE(onScreen(client)) << "the frame from " << client.x - left << ", " << client.y - top
+                                  << " to " << client.x + client.w + right << ", "
+                                  << client.y + client.h + bottom;
     std::vector<Rect> plots;
     for (int racer = 0; racer < 6; ++racer)
         plots.push_back({24 + (racer % 3) * 324, 16 + (racer / 3) * 344, N, N});

@@ -144,8 +144,9 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     const QCommandLineOption version({"v", "version"}, "Prints the version and exits.");
     const QCommandLineOption algorithm(
         "algorithm", "The algorithm, by either of its names under Algorithms.", "name");
-    const QCommandLineOption speed("speed", "The pause per step, 10 to 50 ms; 30 if not given.",
-                                   "ms");
+    const QCommandLineOption speed(
+        "speed", QString("The pause per step, 10 to 50 ms; %1 if not given.").arg(DefaultPauseMs),
+        "ms");
     const QCommandLineOption seed("seed", "Makes \"Random\" draw a fixed, repeatable sequence.",
                                   "n");
     const QCommandLineOption data("data", "random, reversed, nearly-sorted, sorted or organ-pipe.",

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pace.h"
 #include "race_measure.h"
 #include "shapes.h"
 
@@ -11,8 +12,8 @@
 
 // What the command line asks of the window. The defaults are the program without options.
 struct Options {
-    int algorithm = 0; // the selector's item
-    int speed = 30;    // the slider at start, and the value "Start" resets it to
+    int algorithm = 0;          // the selector's item
+    int speed = DefaultPauseMs; // the slider at start, and the value "Start" resets it to
     std::optional<std::uint64_t> seed;
     Shape shape = Shape::Random;
     bool start = false;

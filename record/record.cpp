@@ -7,12 +7,13 @@
 #include "file_names.h"
 #include "gif_writer.h"
 #include "mp4_writer.h"
-#include "plot.h"
+#include "plot_painter.h"
 #include "race_grid.h"
 #include "run_frames.h"
 #include "run_sound.h"
 #include "sorts.h"
 #include "temp_output.h"
+#include "texts.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -155,7 +156,7 @@ int Record(const RecordRequest& request, Format format) {
         return cannotWrite();
     if (race)
         std::fprintf(stderr, "recording the race by %s: %zu frames\n",
-                     request.measure == RaceMeasure::Comparisons ? "comparisons" : "swaps", steps);
+                     qPrintable(MeasureName(request.measure)), steps);
     else
         std::fprintf(stderr, "recording %s: %zu %s\n", AlgorithmName(request.algorithm), steps,
                      steps == 1 ? "step" : "steps");
@@ -167,13 +168,7 @@ int Record(const RecordRequest& request, Format format) {
     std::optional<RaceGrid> grid;
     if (race)
         grid.emplace(*race, request.scale, request.highlight);
-    std::optional<std::size_t> shown;
-    // The values the marks on the canvas are counted from; none without --highlight.
-    std::optional<ValueArray> shownMarks;
-    auto area = [](const PlotChange& change) {
-        return QRect(change.left, change.top, change.right - change.left,
-                     change.bottom - change.top);
-    };
+    PlotPainter painter;
     // Draws a state over the one drawn before it, only where the two differ, and returns that
     // rectangle in the image's pixels: at large scales most of a frame stays as it was. Marks
     // go to every dot moved since `from`, the state the frame before showed.
@@ -185,21 +180,9 @@ int Record(const RecordRequest& request, Format format) {
         std::optional<ValueArray> marks;
         if (request.highlight && state > 0)
             marks = MarksBefore(states, from, state);
-        QRect changed(QPoint(0, 0), logical);
-        if (shown) {
-            changed = area(ChangedArea(states[*shown], states[state]));
-            // Marks that go or come recolour dots that stay where they are.
-            if (shownMarks)
-                changed |= area(ChangedArea(*shownMarks, states[*shown]));
-            if (marks)
-                changed |= area(ChangedArea(*marks, states[state]));
-        }
-        if (!changed.isEmpty())
-            DrawPlot(canvas, changed, states[state],
-                     marks ? std::span<const std::int32_t>(*marks)
-                           : std::span<const std::int32_t>());
-        shown = state;
-        shownMarks = marks;
+        const QRect changed = painter.Draw(canvas, logical, states[state],
+                                           marks ? std::span<const std::int32_t>(*marks)
+                                                 : std::span<const std::int32_t>());
         return QRect(changed.topLeft() * request.scale, changed.size() * request.scale);
     };
     // Which state each frame's marks are counted from: the one the frame before showed. A frame

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pace.h"
 #include "race_measure.h"
 #include "values.h"
 
@@ -15,7 +16,7 @@ struct RecordRequest {
     // The table's item index, as the selector's.
     int algorithm = 0;
     // Milliseconds per step, 10 to 50, as the slider sets it.
-    int pause = 30;
+    int pause = DefaultPauseMs;
     // Each value becomes a scale × scale block, 1 to 8.
     int scale = 2;
     // Whether each frame marks the dots its step changed, as "Highlight the step" does.

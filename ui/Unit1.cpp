@@ -3,7 +3,6 @@
 #include "application.h"
 #include "hint.h"
 #include "options.h"
-#include "plot.h"
 #include "plot_picture.h"
 #include "program_window.h"
 #include "race_form.h"
@@ -15,13 +14,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
-#include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
-#include <QKeyEvent>
 #include <QMenu>
-#include <QMessageBox>
-#include <QStandardPaths>
 #include <algorithm>
 #include <cstdio>
 #include <utility>
@@ -35,10 +28,6 @@ constexpr int HighestIndex = ValueCount - 1;
 int HighestOf(std::span<const std::int32_t> a) {
     return static_cast<int>(a.size()) - 1;
 }
-
-// A run's costs change at most this often: no one reads digits faster, and every change costs
-// the window manager and the X server more than the step's frame does.
-constexpr auto CostsInterval = std::chrono::milliseconds(50);
 
 // The first high + 1 elements, never more than the array holds.
 std::span<std::int32_t> UpTo(std::span<std::int32_t> a, int high) {
@@ -59,8 +48,9 @@ const SortEntry& Sort(const char* name) {
 
 } // namespace
 
-TForm1::TForm1(QWidget* parent) : TForm(parent), m_costsPace(CostsInterval) {
+TForm1::TForm1(QWidget* parent) : TForm(parent) {
     setupUi(this);
+    TrackBar1->setValue(DefaultPauseMs);
     for (const SortEntry& sort : SortTable())
         ComboBox1->addItem(sort.item);
     ComboBox1->setMaxVisibleItems(SortCount);
@@ -76,15 +66,7 @@ TForm1::TForm1(QWidget* parent) : TForm(parent), m_costsPace(CostsInterval) {
     // The keys of a run, listed first in the plot's menu. They work whatever control has the
     // focus, and only during a run: disabled, they leave their keys to the controls.
     PaintBox1->setContextMenuPolicy(Qt::ActionsContextMenu);
-    m_pauseAction = AddPlotAction("Pause", Qt::Key_Space, &m_run, &RunControl::TogglePause);
-    m_stepForwardAction =
-        AddPlotAction("Step forward", Qt::Key_Period, &m_run, &RunControl::StepForward);
-    m_stepBackAction = AddPlotAction("Step back", Qt::Key_Comma, &m_run, &RunControl::StepBack);
-    m_stopAction = AddPlotAction("Stop", Qt::Key_Escape, &m_run, &RunControl::Stop);
-    for (QAction* action : {m_pauseAction, m_stepForwardAction, m_stepBackAction, m_stopAction}) {
-        action->setEnabled(false);
-        connect(action, &QAction::triggered, this, &TForm1::KeepRunAsChosen);
-    }
+    m_runActions = std::make_unique<RunActions>(PaintBox1, m_run, m_plotMenu);
     connect(&m_run, &RunControl::changed, this, &TForm1::RunChanged);
     connect(&m_run, &RunControl::positionChanged, this, &TForm1::RunPositionChanged);
     connect(&m_run, &RunControl::shownStateChanged, this, &TForm1::RunShownStateChanged);
@@ -119,10 +101,6 @@ TForm1::TForm1(QWidget* parent) : TForm(parent), m_costsPace(CostsInterval) {
     // New data is made exactly when "Random" could make it.
     BitBtn1->installEventFilter(this);
 
-    m_plotMenu = std::make_unique<QMenu>();
-    connect(m_plotMenu.get(), &QMenu::aboutToShow, this, &TForm1::PlotMenuShown);
-    connect(m_plotMenu.get(), &QMenu::aboutToHide, this, &TForm1::PlotMenuHidden);
-    m_plotMenu->installEventFilter(this);
     // A right click on the plot, and the Menu key on the selector, which keeps it otherwise.
     PaintBox1->installEventFilter(this);
     ComboBox1->installEventFilter(this);
@@ -154,9 +132,6 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
             OpenPlotMenu(PaintBox1->mapToGlobal(QPoint(0, 0)));
         return watched == PaintBox1 || request->reason() == QContextMenuEvent::Keyboard;
     }
-    if (watched == m_plotMenu.get() && event->type() == QEvent::KeyPress &&
-        PlotMenuKey(*static_cast<QKeyEvent*>(event)))
-        return true;
     if (watched == BitBtn1 && event->type() == QEvent::EnabledChange) {
         for (QAction* action : m_dataActions)
             action->setEnabled(BitBtn1->isEnabled());
@@ -170,7 +145,8 @@ void TForm1::ApplyOptions(const Options& options) {
     TrackBar1->setValue(options.speed);
     m_pauseAtStart = options.speed;
     m_data = DataSource(options.shape, options.seed);
-    m_startWhenShown = options.start;
+    if (options.start)
+        m_startWhenShown.Ask();
     m_highlightAction->setChecked(options.highlight);
     if (options.sound)
         m_soundAction->setChecked(true);
@@ -178,17 +154,10 @@ void TForm1::ApplyOptions(const Options& options) {
 
 void TForm1::showEvent(QShowEvent* event) {
     TForm::showEvent(event);
-    if (!m_startWhenShown)
-        return;
-    m_startWhenShown = false;
-    // Queued, so that the window is on the screen before the run begins.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            BitBtn1->click();
-            BitBtn2->click();
-        },
-        Qt::QueuedConnection);
+    m_startWhenShown.Shown(this, [this] {
+        BitBtn1->click();
+        BitBtn2->click();
+    });
 }
 
 void TForm1::ShowD() {
@@ -203,8 +172,13 @@ void TForm1::DrawStep(std::span<const std::int32_t> values, std::span<const std:
 }
 
 void TForm1::DrawKeptStep() {
-    DrawPlot(PaintBox1->Canvas(), PaintBox1->rect(), m_stepValues,
-             m_highlightAction->isChecked() ? m_stepBefore : std::span<const std::int32_t>());
+    const QRect changed = m_plotPainter.Draw(
+        *PaintBox1, m_stepValues,
+        m_highlightAction->isChecked() ? m_stepBefore : std::span<const std::int32_t>());
+    // Every step, and every toggle of the marks, is a frame on the screen, also one that moves
+    // no dot.
+    if (changed.isEmpty())
+        PaintBox1->update(QRect(0, 0, 1, 1));
 }
 
 void TForm1::HighlightToggled() {
@@ -293,11 +267,6 @@ void TForm1::RunChanged() {
     // The run's end is told once, with its last costs, when the run has returned.
     if (m_run.Running())
         DescribePlot();
-    m_pauseAction->setText(m_run.Paused() ? "Resume" : "Pause");
-    m_pauseAction->setEnabled(m_run.CanPause());
-    m_stepForwardAction->setEnabled(m_run.CanStepForward());
-    m_stepBackAction->setEnabled(m_run.CanStepBack());
-    m_stopAction->setEnabled(m_run.CanStop());
 }
 
 void TForm1::RunPositionChanged() {
@@ -348,40 +317,7 @@ void TForm1::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void TForm1::OpenPlotMenu(const QPoint& where) {
-    if (m_plotMenu->isVisible())
-        return;
-    m_plotMenu->clear();
-    m_plotMenu->addActions(PaintBox1->actions());
-    m_plotMenu->popup(where);
-}
-
-bool TForm1::PlotMenuKey(const QKeyEvent& key) {
-    return TriggerMenuKey(*m_plotMenu, key);
-}
-
-void TForm1::PlotMenuShown() {
-    // The run waits while the user reads the menu, and the title says so.
-    if (m_run.CanPause() && !m_run.Paused()) {
-        m_run.TogglePause();
-        m_resumeAfterPlotMenu = true;
-    }
-}
-
-void TForm1::PlotMenuHidden() {
-    // Queued: a chosen item is triggered only after its menu has closed.
-    if (m_resumeAfterPlotMenu)
-        QMetaObject::invokeMethod(this, &TForm1::ResumeAfterPlotMenu, Qt::QueuedConnection);
-}
-
-void TForm1::ResumeAfterPlotMenu() {
-    if (m_plotMenu->isVisible() || !std::exchange(m_resumeAfterPlotMenu, false))
-        return;
-    if (m_run.Paused())
-        m_run.TogglePause();
-}
-
-void TForm1::KeepRunAsChosen() {
-    m_resumeAfterPlotMenu = false;
+    m_plotMenu.Open(where, PaintBox1->actions());
 }
 
 template <class Sort>
@@ -474,22 +410,7 @@ void TForm1::SavePlot() {
     if (!m_saveAction->isEnabled())
         return;
     // Taken first: the plot may go on changing while the dialog is open.
-    const QImage picture = PlotPicture(*PaintBox1);
-    QString folder = m_saveFolder;
-    if (folder.isEmpty()) {
-        folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-        if (folder.isEmpty() || !QDir(folder).exists())
-            folder = QDir::homePath();
-    }
-    const QString chosen = QFileDialog::getSaveFileName(
-        this, "Save the plot", QDir(folder).filePath(PictureName()), "PNG images (*.png)");
-    if (chosen.isEmpty())
-        return;
-    const QString path = PngPath(chosen);
-    m_saveFolder = QFileInfo(path).absolutePath();
-    const QString error = SavePicture(picture, path);
-    if (!error.isEmpty())
-        QMessageBox::warning(this, "Save the plot", error);
+    m_saveDialog.Save(this, PlotPicture(*PaintBox1), PictureName());
 }
 
 void TForm1::RaceShownData() {
@@ -498,7 +419,7 @@ void TForm1::RaceShownData() {
     // The run waits where it is, its step on the screen raced, also once the menu closes.
     if (m_run.CanPause() && !m_run.Paused())
         m_run.TogglePause();
-    KeepRunAsChosen();
+    m_plotMenu.KeepRunAsChosen();
     if (!RaceForm) {
         Application->CreateForm(RaceForm);
         RaceForm->SetPause([this] { return TrackBar1->value(); });

@@ -4,9 +4,14 @@
 #include "data_source.h"
 #include "form.h"
 #include "live_sound.h"
+#include "pace.h"
+#include "plot_painter.h"
 #include "rate_limit.h"
+#include "run_actions.h"
 #include "run_control.h"
 #include "run_log.h"
+#include "run_menu.h"
+#include "save_dialog.h"
 #include "sort_meter.h"
 #include "sort_table.h"
 #include "texts.h"
@@ -71,10 +76,6 @@ private slots:
     void RunPositionChanged();
     void RunShownStateChanged();
     void HighlightToggled();
-    void PlotMenuShown();
-    void PlotMenuHidden();
-    void ResumeAfterPlotMenu();
-    void KeepRunAsChosen();
     void SoundToggled(bool on);
 
 private:
@@ -93,8 +94,6 @@ private:
     // Opens the plot's menu at `where`, on the screen, and leaves it open while the window goes
     // on: a paused run can be stepped through behind it.
     void OpenPlotMenu(const QPoint& where);
-    // A key of the open menu's items, as outside it; false for any other key.
-    bool PlotMenuKey(const QKeyEvent& key);
 
     // Runs `sort`, which takes a SortMeter and sorts `sorted`, as the named algorithm's run of
     // the values.
@@ -121,16 +120,19 @@ private:
     QString RunState() const;
     // Pause, step and stop during a run; their keys are the plot's menu items.
     RunControl m_run;
-    QAction* m_pauseAction = nullptr;
-    QAction* m_stepForwardAction = nullptr;
-    QAction* m_stepBackAction = nullptr;
-    QAction* m_stopAction = nullptr;
+    // The plot's menu; opening it pauses a run, and closing it resumes the run unless the user
+    // chose what the run does meanwhile. Not a child of the window, which has only the controls
+    // of its form as children.
+    RunMenu m_plotMenu{m_run};
+    std::unique_ptr<RunActions> m_runActions;
     QAction* m_highlightAction = nullptr;
     QAction* m_copyAction = nullptr;
     QAction* m_saveAction = nullptr;
     std::vector<std::int32_t> m_stepValues;
     std::vector<std::int32_t> m_stepBefore;
-    RateLimit m_costsPace;
+    // The plot redrawn only where a step changed it.
+    PlotPainter m_plotPainter;
+    RateLimit m_costsPace{TextPace};
     struct HeldCosts {
         QString algorithm;
         SortCounts counts;
@@ -142,8 +144,8 @@ private:
     // The title at rest; during and after a run the algorithm follows a shorter one.
     QString m_restingCaption;
 
-    int m_pauseAtStart = 30;
-    bool m_startWhenShown = false;
+    int m_pauseAtStart = DefaultPauseMs;
+    StartWhenShown m_startWhenShown;
     DataSource m_data;
     std::optional<DataOrigin> m_origin;
     std::optional<StartData> m_lastRunStart;
@@ -151,10 +153,6 @@ private:
     QList<QAction*> m_dataActions;
     QAction* m_lastRunAction = nullptr;
     QAction* m_raceAction = nullptr;
-    // The plot's menu; opening it pauses a run, and closing it resumes the run unless the user
-    // chose what the run does meanwhile.
-    std::unique_ptr<QMenu> m_plotMenu;
-    bool m_resumeAfterPlotMenu = false;
     // The sound of the steps: each step's comparisons, and the output, loaded when turned on.
     void SoundFault(const QString& reason);
     // The comparisons of each step, read from the run's log.
@@ -166,8 +164,8 @@ private:
 
     // What the plot shows: which run's step; no algorithm before a run.
     QString m_shownAlgorithm;
-    // Where the last picture was saved; the next save starts there.
-    QString m_saveFolder;
+    // Remembers where the last picture was saved; the next save starts there.
+    PictureSaveDialog m_saveDialog{"Save the plot"};
     std::int64_t m_shownStep = 0;
 };
 

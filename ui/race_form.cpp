@@ -5,7 +5,6 @@
 #include "data_source.h"
 #include "options.h"
 #include "paintbox.h"
-#include "plot.h"
 #include "plot_picture.h"
 #include "program_window.h"
 #include "sleep.h"

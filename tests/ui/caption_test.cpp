@@ -23,6 +23,7 @@ private slots:
     void totalsOfAWholeRun();
     void shownTooltipFollowsTheRun();
     void costsFitTheirPlaces();
+    void costsTellWhatTheSortCounts();
     void everyTitleFitsOpenbox();
 };
 
@@ -204,6 +205,45 @@ void CaptionTest::costsFitTheirPlaces() {
     const int titleWidth = QFontMetrics(openbox).horizontalAdvance(form.windowTitle());
     qInfo("title \"%s\": %d of 241 pixels", qPrintable(form.windowTitle()), titleWidth);
     QVERIFY(titleWidth <= 241 - 50);
+}
+
+void CaptionTest::costsTellWhatTheSortCounts() {
+    // The lines after the steps are the counts the sort's work has, each singular for one and
+    // with its thousands grouped; the rest of the counts are left out.
+    const struct {
+        SortWork work;
+        SortCounts counts;
+        RunPosition position;
+        const char* text;
+    } cases[] = {
+        {{}, {1, 1, 2'345, 7}, {}, "Sort\n1 step\n1 comparison\n2,345 swaps"},
+        {{},
+         {0, 0, 1, 0},
+         {3, 12, true},
+         "Sort, step 3 of 12 (paused)\n0 steps\n0 comparisons\n1 swap"},
+        {{true, false, true},
+         {2, 1'234'567, 5, 0},
+         {4, 4, true},
+         "Sort (paused)\n2 steps\n1,234,567 comparisons\n0 writes"},
+        {{false, false, true}, {12, 3, 3, 1}, {}, "Sort\n12 steps\n1 write"},
+        {{false, true, true},
+         {1'000, 0, 1'000, 2},
+         {999, 1'000, false},
+         "Sort, step 999 of 1,000\n1,000 steps\n1,000 swaps\n2 writes"},
+    };
+    for (const auto& c : cases)
+        QCOMPARE(CostsText("Sort", c.work, c.counts, c.position), QString(c.text));
+
+    // A table sort's costs by its name are those of its work; another name's count comparisons
+    // and swaps.
+    const SortCounts counts{3, 4, 5, 6, 7};
+    for (const SortEntry& sort : SortTable())
+        QCOMPARE(CostsText(sort.item, counts, {2, 3, true}),
+                 CostsText(sort.item, sort.work, counts, {2, 3, true}));
+    QCOMPARE(CostsText("BubbleSort", counts),
+             QString("BubbleSort\n3 steps\n4 comparisons\n5 swaps"));
+    QCOMPARE(CostsText("NoSuchSort", counts),
+             QString("NoSuchSort\n3 steps\n4 comparisons\n5 swaps"));
 }
 
 void CaptionTest::everyTitleFitsOpenbox() {

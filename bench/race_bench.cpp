@@ -1,11 +1,13 @@
-// The race window's cost per frame, its four plots and eight labels drawn, beside the main
-// window's cost per step, both run the way the user runs them at the fastest pace (10 ms): a
-// bubble run of 299 steps in the main window, a race of its frames in the race window. Each
-// figure is the wall time and the processor time per frame beyond the pause.
+// The race window's cost per frame, its four plots and eight labels drawn, and then a race of
+// six with its six plots and twelve labels, beside the main window's cost per step, all run the
+// way the user runs them at the fastest pace (10 ms): a bubble run of 299 steps in the main
+// window, races of its frames in the race window. Each figure is the wall time and the
+// processor time per frame beyond the pause.
 
 #include "Unit1.h"
 #include "application.h"
 #include "race_form.h"
+#include "sort_table.h"
 #include "values.h"
 
 #include <QApplication>
@@ -48,6 +50,17 @@ double Median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
+// Six that race by comparisons for as long as bubble sort's 299 frames, each plot moving in its
+// own way, radix sort's done in the first frame.
+std::vector<int> SixSorts() {
+    std::vector<int> six;
+    for (const char* name : {"bubble", "quick", "insertion", "merge", "heap", "radix"})
+        if (const auto sort = SortNamed(name))
+            six.push_back(*sort);
+    std::sort(six.begin(), six.end());
+    return six;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -63,7 +76,8 @@ int main(int argc, char** argv) {
     if (!QTest::qWaitForWindowExposed(&race))
         return 1;
 
-    std::vector<double> stepWall, stepCpu, frameWall, frameCpu;
+    const std::vector<int> six = SixSorts();
+    std::vector<double> stepWall, stepCpu, frameWall, frameCpu, sixWall, sixCpu;
     for (int round = 0; round < Rounds; ++round) {
         main.ComboBox1->setCurrentIndex(0);
         main.BitBtn1->click();
@@ -81,11 +95,19 @@ int main(int argc, char** argv) {
         stepWall.push_back(step.wallMs);
         stepCpu.push_back(step.cpuMs);
 
-        race.Load(start);
+        race.Load(start, TheFour());
         const Race model(start, RaceMeasure::Comparisons);
         const Cost frame = Measure([&] { race.StartRace(); }, model.LastFrame());
         frameWall.push_back(frame.wallMs);
         frameCpu.push_back(frame.cpuMs);
+
+        if (six.size() != 6)
+            continue;
+        race.Load(start, six);
+        const Race sixModel(start, RaceMeasure::Comparisons, six);
+        const Cost sixFrame = Measure([&] { race.StartRace(); }, sixModel.LastFrame());
+        sixWall.push_back(sixFrame.wallMs);
+        sixCpu.push_back(sixFrame.cpuMs);
     }
     std::printf("race window per frame beside the main window per step, at %d ms, %s, "
                 "median of %d rounds\n",
@@ -96,5 +118,13 @@ int main(int argc, char** argv) {
                 Median(frameWall), Median(frameCpu));
     std::printf("  ratio of processor time: %.2f (goal: at most 1.5)\n",
                 Median(frameCpu) / Median(stepCpu));
+    if (sixCpu.empty()) {
+        std::printf("  race of six: the table lacks its sorts\n");
+        return 0;
+    }
+    std::printf("  race of six, per frame: %6.3f ms wall beyond the pause, %6.3f ms processor\n",
+                Median(sixWall), Median(sixCpu));
+    std::printf("  ratio of processor time, six: %.2f (goal: at most 1.5)\n",
+                Median(sixCpu) / Median(stepCpu));
     return 0;
 }

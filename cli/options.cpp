@@ -163,8 +163,10 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     const QCommandLineOption race("race", "Races the four on the same data, fair by work.");
     const QCommandLineOption raceBy(
         "race-by", "With --race: comparisons (150 a frame) or swaps (75).", "measure");
-    const QList<QCommandLineOption> all{help,   version, algorithm, speed, seed, data,  start,
-                                        record, scale,   highlight, sound, race, raceBy};
+    const QCommandLineOption sorts(
+        "sorts", "With --race: 2 to 6 of the algorithms, comma-separated.", "list");
+    const QList<QCommandLineOption> all{help,   version, algorithm, speed, seed, data,   start,
+                                        record, scale,   highlight, sound, race, raceBy, sorts};
     parser.addOptions(all);
 
     if (const QString unknown = UnknownOption(arguments, all); !unknown.isEmpty())
@@ -259,6 +261,32 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
             return Failure("--race-by takes comparisons or swaps, not '" + measure + "'");
         if (!options.race)
             return Failure("--race-by goes with --race");
+    }
+    if (parser.isSet(sorts)) {
+        const QString list = parser.value(sorts);
+        std::vector<int> chosen;
+        for (const QString& name : list.split(',')) {
+            if (name.isEmpty())
+                return Failure("--sorts takes algorithm names separated by commas, not '" + list +
+                               "'");
+            const auto index = SortNamed(name.toStdString());
+            if (!index)
+                return Failure("unknown algorithm '" + name + "' in --sorts");
+            if (std::ranges::find(chosen, *index) != chosen.end())
+                return Failure("--sorts names " + QString(SortAt(*index)->name) + " twice");
+            chosen.push_back(*index);
+        }
+        const auto count = static_cast<int>(chosen.size());
+        if (count < FewestRacers || count > MostRacers)
+            return Failure(QString("--sorts takes %1 to %2 algorithms, not %3")
+                               .arg(FewestRacers)
+                               .arg(MostRacers)
+                               .arg(count));
+        if (!options.race)
+            return Failure("--sorts goes with --race");
+        // Raced in the table's order, whatever the list's.
+        std::ranges::sort(chosen);
+        options.sorts = chosen;
     }
     if (options.race && parser.isSet(algorithm))
         return Failure("--algorithm does not go with --race, which races all four");

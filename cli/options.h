@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 // What the command line asks of the window. The defaults are the program without options.
 struct Options {
@@ -24,6 +25,8 @@ struct Options {
     RaceMeasure raceBy = RaceMeasure::Comparisons;
     bool highlight = false; // the dots each step changed in their own colour
     bool sound = false;     // the steps sound, in the window and in an MP4
+    // The race's sorts, table items in the table's order; empty for the four.
+    std::vector<int> sorts;
 };
 
 // Either the options to open the window with, or what to print and the status to exit with:

@@ -178,6 +178,18 @@ std::size_t RunLog::EventsWithinSwaps(std::int64_t swaps) const {
                      });
 }
 
+std::size_t RunLog::EventsWithinWrites(std::int64_t writes) const {
+    auto stored = [](const SortCounts& c) { return 2 * c.swaps + c.writes; };
+    // A swap that would store past `writes` is not made, nor anything after it.
+    return FindEvent([&](const SortCounts& c) { return stored(c) >= writes; },
+                     [&](RunEvent::Kind kind, const SortCounts& before) {
+                         if (kind == RunEvent::Kind::StepEnd)
+                             return false;
+                         return stored(before) >= writes ||
+                                (kind == RunEvent::Kind::Swap && stored(before) + 2 > writes);
+                     });
+}
+
 std::size_t RunLog::Bytes() const {
     return m_start.capacity() * sizeof(std::int32_t) + m_events.capacity() * sizeof(Packed) +
            m_stepEnds.capacity() * sizeof(std::size_t) +

@@ -41,6 +41,10 @@ public:
     // Where it stands once `swaps` swaps are made: the events up to that swap and the step ends
     // right after it, which a race by swaps shows.
     std::size_t EventsWithinSwaps(std::int64_t swaps) const;
+    // Where it stands once it has stored at most `writes` values, a swap storing two: the events
+    // up to the last store within them and the step ends right after it, which a race by swaps
+    // shows of a sort that writes. For a sort that only swaps, EventsWithinSwaps(writes / 2).
+    std::size_t EventsWithinWrites(std::int64_t writes) const;
 
     // The memory held, reserved space included.
     std::size_t Bytes() const;

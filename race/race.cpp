@@ -4,22 +4,45 @@
 #include <numeric>
 #include <string>
 
-Race::Race(std::span<const std::int32_t> start, RaceMeasure measure) : m_measure(measure) {
-    std::array<std::int64_t, RacerCount> totals{};
-    for (int racer = 0; racer < RacerCount; ++racer) {
-        m_logs.emplace_back(racer, start);
-        totals[static_cast<std::size_t>(racer)] = Total(racer);
+std::vector<int> TheFour() {
+    std::vector<int> four(FourRacers);
+    std::iota(four.begin(), four.end(), 0);
+    return four;
+}
+
+bool IsRaceOfSorts(std::span<const int> sorts) {
+    const auto count = static_cast<int>(sorts.size());
+    if (count < FewestRacers || count > MostRacers)
+        return false;
+    const auto tableSize = static_cast<int>(SortTable().size());
+    // Strictly ascending: different ones, in the table's order.
+    for (std::size_t i = 0; i < sorts.size(); ++i)
+        if (sorts[i] < 0 || sorts[i] >= tableSize || (i > 0 && sorts[i] <= sorts[i - 1]))
+            return false;
+    return true;
+}
+
+std::int64_t WorkOf(const SortCounts& counts, RaceMeasure measure) {
+    return measure == RaceMeasure::Comparisons ? counts.comparisons
+                                               : 2 * counts.swaps + counts.writes;
+}
+
+Race::Race(std::span<const std::int32_t> start, RaceMeasure measure, std::span<const int> sorts)
+    : m_measure(measure), m_sorts(sorts.begin(), sorts.end()) {
+    std::vector<std::int64_t> totals;
+    for (const int sort : m_sorts) {
+        m_logs.emplace_back(sort, start);
+        totals.push_back(WorkOf(m_logs.back().Totals(), measure));
     }
     m_places = RacePlaces(totals);
 }
 
 std::int64_t Race::PerFrame() const {
-    return m_measure == RaceMeasure::Comparisons ? ComparisonsPerFrame : SwapsPerFrame;
+    return m_measure == RaceMeasure::Comparisons ? ComparisonsPerFrame : WritesPerFrame;
 }
 
 std::int64_t Race::Total(int racer) const {
-    const SortCounts& totals = Log(racer).Totals();
-    return m_measure == RaceMeasure::Comparisons ? totals.comparisons : totals.swaps;
+    return WorkOf(Log(racer).Totals(), m_measure);
 }
 
 std::size_t Race::FinishFrame(int racer) const {
@@ -29,37 +52,48 @@ std::size_t Race::FinishFrame(int racer) const {
 
 std::size_t Race::LastFrame() const {
     std::size_t last = 0;
-    for (int racer = 0; racer < RacerCount; ++racer)
+    for (int racer = 0; racer < Count(); ++racer)
         last = std::max(last, FinishFrame(racer));
     return last;
 }
 
 RacerFrame Race::At(int racer, std::size_t frame) const {
     const SortLog& log = Log(racer);
+    const RunLog& run = log.Run();
     if (frame >= FinishFrame(racer))
-        return {static_cast<std::size_t>(log.Totals().swaps), log.Totals(), true};
+        return {static_cast<std::size_t>(log.Totals().swaps), log.Totals(), true, run.EventCount()};
+    // The start data, also for a sort whose run holds nothing of the measure at all.
+    if (frame == 0)
+        return {};
     const std::int64_t work = static_cast<std::int64_t>(frame) * PerFrame();
-    if (m_measure == RaceMeasure::Comparisons) {
-        const std::size_t swaps = log.SwapsWithin(work);
-        return {swaps, log.CountsAt(swaps, work), false};
-    }
-    // By swaps, the counts are those just after the last swap made.
-    const auto swaps = static_cast<std::size_t>(work);
-    const std::int64_t comparisons = log.ComparisonsBeforeSwap(swaps);
-    return {swaps, log.CountsAt(swaps, comparisons), false};
+    // By comparisons, the swaps and writes of the last comparison made belong to it; by swaps,
+    // the counts are those just after the last store made.
+    const std::size_t events = m_measure == RaceMeasure::Comparisons
+                                   ? run.EventsWithinComparisons(work)
+                                   : run.EventsWithinWrites(work);
+    const SortCounts counts = run.CountsAfter(events);
+    return {static_cast<std::size_t>(counts.swaps), counts, false, events};
 }
 
-std::array<int, RacerCount> RacePlaces(const std::array<std::int64_t, RacerCount>& totals) {
-    std::array<int, RacerCount> order{};
+std::vector<int> RacePlaces(std::span<const std::int64_t> totals) {
+    std::vector<int> order(totals.size());
     std::iota(order.begin(), order.end(), 0);
-    // Stable, so that equal totals keep the selector's order.
+    // Stable, so that equal totals keep the table's order.
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
         return totals[static_cast<std::size_t>(a)] < totals[static_cast<std::size_t>(b)];
     });
-    std::array<int, RacerCount> places{};
-    for (int place = 0; place < RacerCount; ++place)
-        places[static_cast<std::size_t>(order[static_cast<std::size_t>(place)])] = place + 1;
+    std::vector<int> places(totals.size());
+    for (std::size_t place = 0; place < order.size(); ++place)
+        places[static_cast<std::size_t>(order[place])] = static_cast<int>(place) + 1;
     return places;
+}
+
+RaceGridShape GridOf(int racers) {
+    if (racers <= 2)
+        return {2, 1};
+    if (racers <= 4)
+        return {2, 2};
+    return {3, 2};
 }
 
 namespace {

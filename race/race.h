@@ -7,53 +7,85 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 // So that a race by comparisons lasts about as long as a bubble run; by swaps, as long again.
 inline constexpr std::int64_t ComparisonsPerFrame = 150;
+// A race by swaps gives each sort 75 swaps a frame. A swap stores two values, so a sort that
+// stores values one by one (merge sort) gets 150 writes: the work is counted in writes.
 inline constexpr std::int64_t SwapsPerFrame = 75;
+inline constexpr std::int64_t WritesPerFrame = 2 * SwapsPerFrame;
 
-// The racers are the table's first four sorts, in the selector's order.
-inline constexpr int RacerCount = FirstFourCount;
+// A race holds FewestRacers to MostRacers of the table's sorts, in the table's order; without a
+// choice, the table's first four.
+inline constexpr int FourRacers = FirstFourCount;
+std::vector<int> TheFour();
+// Whether `sorts` are table items a race can hold: two to six different ones, in the table's
+// order.
+bool IsRaceOfSorts(std::span<const int> sorts);
 
-// Where one sort stands in a frame: the swaps to replay, the counts to show, and whether it has
-// finished, which it has once the frame reaches its totals.
+// Where one sort stands in a frame: how far into its log, the swaps to replay, the counts to
+// show, and whether it has finished, which it has once the frame reaches its totals.
 struct RacerFrame {
     std::size_t swaps = 0;
     SortCounts counts;
     bool finished = false;
+    // The events of its log done by then.
+    std::size_t events = 0;
 };
 
-// The four sorts on the same data, each run once to its end and replayed frame by frame. Frame 0
+// The racers on the same data, each run once to its end and replayed frame by frame. Frame 0
 // shows the start data; in frame f every sort has done f times the frame's work, or all of it.
-// A sort that has none of the measure's work to do finishes in frame 1.
+// A sort that has none of the measure's work to do (radix sort compares nothing) finishes in
+// frame 1. Racers are counted 0 to Count() - 1 in the table's order.
 class Race {
 public:
-    Race(std::span<const std::int32_t> start, RaceMeasure measure);
+    // `sorts` as IsRaceOfSorts wants them.
+    Race(std::span<const std::int32_t> start, RaceMeasure measure,
+         std::span<const int> sorts = TheFour());
 
     RaceMeasure Measure() const { return m_measure; }
+    int Count() const { return static_cast<int>(m_sorts.size()); }
+    // The racer's item in the table.
+    int SortOf(int racer) const { return m_sorts[static_cast<std::size_t>(racer)]; }
+    const std::vector<int>& Sorts() const { return m_sorts; }
+    // The work each frame gives every sort: comparisons, or writes, a swap being two.
     std::int64_t PerFrame() const;
     // The frame in which the last sort finishes; the race ends once it is shown.
     std::size_t LastFrame() const;
     std::size_t FinishFrame(int racer) const;
     RacerFrame At(int racer, std::size_t frame) const;
-    // The racer's total of the measure, and its place by it, 1 to 4.
+    // The racer's total of the measure, in PerFrame's units, and its place by it, 1 to Count().
     std::int64_t Total(int racer) const;
     int Place(int racer) const { return m_places[static_cast<std::size_t>(racer)]; }
     const SortLog& Log(int racer) const { return m_logs[static_cast<std::size_t>(racer)]; }
 
 private:
     RaceMeasure m_measure;
+    std::vector<int> m_sorts;
     std::vector<SortLog> m_logs;
-    std::array<int, RacerCount> m_places{};
+    std::vector<int> m_places;
 };
 
-// Places 1 to RacerCount: the less work in total, the better the place; of equal totals, the
-// racer earlier in the selector's order takes the better place.
-std::array<int, RacerCount> RacePlaces(const std::array<std::int64_t, RacerCount>& totals);
+// The work a sort has done by a measure: its comparisons, or its writes with a swap as two.
+std::int64_t WorkOf(const SortCounts& counts, RaceMeasure measure);
+
+// Places 1 to totals.size(): the less work in total, the better the place; of equal totals, the
+// racer earlier in the table's order takes the better place.
+std::vector<int> RacePlaces(std::span<const std::int64_t> totals);
 
 // "1st", "2nd", "3rd", "4th", ... "11th", "12th", "13th", "21st": places 1 to LastPlaceNamed,
 // far more than a race has racers; empty for any other.
 inline constexpr int LastPlaceNamed = 99;
 const char* PlaceName(int place);
+
+// The grid of a race's plots, filled row by row in the racers' order: two side by side, three
+// or four two by two, five or six three by two.
+struct RaceGridShape {
+    int columns;
+    int rows;
+};
+RaceGridShape GridOf(int racers);

@@ -35,3 +35,9 @@ void Replay::MoveTo(std::size_t swaps) {
     m_cursor.MoveTo(m_log->Run().EventsWithinSwaps(static_cast<std::int64_t>(swaps)));
     m_position = swaps;
 }
+
+void Replay::MoveToEvents(std::size_t events) {
+    events = std::min(events, m_log->Run().EventCount());
+    m_cursor.MoveTo(events);
+    m_position = static_cast<std::size_t>(m_cursor.Counts().swaps);
+}

@@ -35,12 +35,15 @@ private:
     std::vector<SortCounts> m_stepEnds;
 };
 
-// The data of a logged run after any number of its swaps, moved there by a cursor of its log.
+// The data of a logged run after any number of its swaps, or of its events, moved there by a
+// cursor of its log. A sort that writes is moved by its events.
 class Replay {
 public:
     explicit Replay(const SortLog& log);
 
     void MoveTo(std::size_t swaps);
+    // To where RacerFrame::events stands; Position() then counts the swaps made by there.
+    void MoveToEvents(std::size_t events);
     std::size_t Position() const { return m_position; }
     std::span<const std::int32_t> State() const { return m_cursor.State(); }
 

@@ -16,30 +16,32 @@ constexpr int Line = 16;
 // The measure and the winner, under the four.
 constexpr int GridCaption = Line + Margin;
 
-QPoint CellOrigin(int racer) {
-    return {Margin + (racer % 2) * (Cell + Margin),
-            Margin + (racer / 2) * (Cell + Caption + Margin)};
+QPoint CellOrigin(int racer, int racers) {
+    const int columns = GridOf(racers).columns;
+    return {Margin + (racer % columns) * (Cell + Margin),
+            Margin + (racer / columns) * (Cell + Caption + Margin)};
 }
 
 } // namespace
 
 RaceGrid::RaceGrid(const Race& race, int scale, bool highlight)
     : m_race(race), m_scale(scale), m_highlight(highlight) {
-    for (int racer = 0; racer < RacerCount; ++racer) {
+    for (int racer = 0; racer < race.Count(); ++racer) {
         m_replays.emplace_back(race.Log(racer));
         m_before.emplace_back(race.Log(racer));
         m_plots.push_back(std::make_unique<TCanvas>(QSize(Cell, Cell), scale));
         m_plots.back()->Brush.Color = clBtnFace;
     }
     m_painters.resize(m_plots.size());
-    m_image = QImage(LogicalSize() * scale, QImage::Format_RGB32);
+    m_image = QImage(LogicalSize(race.Count()) * scale, QImage::Format_RGB32);
 }
 
-QSize RaceGrid::LogicalSize() {
-    constexpr int width = 2 * Cell + 3 * Margin;
-    constexpr int height = 2 * (Cell + Caption) + 3 * Margin + GridCaption;
-    static_assert(width % 2 == 0 && height % 2 == 0);
-    return {width, height};
+QSize RaceGrid::LogicalSize(int racers) {
+    const RaceGridShape shape = GridOf(racers);
+    // Even: Cell, Caption, Margin and GridCaption all are.
+    static_assert(Cell % 2 == 0 && Caption % 2 == 0 && Margin % 2 == 0 && GridCaption % 2 == 0);
+    return {shape.columns * Cell + (shape.columns + 1) * Margin,
+            shape.rows * (Cell + Caption) + (shape.rows + 1) * Margin + GridCaption};
 }
 
 const QImage& RaceGrid::Draw(std::size_t frame, std::size_t from) {
@@ -52,10 +54,11 @@ const QImage& RaceGrid::Draw(std::size_t frame, std::size_t from) {
     font.setStyleStrategy(QFont::NoAntialias);
     painter.setFont(font);
     painter.setPen(Qt::black);
-    for (int racer = 0; racer < RacerCount; ++racer) {
+    const int racers = m_race.Count();
+    for (int racer = 0; racer < racers; ++racer) {
         const auto index = static_cast<std::size_t>(racer);
         const RacerFrame at = m_race.At(racer, frame);
-        m_replays[index].MoveTo(at.swaps);
+        m_replays[index].MoveToEvents(at.events);
         // Frame 0 has no frame before it.
         const bool marking = m_highlight && frame > 0;
         if (marking) {
@@ -63,7 +66,7 @@ const QImage& RaceGrid::Draw(std::size_t frame, std::size_t from) {
             const auto shown = m_replays[index].State();
             m_marks.assign(shown.begin(), shown.end());
             for (std::size_t before = std::min(from, frame - 1); before < frame; ++before) {
-                m_before[index].MoveTo(m_race.At(racer, before).swaps);
+                m_before[index].MoveToEvents(m_race.At(racer, before).events);
                 const auto was = m_before[index].State();
                 for (std::size_t i = 0; i < m_marks.size(); ++i)
                     if (was[i] != shown[i])
@@ -74,20 +77,21 @@ const QImage& RaceGrid::Draw(std::size_t frame, std::size_t from) {
         m_painters[index].Draw(plot, QSize(Cell, Cell), m_replays[index].State(),
                                marking ? std::span<const std::int32_t>(m_marks)
                                        : std::span<const std::int32_t>());
-        const QPoint origin = CellOrigin(racer) * m_scale;
+        const QPoint origin = CellOrigin(racer, racers) * m_scale;
         QImage dots = plot.Image();
         dots.setDevicePixelRatio(1);
         painter.drawImage(origin, dots);
         const QString title = RacerTitle(m_race, racer, at.finished);
-        const QString counts = RacerCounts(racer, at.counts);
+        const QString counts = RacerCounts(m_race.SortOf(racer), at.counts);
         const int lineHeight = Line * m_scale;
         QRect line(origin + QPoint(0, (Cell + 2) * m_scale), QSize(Cell * m_scale, lineHeight));
         painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, title);
         line.translate(0, lineHeight);
         painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, counts);
     }
-    const QRect caption(QPoint(Margin, LogicalSize().height() - GridCaption) * m_scale,
-                        QSize(2 * Cell + Margin, Line) * m_scale);
+    const QSize size = LogicalSize(racers);
+    const QRect caption(QPoint(Margin, size.height() - GridCaption) * m_scale,
+                        QSize(size.width() - 2 * Margin, Line) * m_scale);
     painter.drawText(caption, Qt::AlignLeft | Qt::AlignVCenter, RaceCaption(m_race, frame));
     return m_image;
 }

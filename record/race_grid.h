@@ -11,7 +11,8 @@
 #include <memory>
 #include <vector>
 
-// A frame of a race as a recording shows it: the four plots two by two in the selector's order,
+// A frame of a race as a recording shows it: the plots laid out as the race window lays them
+// out (GridOf), in the selector's order,
 // each with its name, its place once finished, and its counts under it, and under the grid the
 // measure, with the winner once the race is over, as the race window's title says them. Only the
 // background and black are drawn, and with marks their colour, so that the GIF's palette keeps
@@ -21,8 +22,8 @@ public:
     // With `highlight`, each plot marks the dots its frame moved, as the race window does.
     RaceGrid(const Race& race, int scale, bool highlight = false);
 
-    // The grid's size in logical pixels; even, as the video codec needs.
-    static QSize LogicalSize();
+    // The grid's size in logical pixels for a race of `racers`; even, as the video codec needs.
+    static QSize LogicalSize(int racers = FourRacers);
 
     // With marks, each plot marks every dot moved since race frame `from` (the frame before,
     // or further back where a recording's frame spans several).

@@ -139,7 +139,8 @@ int Record(const RecordRequest& request, Format format) {
         request.race ? std::vector<ValueArray>{} : CaptureRun(run);
     std::optional<Race> race;
     if (request.race)
-        race.emplace(request.start, request.measure);
+        race.emplace(request.start, request.measure,
+                     request.sorts.empty() ? TheFour() : request.sorts);
     // A race's frames take the place of a run's steps; its last frame is its final state.
     const std::size_t steps = race ? race->LastFrame() : states.size() - 2;
     QuietFfmpeg quiet;
@@ -160,7 +161,8 @@ int Record(const RecordRequest& request, Format format) {
         std::fprintf(stderr, "recording %s: %zu %s\n", AlgorithmName(request.algorithm), steps,
                      steps == 1 ? "step" : "steps");
 
-    const QSize logical = race ? RaceGrid::LogicalSize() : QSize(ValueCount, ValueCount);
+    const QSize logical =
+        race ? RaceGrid::LogicalSize(race->Count()) : QSize(ValueCount, ValueCount);
     TCanvas canvas(logical, request.scale);
     canvas.Brush.Color = clBtnFace;
     std::optional<RaceGrid> grid;
@@ -277,10 +279,13 @@ int RecordRun(const RecordRequest& request) {
     if (format == Format::Gif && request.sound)
         return Complain(2, ShellQuoted(request.file) +
                                ": a GIF has no sound; record an .mp4 with --sound");
+    if (request.race && !request.sorts.empty() && !IsRaceOfSorts(request.sorts))
+        return Complain(2, "a race holds two to six different sorts, in the table's order");
+    const int racers = request.sorts.empty() ? FourRacers : static_cast<int>(request.sorts.size());
     if (format == Format::Mp4 && request.race &&
-        !Mp4Writer::FitsLevel(RaceGrid::LogicalSize() * request.scale)) {
+        !Mp4Writer::FitsLevel(RaceGrid::LogicalSize(racers) * request.scale)) {
         int largest = 1;
-        while (Mp4Writer::FitsLevel(RaceGrid::LogicalSize() * (largest + 1)))
+        while (Mp4Writer::FitsLevel(RaceGrid::LogicalSize(racers) * (largest + 1)))
             ++largest;
         return Complain(2, ShellQuoted(request.file) +
                                QString(": an MP4 of the race is at most --scale %1, beyond which "

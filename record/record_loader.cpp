@@ -30,6 +30,7 @@ RecordRequest RecordingOf(const Options& options) {
     request.measure = options.raceBy;
     request.highlight = options.highlight;
     request.sound = options.sound;
+    request.sorts = options.sorts;
     DataSource data(options.shape, options.seed);
     request.start = data.Generate(data.RandomShape()).values;
     return request;

@@ -7,6 +7,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 // One run to record: which sort, on which data, at which pause, into which file.
 struct RecordRequest {
@@ -27,4 +28,6 @@ struct RecordRequest {
     RaceMeasure measure = RaceMeasure::Comparisons;
     // An MP4 gets the steps' sound as an AAC track; a GIF cannot carry it.
     bool sound = false;
+    // The race's sorts, table items in the table's order; empty for the four.
+    std::vector<int> sorts;
 };

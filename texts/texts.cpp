@@ -85,8 +85,8 @@ QString MeasureName(RaceMeasure measure) {
 
 namespace {
 
-const SortEntry& Racer(int racer) {
-    return SortTable()[static_cast<std::size_t>(racer)];
+const SortEntry& Racer(const Race& race, int racer) {
+    return *SortAt(race.SortOf(racer));
 }
 
 QString RaceOver(const Race& race) {
@@ -96,18 +96,18 @@ QString RaceOver(const Race& race) {
 } // namespace
 
 QString RacerTitle(const Race& race, int racer, bool finished) {
-    const QString name = Racer(racer).item;
+    const QString name = Racer(race, racer).item;
     return finished ? name + ": " + PlaceName(race.Place(racer)) : name;
 }
 
-QString RacerCounts(int racer, const SortCounts& counts) {
-    return WorkCounts(Racer(racer).work, counts).join(", ");
+QString RacerCounts(int sort, const SortCounts& counts) {
+    return WorkCounts(SortAt(sort)->work, counts).join(", ");
 }
 
 QString RaceWinner(const Race& race) {
-    for (int racer = 0; racer < RacerCount; ++racer)
+    for (int racer = 0; racer < race.Count(); ++racer)
         if (race.Place(racer) == 1)
-            return Racer(racer).item;
+            return Racer(race, racer).item;
     return {};
 }
 

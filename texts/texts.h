@@ -49,8 +49,8 @@ QString MeasureName(RaceMeasure measure);
 // "BubbleSort", and once it has finished its place: "BubbleSort: 2nd".
 QString RacerTitle(const Race& race, int racer, bool finished);
 
-// "2,913 comparisons, 0 swaps": a racer's counts on one line.
-QString RacerCounts(int racer, const SortCounts& counts);
+// "2,913 comparisons, 0 swaps": the counts of a racer, the table's item `sort`, on one line.
+QString RacerCounts(int sort, const SortCounts& counts);
 
 // The name of the racer in first place.
 QString RaceWinner(const Race& race);

@@ -429,7 +429,9 @@ void TForm1::RaceShownData() {
     // A race starts with the marks as the plot has them.
     if (!RaceForm->Racing())
         RaceForm->SetHighlight(m_highlightAction->isChecked());
-    RaceForm->Load(m_run.Running() ? m_run.ShownState() : std::span<const std::int32_t>(Values));
+    // The item races the four, whatever the race window's "Sorts" had chosen.
+    RaceForm->Load(m_run.Running() ? m_run.ShownState() : std::span<const std::int32_t>(Values),
+                   TheFour());
     ShowBeside(*RaceForm, *this);
 }
 

@@ -1,6 +1,7 @@
 #include "race_form.h"
 
 #include "application.h"
+#include "bevel.h"
 #include "data_source.h"
 #include "options.h"
 #include "paintbox.h"
@@ -13,22 +14,49 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <cmath>
 #include <utility>
 
 TRaceForm* RaceForm = nullptr;
 
+namespace {
+
+// The form's grid of four: plots 324 apart across and 344 down, the first at (24, 16).
+constexpr int PlotLeft = 24;
+constexpr int PlotTop = 16;
+constexpr int PlotSize = 300;
+constexpr int Across = 324;
+constexpr int Down = 344;
+
+} // namespace
+
+RaceWindowLayout RaceLayoutOf(int racers) {
+    const RaceGridShape shape = GridOf(racers);
+    RaceWindowLayout layout;
+    for (int racer = 0; racer < racers; ++racer)
+        layout.plots.emplace_back(PlotLeft + (racer % shape.columns) * Across,
+                                  PlotTop + (racer / shape.columns) * Down, PlotSize, PlotSize);
+    layout.window = {PlotLeft + shape.columns * Across, PlotTop + shape.rows * Down};
+    return layout;
+}
+
 TRaceForm::TRaceForm(QWidget* parent) : TForm(parent) {
     setupUi(this);
     SetUpProgramWindow(*this);
     m_plots = {PaintBox1, PaintBox2, PaintBox3, PaintBox4};
+    m_bevels = {Bevel1, Bevel2, Bevel3, Bevel4};
     m_names = {Label1, Label2, Label3, Label4};
     m_counts = {Label5, Label6, Label7, Label8};
-    for (int racer = 0; racer < RacerCount; ++racer) {
-        const QString name = SortTable()[static_cast<std::size_t>(racer)].item;
-        m_names[static_cast<std::size_t>(racer)]->setText(name);
-        m_plots[static_cast<std::size_t>(racer)]->setAccessibleName("Plot of " + name);
+    // A race of five or six: their plots made as the form makes its four, the bevel over the
+    // plot, placed by LayOut.
+    for (std::size_t more = FourRacers; more < m_plots.size(); ++more) {
+        m_plots[more] = new TPaintBox(this);
+        m_bevels[more] = new TBevel(this);
+        m_names[more] = new QLabel(this);
+        m_counts[more] = new QLabel(this);
     }
     for (TPaintBox* plot : m_plots)
         plot->Canvas().Brush.Color = clBtnFace;
@@ -46,6 +74,15 @@ TRaceForm::TRaceForm(QWidget* parent) : TForm(parent) {
     addAction(separator);
     m_measureAction = AddWindowAction(this, "Race by swaps", {}, this, &TRaceForm::ToggleMeasure);
     m_measureAction->setCheckable(true);
+    // Each sort of the table, two to six of them checked.
+    m_sortsMenu = new QMenu("Sorts", this);
+    for (const SortEntry& sort : SortTable()) {
+        QAction* action = m_sortsMenu->addAction(sort.item);
+        action->setCheckable(true);
+        connect(action, &QAction::triggered, this, &TRaceForm::SortsToggled);
+        m_sortActions.push_back(action);
+    }
+    addAction(m_sortsMenu->menuAction());
     separator = new QAction(this);
     separator->setSeparator(true);
     addAction(separator);
@@ -57,19 +94,92 @@ TRaceForm::TRaceForm(QWidget* parent) : TForm(parent) {
     connect(&m_run, &RunControl::changed, this, &TRaceForm::RunChanged);
     connect(&m_run, &RunControl::positionChanged, this, &TRaceForm::RunPositionChanged);
     connect(&m_run, &RunControl::shownStateChanged, this, &TRaceForm::RunShownStateChanged);
+    SetSorts(TheFour());
     RunChanged();
     ShowTitle();
 }
 
-void TRaceForm::Load(std::span<const std::int32_t> start) {
+void TRaceForm::Load(std::span<const std::int32_t> start, std::optional<std::vector<int>> sorts) {
     if (m_run.Running()) {
         // The race under way ends, and the new data is raced once it has.
         m_next.assign(start.begin(), start.end());
+        m_nextSorts = std::move(sorts);
         m_run.Stop();
         return;
     }
     m_start.assign(start.begin(), start.end());
-    NewRace();
+    if (sorts && *sorts != m_sorts)
+        SetSorts(*sorts);
+    else
+        NewRace();
+}
+
+void TRaceForm::SetSorts(const std::vector<int>& sorts) {
+    if (m_run.Running() || !IsRaceOfSorts(sorts))
+        return;
+    ChooseSorts(sorts);
+    if (!m_start.empty())
+        NewRace();
+    ShowTitle();
+}
+
+void TRaceForm::ChooseSorts(const std::vector<int>& sorts) {
+    m_sorts = sorts;
+    for (std::size_t item = 0; item < m_sortActions.size(); ++item)
+        m_sortActions[item]->setChecked(std::ranges::find(sorts, static_cast<int>(item)) !=
+                                        sorts.end());
+    EnableSorts();
+    LayOut();
+}
+
+void TRaceForm::SortsToggled() {
+    std::vector<int> sorts;
+    for (std::size_t item = 0; item < m_sortActions.size(); ++item)
+        if (m_sortActions[item]->isChecked())
+            sorts.push_back(static_cast<int>(item));
+    // A check that would leave too few or too many is undone. The items that would make one are
+    // disabled; this keeps the race whole however an item is triggered.
+    if (m_run.Running() || !IsRaceOfSorts(sorts)) {
+        const std::vector<int> kept = m_sorts;
+        m_sorts.clear();
+        SetSorts(kept);
+        return;
+    }
+    SetSorts(sorts);
+}
+
+void TRaceForm::EnableSorts() {
+    const bool running = m_run.Running();
+    const auto count = static_cast<int>(m_sorts.size());
+    for (QAction* action : m_sortActions) {
+        const bool canChange = action->isChecked() ? count > FewestRacers : count < MostRacers;
+        action->setEnabled(!running && canChange);
+    }
+}
+
+void TRaceForm::LayOut() {
+    const RaceWindowLayout layout = RaceLayoutOf(static_cast<int>(m_sorts.size()));
+    for (std::size_t index = 0; index < m_plots.size(); ++index) {
+        const bool racing = index < layout.plots.size();
+        for (QWidget* part : std::initializer_list<QWidget*>{m_plots[index], m_bevels[index],
+                                                             m_names[index], m_counts[index]})
+            part->setVisible(racing);
+        if (!racing)
+            continue;
+        const QRect plot = layout.plots[index];
+        m_plots[index]->setGeometry(plot);
+        m_bevels[index]->setGeometry(plot.adjusted(-1, -1, 1, 1));
+        m_names[index]->setGeometry(plot.left(), plot.bottom() + 7, plot.width(), 13);
+        m_counts[index]->setGeometry(plot.left(), plot.bottom() + 23, plot.width(), 13);
+        const QString name = SortAt(m_sorts[index])->item;
+        m_names[index]->setText(name);
+        m_plots[index]->setAccessibleName("Plot of " + name);
+    }
+    if (size() == layout.window)
+        return;
+    setFixedSize(layout.window);
+    // A window that grew stays on the screen, shown or still to be placed.
+    MoveOnScreen(isVisible() ? frameGeometry().topLeft() : pos());
 }
 
 void TRaceForm::SetPause(std::function<int()> pause) {
@@ -110,6 +220,7 @@ void TRaceForm::ApplyOptions(const Options& options) {
     SetPause([pause] { return pause; });
     SetMeasure(options.raceBy);
     SetHighlight(options.highlight);
+    SetSorts(options.sorts.empty() ? TheFour() : options.sorts);
     Load(start);
     m_endsProgram = true;
     m_startWhenShown.Ask();
@@ -130,10 +241,10 @@ void TRaceForm::closeEvent(QCloseEvent* event) {
 }
 
 void TRaceForm::NewRace() {
-    m_race.emplace(m_start, m_measure);
+    m_race.emplace(m_start, m_measure, m_sorts);
     m_replays.clear();
     m_before.clear();
-    for (int racer = 0; racer < RacerCount; ++racer) {
+    for (int racer = 0; racer < m_race->Count(); ++racer) {
         m_replays.emplace_back(m_race->Log(racer));
         m_before.emplace_back(m_race->Log(racer));
     }
@@ -167,10 +278,14 @@ void TRaceForm::StartRace() {
     ShowTitle();
     if (!m_next.empty() && !Application->Terminated() && isVisible()) {
         m_start = std::exchange(m_next, {});
+        // The race that starts draws its first frame.
+        if (m_nextSorts && IsRaceOfSorts(*m_nextSorts))
+            ChooseSorts(*m_nextSorts);
         // Queued, so that the race that ended has returned first.
         QMetaObject::invokeMethod(this, &TRaceForm::StartRace, Qt::QueuedConnection);
     }
     m_next.clear();
+    m_nextSorts.reset();
 }
 
 bool TRaceForm::eventFilter(QObject* watched, QEvent* event) {
@@ -184,10 +299,10 @@ bool TRaceForm::eventFilter(QObject* watched, QEvent* event) {
 void TRaceForm::ShowFrame(std::size_t frame, bool paced) {
     m_shownFrame = frame;
     bool finishing = false;
-    for (int racer = 0; racer < RacerCount; ++racer) {
+    for (int racer = 0; racer < m_race->Count(); ++racer) {
         const auto index = static_cast<std::size_t>(racer);
-        m_replays[index].MoveTo(m_race->At(racer, frame).swaps);
-        m_before[index].MoveTo(frame == 0 ? 0 : m_race->At(racer, frame - 1).swaps);
+        m_replays[index].MoveToEvents(m_race->At(racer, frame).events);
+        m_before[index].MoveToEvents(frame == 0 ? 0 : m_race->At(racer, frame - 1).events);
         finishing |= frame == m_race->FinishFrame(racer);
     }
     DrawPlots();
@@ -203,18 +318,18 @@ void TRaceForm::ShowFrame(std::size_t frame, bool paced) {
 }
 
 void TRaceForm::ShowCounts() {
-    for (int racer = 0; racer < RacerCount; ++racer) {
+    for (int racer = 0; racer < m_race->Count(); ++racer) {
         const auto index = static_cast<std::size_t>(racer);
         const RacerFrame at = m_race->At(racer, m_shownFrame);
         m_names[index]->setText(RacerTitle(*m_race, racer, at.finished));
-        m_counts[index]->setText(RacerCounts(racer, at.counts));
+        m_counts[index]->setText(RacerCounts(m_race->SortOf(racer), at.counts));
     }
 }
 
 void TRaceForm::DrawPlots() {
     // Frame 0 has no frame before it, and nothing moved.
     const bool marking = Highlight() && m_shownFrame > 0;
-    for (std::size_t index = 0; index < m_plots.size(); ++index)
+    for (std::size_t index = 0; index < m_replays.size(); ++index)
         m_painters[index].Draw(*m_plots[index], m_replays[index].State(),
                                marking ? m_before[index].State() : std::span<const std::int32_t>());
 }
@@ -230,6 +345,7 @@ void TRaceForm::ToggleMeasure() {
 
 void TRaceForm::RunChanged() {
     m_measureAction->setEnabled(!m_run.Running());
+    EnableSorts();
     // Paused, the counts held back by the pace are those of the frame on screen, and the title
     // says so at once.
     if (m_run.Paused() && m_race)
@@ -263,8 +379,9 @@ QImage TRaceForm::Picture() {
     painter.drawText(QRect(margin, height(), width() - 2 * margin, caption - margin),
                      Qt::AlignLeft | Qt::AlignVCenter, windowTitle());
     painter.scale(1.0 / scale, 1.0 / scale);
-    for (TPaintBox* plot : m_plots)
-        painter.drawImage(plot->geometry().topLeft() * scale, PlotPicture(*plot));
+    for (std::size_t index = 0; index < m_sorts.size(); ++index)
+        painter.drawImage(m_plots[index]->geometry().topLeft() * scale,
+                          PlotPicture(*m_plots[index]));
     painter.end();
     picture.setDevicePixelRatio(1);
     return picture;

@@ -12,6 +12,8 @@
 #include "ui_race_form.h"
 
 #include <QImage>
+#include <QRect>
+#include <QSize>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -23,22 +25,42 @@
 
 class QAction;
 class QLabel;
+class QMenu;
+class TBevel;
 class TPaintBox;
 struct Options;
 
-// The four sorts race on the same data, side by side in the selector's order. In each frame
-// every sort does the same amount of work, and the frame holds for the pause; a sort that has
-// finished holds its diagonal and shows its place and totals. The race runs inside the handler
-// that starts it, as a run does in the main window, and the same keys pause, step and stop it.
+// Where a race window's parts go for a number of racers: the plots row by row in the table's
+// order, two side by side, three or four two by two, five or six three by two, each 300 × 300
+// with its two lines under it, and the window's size. Four are where the form file has them.
+struct RaceWindowLayout {
+    std::vector<QRect> plots;
+    QSize window;
+};
+RaceWindowLayout RaceLayoutOf(int racers);
+
+// Two to six sorts race on the same data, side by side in the selector's order: the four
+// unless the menu's "Sorts" chooses others. In each frame every sort does the same amount of
+// work, and the frame holds for the pause; a sort that has finished holds its diagonal and
+// shows its place and totals. The race runs inside the handler that starts it, as a run does in
+// the main window, and the same keys pause, step and stop it.
 class TRaceForm : public TForm, public Ui::TRaceForm {
     Q_OBJECT
 
 public:
     explicit TRaceForm(QWidget* parent = nullptr);
 
-    // The data to race on, shown in all four plots. During a race, that race ends and a new
-    // one starts on this data.
-    void Load(std::span<const std::int32_t> start);
+    // The data to race on, shown in every plot. During a race, that race ends and a new one
+    // starts on this data, of `sorts` where given.
+    void Load(std::span<const std::int32_t> start, std::optional<std::vector<int>> sorts = {});
+    // The sorts to race, as IsRaceOfSorts wants them; ignored while a race is under way. The
+    // window takes their layout, and the menu's "Sorts" checks them.
+    void SetSorts(const std::vector<int>& sorts);
+    const std::vector<int>& Sorts() const { return m_sorts; }
+    // The plot, and the lines under it, of each racer in the table's order.
+    TPaintBox* PlotOf(int racer) const { return m_plots[static_cast<std::size_t>(racer)]; }
+    QLabel* NameOf(int racer) const { return m_names[static_cast<std::size_t>(racer)]; }
+    QLabel* CountsOf(int racer) const { return m_counts[static_cast<std::size_t>(racer)]; }
     // Where each frame's pause comes from, read afresh at every frame.
     void SetPause(std::function<int()> pause);
     // What the race is fair by; ignored while a race is under way.
@@ -73,6 +95,7 @@ protected:
 
 private slots:
     void ToggleMeasure();
+    void SortsToggled();
     void HighlightToggled();
     void CopyGrid();
     void SaveGrid();
@@ -91,10 +114,21 @@ private:
     // "Highlight the step" is on.
     void DrawPlots();
     void ShowTitle();
+    // The racers checked and laid out, not yet raced.
+    void ChooseSorts(const std::vector<int>& sorts);
+    // Puts the racers' plots where RaceLayoutOf has them, hides the others, and fits the window.
+    void LayOut();
+    // A sort may be checked or unchecked while no race runs and the race keeps two to six.
+    void EnableSorts();
 
-    std::array<TPaintBox*, RacerCount> m_plots{};
-    std::array<QLabel*, RacerCount> m_names{};
-    std::array<QLabel*, RacerCount> m_counts{};
+    // The form's four, and two more made alike.
+    std::array<TPaintBox*, MostRacers> m_plots{};
+    std::array<TBevel*, MostRacers> m_bevels{};
+    std::array<QLabel*, MostRacers> m_names{};
+    std::array<QLabel*, MostRacers> m_counts{};
+    std::vector<int> m_sorts = TheFour();
+    QMenu* m_sortsMenu = nullptr;
+    std::vector<QAction*> m_sortActions;
 
     std::vector<std::int32_t> m_start;
     RaceMeasure m_measure = RaceMeasure::Comparisons;
@@ -104,7 +138,7 @@ private:
     std::vector<Replay> m_before;
     // Each plot redrawn only where it changed: a finished sort holds still, and a frame of work
     // moves few dots.
-    std::array<PlotPainter, RacerCount> m_painters;
+    std::array<PlotPainter, MostRacers> m_painters;
     std::size_t m_shownFrame = 0;
 
     RunControl m_run;
@@ -122,8 +156,9 @@ private:
     QAction* m_measureAction = nullptr;
     QAction* m_highlightAction = nullptr;
     PictureSaveDialog m_saveDialog{"Save the race"};
-    // Data given during a race, raced once that race has ended.
+    // Data given during a race, raced once that race has ended, and its sorts.
     std::vector<std::int32_t> m_next;
+    std::optional<std::vector<int>> m_nextSorts;
 };
 
 // The race window, once made: by `sortvis --race`, or by the main window's plot menu.

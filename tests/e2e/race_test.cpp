@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <set>
 #include <sys/wait.h>
 
 using namespace std::chrono_literals;
@@ -68,34 +69,40 @@ std::optional<WindowId> WaitForRaceWindow(pid_t pid, std::chrono::milliseconds t
 // there, whether its name line changed (a place follows the name), and whether every reading
 // was a complete plot. A sort may reach the diagonal before it has done all its work.
 struct RaceWatch {
-    std::array<double, 4> sortedAtMs{-1, -1, -1, -1};
-    std::array<bool, 4> placeShown{};
+    std::vector<double> sortedAtMs;
+    std::vector<bool> placeShown;
     std::string broken;
 };
 
+// `plots` where the window has them; the four two by two unless given. With `quickMayBeDone`,
+// the plots numbered in `mayBeDone` may have finished before the first look.
 RaceWatch Watch(XSession& x, WindowId window, std::uint32_t face, std::chrono::seconds timeout,
-                bool quickMayBeDone = false) {
+                bool quickMayBeDone = false,
+                const std::vector<Rect>& plots = {RacePlots.begin(), RacePlots.end()},
+                const std::set<std::size_t>& mayBeDone = {3}) {
     RaceWatch watch;
+    watch.sortedAtMs.assign(plots.size(), -1);
+    watch.placeShown.assign(plots.size(), false);
     Rect client = x.ClientRect(window);
     const auto start = Clock::now();
-    std::array<Image, 4> names;
-    for (std::size_t i = 0; i < RacePlots.size(); ++i)
-        names[i] = x.Capture(client).crop(NameLine(RacePlots[i]));
+    std::vector<Image> names;
+    for (const Rect& plot : plots)
+        names.push_back(x.Capture(client).crop(NameLine(plot)));
     while (Clock::now() - start < timeout) {
         client = x.ClientRect(window);
         const Image shot = x.Capture(client);
         bool all = true;
-        for (std::size_t i = 0; i < RacePlots.size(); ++i) {
-            const PlotReading plot = ReadPlot(shot.crop(RacePlots[i]), face);
+        for (std::size_t i = 0; i < plots.size(); ++i) {
+            const PlotReading plot = ReadPlot(shot.crop(plots[i]), face);
             if (plot.kind != PlotReading::Complete && watch.broken.empty())
                 watch.broken = "plot " + std::to_string(i) + ": " + plot.why;
             const bool sorted = plot.kind == PlotReading::Complete && IsDiagonal(plot.values);
             if (sorted && watch.sortedAtMs[i] < 0)
                 watch.sortedAtMs[i] =
                     std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-            watch.placeShown[i] = sorted && !(shot.crop(NameLine(RacePlots[i])) == names[i]);
+            watch.placeShown[i] = sorted && !(shot.crop(NameLine(plots[i])) == names[i]);
             // Quick sort may have finished before the first look.
-            if (i == 3 && quickMayBeDone)
+            if (mayBeDone.contains(i) && quickMayBeDone)
                 watch.placeShown[i] = sorted;
             all = all && watch.placeShown[i];
         }
@@ -181,6 +188,61 @@ TEST(Race, AloneByComparisonsQuickSortIsSortedLongBeforeTheOthers) {
     EXPECT_NE(title.find("QuickSort won"), std::string::npos) << title;
 
     // Closing the window ends the program, with status 0.
+    x.RequestClose(*window);
+    const auto status = race.Wait(10s);
+    ASSERT_TRUE(status) << "the program did not end";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+}
+
+TEST(Race, OfSixThreeByTwoOnTheScreenEachToItsPlace) {
+    XSession x;
+    // Six of the table, raced in its order: radix sort compares nothing, so it is sorted in the
+    // first frame of a race by comparisons. Each frame of a sort that only swaps is a
+    // permutation, which ReadPlot reads whole.
+    const std::string sorts = "radix,shell,heap,insertion,quick,bubble";
+    Process race = Process::Start(ProgramPath(), {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY"}, {}, {},
+                                  {"--race", "--sorts", sorts, "--seed", "7", "--speed", "10"});
+    const auto window = WaitForRaceWindow(race.pid(), 30s);
+    ASSERT_TRUE(window) << "no race window";
+    // Three by two, and the whole window with its frame on the 1024 x 768 screen, once the
+    // window manager has placed it.
+    const auto extents = x.Property32(*window, "_NET_FRAME_EXTENTS");
+    ASSERT_TRUE(extents && extents->size() == 4);
+    const long left = (*extents)[0], right = (*extents)[1], top = (*extents)[2],
+               bottom = (*extents)[3];
+    auto onScreen = [&](const Rect& c) {
+        return c.x - left >= 0 && c.y - top >= 0 && c.x + c.w + right <= 1024 &&
+               c.y + c.h + bottom <= 768;
+    };
+    Rect client = x.ClientRect(*window);
+    for (auto deadline = Clock::now() + 5s; !onScreen(client) && Clock::now() < deadline;
+         Pause(100ms))
+        client = x.ClientRect(*window);
+    EXPECT_EQ(client.w, 996);
+    EXPECT_EQ(client.h, 704);
+    EXPECT_TRUE(onScreen(client)) << "the frame from " << client.x - left << ", " << client.y - top
+                                  << " to " << client.x + client.w + right << ", "
+                                  << client.y + client.h + bottom;
+    std::vector<Rect> plots;
+    for (int racer = 0; racer < 6; ++racer)
+        plots.push_back({24 + (racer % 3) * 324, 16 + (racer / 3) * 344, N, N});
+    const std::uint32_t face = x.Capture(client).at(5, 5);
+    // All but bubble and insertion sort (plots 0 and 2, 299 and some 150 frames) may be done
+    // before the first look.
+    const RaceWatch watch = Watch(x, *window, face, 120s, true, plots, {1, 3, 4, 5});
+    for (std::size_t i = 0; i < plots.size(); ++i) {
+        EXPECT_GE(watch.sortedAtMs[i], 0) << "plot " << i << " never reached the diagonal";
+        EXPECT_TRUE(watch.placeShown[i]) << "plot " << i << " shows no place";
+    }
+    EXPECT_TRUE(watch.broken.empty()) << watch.broken;
+    // Radix sort, done in the first frame, long before bubble sort.
+    EXPECT_LT(2 * watch.sortedAtMs[5], watch.sortedAtMs[0])
+        << "radix sort at " << watch.sortedAtMs[5] << " ms, bubble sort at " << watch.sortedAtMs[0]
+        << " ms";
+    Pause(300ms);
+    const std::string title = x.Title(*window);
+    EXPECT_NE(title.find("the race is over: "), std::string::npos) << title;
+
     x.RequestClose(*window);
     const auto status = race.Wait(10s);
     ASSERT_TRUE(status) << "the program did not end";

@@ -35,22 +35,28 @@ Reference NormalRun(int algorithm, const Values& start) {
     return run;
 }
 
-// The array itself, taken from a fresh run at the moment it is about to make a swap after more
-// than `comparisons` comparisons, or at its end.
+// The array itself, taken from a fresh run at the moment it is about to do more than `work` of
+// the measure: a swap or write after more than `work` comparisons, or a store past `work`
+// writes (a swap stores two), or at its end.
 struct Interrupted {};
-struct SwapWatch : RunObserver {
-    std::function<void()> onSwap;
+struct StoreWatch : RunObserver {
+    std::function<void(int stores)> onStore;
     void Seen(const RunEvent& event) override {
         if (event.kind == RunEvent::Kind::Swap)
-            onSwap();
+            onStore(2);
+        else if (event.kind == RunEvent::Kind::Write)
+            onStore(1);
     }
 };
-Values StopAfter(int algorithm, const Values& start, std::int64_t comparisons) {
+Values StopAfter(int algorithm, const Values& start, std::int64_t work,
+                 RaceMeasure measure = RaceMeasure::Comparisons) {
     Values a = start;
     SortMeter meter;
-    SwapWatch watch;
-    watch.onSwap = [&] {
-        if (meter.Counts().comparisons > comparisons)
+    StoreWatch watch;
+    watch.onStore = [&](int stores) {
+        const SortCounts& c = meter.Counts();
+        if (measure == RaceMeasure::Comparisons ? c.comparisons > work
+                                                : 2 * c.swaps + c.writes + stores > work)
             throw Interrupted{};
     };
     meter.Observe(&watch);
@@ -69,7 +75,7 @@ std::string Name(int algorithm) {
 
 TEST(SortLogTest, EachStepOfTheReplayIsTheStepOfANormalRun) {
     for (const Data& data : TestData()) {
-        for (int algorithm = 0; algorithm < RacerCount; ++algorithm) {
+        for (int algorithm = 0; algorithm < FourRacers; ++algorithm) {
             SCOPED_TRACE(Name(algorithm) + " on " + data.name);
             const SortLog log(algorithm, data.values);
             const Reference run = NormalRun(algorithm, data.values);
@@ -97,47 +103,169 @@ TEST(SortLogTest, EachStepOfTheReplayIsTheStepOfANormalRun) {
     }
 }
 
+namespace {
+
+// The table items of sorts named on the command line, in the given order.
+std::vector<int> SortsNamed(std::initializer_list<const char*> names) {
+    std::vector<int> sorts;
+    for (const char* name : names)
+        sorts.push_back(SortNamed(name).value_or(-1));
+    return sorts;
+}
+
+// Races of two to six, the four among them.
+std::vector<std::vector<int>> RacerSets() {
+    return {
+        SortsNamed({"bubble", "quick"}),
+        SortsNamed({"shaker", "selection", "quick"}),
+        TheFour(),
+        // Radix sort compares nothing; merge sort writes rather than swaps.
+        SortsNamed({"quick", "insertion", "merge", "heap", "radix"}),
+        SortsNamed({"bubble", "selection", "merge", "shell", "cycle", "radix"}),
+    };
+}
+
+} // namespace
+
 TEST(RaceTest, EveryFrameIsAPermutationAndTheTrueStateAfterItsWork) {
-    for (const Data& data : TestData()) {
-        for (RaceMeasure measure : {RaceMeasure::Comparisons, RaceMeasure::Swaps}) {
-            const Race race(data.values, measure);
-            const std::int64_t per = measure == RaceMeasure::Comparisons ? 150 : 75;
-            ASSERT_EQ(race.PerFrame(), per);
-            for (int racer = 0; racer < RacerCount; ++racer) {
-                SCOPED_TRACE(Name(racer) + " on " + data.name +
-                             (measure == RaceMeasure::Swaps ? " by swaps" : " by comparisons"));
-                const SortLog& log = race.Log(racer);
-                Replay replay(log);
-                SortCounts before;
-                for (std::size_t frame = 0; frame <= race.LastFrame(); ++frame) {
-                    const RacerFrame at = race.At(racer, frame);
-                    replay.MoveTo(at.swaps);
-                    ASSERT_TRUE(IsPermutationOfIndices(replay.State())) << "frame " << frame;
-                    EXPECT_EQ(at.finished, frame >= race.FinishFrame(racer));
-                    EXPECT_GE(at.counts.comparisons, before.comparisons);
-                    EXPECT_GE(at.counts.swaps, before.swaps);
-                    EXPECT_EQ(static_cast<std::int64_t>(at.swaps), at.counts.swaps);
-                    before = at.counts;
-                    const std::int64_t work = static_cast<std::int64_t>(frame) * per;
-                    const std::int64_t done = measure == RaceMeasure::Comparisons
-                                                  ? at.counts.comparisons
-                                                  : at.counts.swaps;
-                    EXPECT_EQ(done, at.finished ? race.Total(racer) : work) << "frame " << frame;
-                    if (measure == RaceMeasure::Comparisons && !at.finished) {
-                        EXPECT_TRUE(
-                            std::ranges::equal(replay.State(), StopAfter(racer, data.values, work)))
-                            << "frame " << frame;
+    for (const std::vector<int>& sorts : RacerSets()) {
+        ASSERT_TRUE(IsRaceOfSorts(sorts));
+        for (const Data& data : TestData()) {
+            for (RaceMeasure measure : {RaceMeasure::Comparisons, RaceMeasure::Swaps}) {
+                const Race race(data.values, measure, sorts);
+                ASSERT_EQ(race.Count(), static_cast<int>(sorts.size()));
+                ASSERT_EQ(race.Sorts(), sorts);
+                // 150 comparisons a frame; by swaps, 75 swaps, or 150 writes.
+                const std::int64_t per = 150;
+                ASSERT_EQ(race.PerFrame(), per);
+                for (int racer = 0; racer < race.Count(); ++racer) {
+                    const int sort = race.SortOf(racer);
+                    ASSERT_EQ(sort, sorts[static_cast<std::size_t>(racer)]);
+                    SCOPED_TRACE(Name(sort) + " of " + std::to_string(sorts.size()) + " on " +
+                                 data.name +
+                                 (measure == RaceMeasure::Swaps ? " by swaps" : " by comparisons"));
+                    const SortLog& log = race.Log(racer);
+                    Replay replay(log);
+                    Replay bySwaps(log);
+                    SortCounts before;
+                    for (std::size_t frame = 0; frame <= race.LastFrame(); ++frame) {
+                        const RacerFrame at = race.At(racer, frame);
+                        replay.MoveToEvents(at.events);
+                        // Between its steps a sort that writes may hold a value twice, and
+                        // the one it holds aside nowhere; at a step's end it holds each once.
+                        if (!SortAt(sort)->work.writes || at.finished || frame == 0) {
+                            ASSERT_TRUE(IsPermutation(replay.State())) << "frame " << frame;
+                        }
+                        EXPECT_EQ(at.finished, frame >= race.FinishFrame(racer));
+                        EXPECT_GE(at.counts.comparisons, before.comparisons);
+                        EXPECT_GE(at.counts.swaps, before.swaps);
+                        EXPECT_GE(at.counts.writes, before.writes);
+                        EXPECT_EQ(static_cast<std::int64_t>(at.swaps), at.counts.swaps);
+                        EXPECT_EQ(log.Run().CountsAfter(at.events), at.counts);
+                        if (!SortAt(sort)->work.writes) {
+                            // A sort that only swaps is where its swaps put it.
+                            bySwaps.MoveTo(at.swaps);
+                            EXPECT_TRUE(std::ranges::equal(bySwaps.State(), replay.State()))
+                                << "frame " << frame;
+                        }
+                        before = at.counts;
+                        const std::int64_t work = static_cast<std::int64_t>(frame) * per;
+                        const std::int64_t done = measure == RaceMeasure::Comparisons
+                                                      ? at.counts.comparisons
+                                                      : 2 * at.counts.swaps + at.counts.writes;
+                        if (at.finished) {
+                            EXPECT_EQ(done, race.Total(racer)) << "frame " << frame;
+                        } else if (measure == RaceMeasure::Comparisons) {
+                            EXPECT_EQ(done, work) << "frame " << frame;
+                        } else {
+                            // A swap that would store past the frame's work waits for the next.
+                            EXPECT_TRUE(done == work || done + 1 == work) << "frame " << frame;
+                        }
+                        if (frame == 0) {
+                            // The start data, whatever the sort does first.
+                            EXPECT_TRUE(std::ranges::equal(replay.State(), data.values));
+                            EXPECT_EQ(at.counts, SortCounts{});
+                        } else if (!at.finished) {
+                            EXPECT_TRUE(std::ranges::equal(
+                                replay.State(), StopAfter(sort, data.values, work, measure)))
+                                << "frame " << frame;
+                        }
                     }
+                    const RacerFrame last = race.At(racer, race.LastFrame());
+                    EXPECT_TRUE(last.finished);
+                    EXPECT_EQ(last.counts, log.Totals());
+                    EXPECT_TRUE(std::ranges::is_sorted(replay.State()));
+                    EXPECT_EQ(race.Total(racer),
+                              measure == RaceMeasure::Comparisons
+                                  ? log.Totals().comparisons
+                                  : 2 * log.Totals().swaps + log.Totals().writes);
                 }
-                const RacerFrame last = race.At(racer, race.LastFrame());
-                EXPECT_TRUE(last.finished);
-                EXPECT_EQ(last.counts, log.Totals());
-                EXPECT_TRUE(std::ranges::is_sorted(replay.State()));
-                EXPECT_EQ(race.Total(racer), measure == RaceMeasure::Comparisons
-                                                 ? log.Totals().comparisons
-                                                 : log.Totals().swaps);
             }
         }
+    }
+}
+
+// A sort with none of the measure's work is sorted in the first frame and first with 0; by swaps
+// a sort that writes does 150 writes a frame.
+TEST(RaceTest, ASortWithNothingOfTheMeasureIsDoneInTheFirstFrame) {
+    Values shuffled = Ascending(300);
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(5));
+    const std::vector<int> sorts = SortsNamed({"bubble", "merge", "radix"});
+    const Race byComparisons(shuffled, RaceMeasure::Comparisons, sorts);
+    const int radix = 2;
+    EXPECT_EQ(byComparisons.Total(radix), 0);
+    EXPECT_EQ(byComparisons.FinishFrame(radix), 1u);
+    EXPECT_EQ(byComparisons.Place(radix), 1);
+    const RacerFrame first = byComparisons.At(radix, 1);
+    EXPECT_TRUE(first.finished);
+    EXPECT_GT(first.counts.bitTests, 0);
+    EXPECT_EQ(first.counts.comparisons, 0);
+    Replay replay(byComparisons.Log(radix));
+    replay.MoveToEvents(first.events);
+    EXPECT_TRUE(std::ranges::is_sorted(replay.State()));
+    replay.MoveToEvents(byComparisons.At(radix, 0).events);
+    EXPECT_TRUE(std::ranges::equal(replay.State(), shuffled));
+    EXPECT_GT(byComparisons.LastFrame(), 1u);
+
+    // By swaps radix sort has its swaps to do; merge sort its writes, 150 a frame.
+    const Race bySwaps(shuffled, RaceMeasure::Swaps, sorts);
+    EXPECT_GT(bySwaps.FinishFrame(radix), 1u);
+    const int merge = 1;
+    const RacerFrame second = bySwaps.At(merge, 2);
+    ASSERT_FALSE(second.finished);
+    EXPECT_EQ(second.counts.writes, 300);
+    EXPECT_EQ(second.counts.swaps, 0);
+    EXPECT_EQ(bySwaps.Total(merge), bySwaps.Log(merge).Totals().writes);
+}
+
+TEST(RaceTest, RacesOfTwoToSixDifferentSortsInTheTablesOrder) {
+    const std::vector<int> bad[] = {
+        {},
+        {0},
+        {0, 0},
+        {1, 0},
+        {0, 2, 1},
+        {-1, 0},
+        {0, static_cast<int>(SortTable().size())},
+        {0, 1, 1, 2},
+    };
+    for (const std::vector<int>& sorts : bad)
+        EXPECT_FALSE(IsRaceOfSorts(sorts)) << sorts.size() << " sorts";
+    EXPECT_TRUE(IsRaceOfSorts(TheFour()));
+    EXPECT_EQ(TheFour(), (std::vector<int>{0, 1, 2, 3}));
+    // More than six is never a race, whatever the table holds.
+    std::vector<int> seven(7);
+    std::iota(seven.begin(), seven.end(), 0);
+    EXPECT_FALSE(IsRaceOfSorts(seven));
+}
+
+TEST(RaceTest, TheGridIsTwoSideBySideTwoByTwoOrThreeByTwo) {
+    const std::pair<int, RaceGridShape> shapes[] = {
+        {2, {2, 1}}, {3, {2, 2}}, {4, {2, 2}}, {5, {3, 2}}, {6, {3, 2}},
+    };
+    for (const auto& [racers, shape] : shapes) {
+        EXPECT_EQ(GridOf(racers).columns, shape.columns) << racers;
+        EXPECT_EQ(GridOf(racers).rows, shape.rows) << racers;
     }
 }
 
@@ -149,8 +277,9 @@ TEST(RaceTest, ASortFinishesInTheFrameThatReachesItsTotal) {
     EXPECT_EQ(bySwaps.FinishFrame(0), 1u);
     EXPECT_FALSE(bySwaps.At(0, 0).finished);
     EXPECT_TRUE(bySwaps.At(0, 1).finished);
-    // Selection sort swaps once per element, also with itself: 300 swaps, four frames of 75.
-    EXPECT_EQ(bySwaps.Total(2), 300);
+    // Selection sort swaps once per element, also with itself: 300 swaps, four frames of 75,
+    // each swap two writes.
+    EXPECT_EQ(bySwaps.Total(2), 2 * 300);
     EXPECT_EQ(bySwaps.FinishFrame(2), 4u);
     EXPECT_FALSE(bySwaps.At(2, 3).finished);
     EXPECT_EQ(bySwaps.LastFrame(), 4u);
@@ -168,17 +297,17 @@ TEST(RaceTest, OnRandomDataQuickSortWinsByComparisonsLongBeforeTheOthers) {
     for (int racer = 0; racer < 3; ++racer)
         EXPECT_GT(race.FinishFrame(racer), 5 * race.FinishFrame(3));
     // All places are given once.
-    std::array<int, RacerCount> places{};
-    for (int racer = 0; racer < RacerCount; ++racer)
+    std::array<int, FourRacers> places{};
+    for (int racer = 0; racer < FourRacers; ++racer)
         places[static_cast<std::size_t>(racer)] = race.Place(racer);
     std::ranges::sort(places);
-    EXPECT_EQ(places, (std::array<int, RacerCount>{1, 2, 3, 4}));
+    EXPECT_EQ(places, (std::array<int, FourRacers>{1, 2, 3, 4}));
 }
 
 TEST(RaceTest, PlacesFollowTheTotalsWithTiesByTheSelectorsOrder) {
     struct Case {
-        std::array<std::int64_t, RacerCount> totals;
-        std::array<int, RacerCount> places;
+        std::vector<std::int64_t> totals;
+        std::vector<int> places;
     };
     const Case cases[] = {
         {{44850, 44850, 45150, 2300}, {2, 3, 4, 1}},
@@ -187,10 +316,20 @@ TEST(RaceTest, PlacesFollowTheTotalsWithTiesByTheSelectorsOrder) {
         {{0, 0, 0, 0}, {1, 2, 3, 4}},
         {{5, 0, 5, 0}, {3, 1, 4, 2}},
         {{7, 7, 7, 1}, {2, 3, 4, 1}},
+        // Races of two to six, a sort with none of the measure's work first.
+        {{9, 0}, {2, 1}},
+        {{0, 0}, {1, 2}},
+        {{3, 1, 2}, {3, 1, 2}},
+        {{5, 5, 0, 5, 1}, {3, 4, 1, 5, 2}},
+        {{6, 5, 4, 3, 2, 1}, {6, 5, 4, 3, 2, 1}},
+        {{0, 2, 2, 0, 1, 1}, {1, 5, 6, 2, 3, 4}},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(RacePlaces(c.totals), c.places)
-            << c.totals[0] << " " << c.totals[1] << " " << c.totals[2] << " " << c.totals[3];
+    for (const Case& c : cases) {
+        std::string totals;
+        for (const std::int64_t total : c.totals)
+            totals += std::to_string(total) + " ";
+        EXPECT_EQ(RacePlaces(c.totals), c.places) << totals;
+    }
     EXPECT_STREQ(PlaceName(1), "1st");
     EXPECT_STREQ(PlaceName(4), "4th");
 }

@@ -6,6 +6,7 @@
 #include "qt_test_main.h"
 #include "race.h"
 #include "race_form.h"
+#include "race_grid.h"
 #include "record.h"
 #include "record_loader.h"
 #include "run_frames.h"
@@ -31,18 +32,22 @@ private slots:
     void captionNamesTheMeasureAndTheWinner();
     void unwritableFileLeavesNothing_data();
     void unwritableFileLeavesNothing();
+    void chosenSortsLaidOutAsTheWindow_data();
+    void chosenSortsLaidOutAsTheWindow();
 };
 
 namespace {
 
-// Where each plot's top-left corner is in the grid, in logical pixels.
-QPoint Cell(int racer) {
-    return {8 + (racer % 2) * 308, 8 + (racer / 2) * 340};
+// Where each plot's top-left corner is in the grid, in logical pixels: two columns, or three
+// for a race of five or six.
+QPoint Cell(int racer, int racers = FourRacers) {
+    const int columns = racers > 4 ? 3 : 2;
+    return {8 + (racer % columns) * 308, 8 + (racer / columns) * 340};
 }
 
 std::vector<std::int32_t> Expected(const Race& race, int racer, std::size_t frame) {
     Replay replay(race.Log(racer));
-    replay.MoveTo(race.At(racer, frame).swaps);
+    replay.MoveToEvents(race.At(racer, frame).events);
     return {replay.State().begin(), replay.State().end()};
 }
 
@@ -141,7 +146,7 @@ void RaceRecordTest::gifShowsEveryRaceFrame() {
         QVERIFY(!image.isNull());
         elapsedMs += reader.nextImageDelay();
         const std::size_t frame = std::min(frames[i].state, race.LastFrame());
-        for (int racer = 0; racer < RacerCount; ++racer)
+        for (int racer = 0; racer < FourRacers; ++racer)
             QVERIFY2(ShowsValues(image, Cell(racer), 1, Expected(race, racer, frame), black),
                      qPrintable(QString("GIF frame %1, plot %2").arg(i).arg(racer)));
     }
@@ -171,7 +176,7 @@ void RaceRecordTest::mp4ShowsEveryRaceFrame() {
                          .arg(video.startMs[count])
                          .arg(startMs);
         const std::size_t frame = std::min(expected[count].state, race.LastFrame());
-        for (int racer = 0; racer < RacerCount; ++racer)
+        for (int racer = 0; racer < FourRacers; ++racer)
             if (!ShowsValues(image, Cell(racer), 2, Expected(race, racer, frame), dark))
                 wrong << QString("frame %1, plot %2").arg(count).arg(racer);
         startMs += expected[count].hold;
@@ -216,7 +221,7 @@ void RaceRecordTest::marksAsTheWindowShowsThem() {
     const Race race(request.start, measure);
 
     // The window's plots at every frame, from its own race on the same data.
-    std::vector<std::array<QImage, RacerCount>> window;
+    std::vector<std::array<QImage, FourRacers>> window;
     TRaceForm form;
     form.SetPause([] { return 10; });
     form.SetMeasure(measure);
@@ -225,8 +230,8 @@ void RaceRecordTest::marksAsTheWindowShowsThem() {
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     connect(&form, &TRaceForm::frameShown, this, [&](std::size_t) {
-        std::array<QImage, RacerCount> plots;
-        for (int racer = 0; racer < RacerCount; ++racer)
+        std::array<QImage, FourRacers> plots;
+        for (int racer = 0; racer < FourRacers; ++racer)
             plots[static_cast<std::size_t>(racer)] =
                 PlotOf(form, racer).grab().toImage().convertToFormat(QImage::Format_RGB32);
         window.push_back(plots);
@@ -258,7 +263,7 @@ void RaceRecordTest::marksAsTheWindowShowsThem() {
         if (i > 0 && frame != std::min(frames[i - 1].state, race.LastFrame()))
             from = std::min(frames[i - 1].state, race.LastFrame());
         const bool merged = frame > from + 1;
-        for (int racer = 0; racer < RacerCount; ++racer) {
+        for (int racer = 0; racer < FourRacers; ++racer) {
             const QImage& want = window[frame][static_cast<std::size_t>(racer)];
             const QString mismatch = PlotMismatch(want, Expected(race, racer, frame),
                                                   frame > 0 ? Expected(race, racer, frame - 1)
@@ -303,7 +308,7 @@ void RaceRecordTest::captionNamesTheMeasureAndTheWinner() {
     QCOMPARE(RecordRun(RaceRequest(file, measure, 30, 1)), 0);
     const Race race(RaceRequest(file, measure, 30, 1).start, measure);
     QString winner;
-    for (int racer = 0; racer < RacerCount; ++racer)
+    for (int racer = 0; racer < FourRacers; ++racer)
         if (race.Place(racer) == 1)
             winner = AlgorithmItems()[racer];
     const QImage running = CaptionImage("Race by " + name, 1);
@@ -343,6 +348,81 @@ void RaceRecordTest::unwritableFileLeavesNothing() {
     QCOMPARE(RecordRun(RaceRequest(file, RaceMeasure::Comparisons, 30, scale)), status);
     QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList());
+}
+
+void RaceRecordTest::chosenSortsLaidOutAsTheWindow_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("sorts");
+    QTest::addColumn<QSize>("grid");
+    QTest::newRow("mp4 of three by swaps") << "race.mp4"
+                                           << "shaker,selection,quick" << QSize(624, 712);
+    QTest::newRow("gif of two") << "race.gif"
+                                << "bubble,quick" << QSize(624, 372);
+    QTest::newRow("mp4 of five by swaps")
+        << "race.mp4" << "quick,insertion,merge,heap,radix" << QSize(932, 712);
+    QTest::newRow("gif of six") << "race.gif" << "bubble,quick,insertion,merge,heap,radix"
+                                << QSize(932, 712);
+}
+
+// --race --sorts records those sorts, the grid laid out as the window lays them out, each
+// frame's plots the race's frame.
+void RaceRecordTest::chosenSortsLaidOutAsTheWindow() {
+    QFETCH(QString, name);
+    QFETCH(QString, sorts);
+    QFETCH(QSize, grid);
+    QTemporaryDir folder;
+    const QString file = folder.filePath(name);
+    const bool gif = name.endsWith(".gif");
+    QStringList line{"sortvis", "--record", file, "--race",  "--sorts",
+                     sorts,     "--scale",  "1",  "--speed", "20"};
+    if (!gif)
+        line << "--race-by"
+             << "swaps";
+    const CommandLine parsed = ParseCommandLine(line);
+    QVERIFY2(parsed.options, qPrintable(parsed.output));
+    RecordRequest request = RecordingOf(*parsed.options);
+    request.start = TestPermutation(12);
+    QCOMPARE(RecordRun(request), 0);
+    const Race race(request.start, request.measure, request.sorts);
+    QCOMPARE(race.Count(), static_cast<int>(sorts.count(',')) + 1);
+    QCOMPARE(RaceGrid::LogicalSize(race.Count()), grid);
+
+    std::vector<QImage> images;
+    std::vector<TimedFrame> frames;
+    if (gif) {
+        frames = GifFrames(race.LastFrame(), request.pause);
+        QImageReader reader(file);
+        for (QImage image = reader.read(); !image.isNull(); image = reader.read())
+            images.push_back(image.convertToFormat(QImage::Format_RGB32));
+    } else {
+        frames = VideoFrames(race.LastFrame(), request.pause);
+        for (const VideoFrame& frame : DecodeVideo(file))
+            images.push_back(frame.luma.convertToFormat(QImage::Format_RGB32));
+    }
+    QCOMPARE(images.size(), frames.size());
+    QStringList wrong;
+    auto dark = [](const QImage& image, QPoint at) { return qGray(image.pixel(at)) < 80; };
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        if (images[i].size() != grid)
+            wrong << QString("frame %1 is %2 x %3")
+                         .arg(i)
+                         .arg(images[i].width())
+                         .arg(images[i].height());
+        const std::size_t frame = std::min(frames[i].state, race.LastFrame());
+        for (int racer = 0; racer < race.Count(); ++racer)
+            if (!ShowsValues(images[i], Cell(racer, race.Count()), 1, Expected(race, racer, frame),
+                             dark))
+                wrong << QString("frame %1, plot %2").arg(i).arg(racer);
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.mid(0, 5).join("; ")));
+    // Under the grid, the winner among these sorts.
+    QString winner;
+    for (int racer = 0; racer < race.Count(); ++racer)
+        if (race.Place(racer) == 1)
+            winner = SortAt(race.SortOf(racer))->item;
+    if (gif)
+        QVERIFY(images.back().copy(QRect(8, grid.height() - 24, 608, 16)) ==
+                CaptionImage("Race by comparisons, the race is over: " + winner + " won", 1));
 }
 
 SORTVIS_QTEST_MAIN(RaceRecordTest)

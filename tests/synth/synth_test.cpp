@@ -285,7 +285,7 @@ TEST(ComparisonLogSteps, EachStepItsOwn) {
 // Radix sort compares nothing: each bit it tests sounds its one value in both voices. Worked
 // by hand: bit 1 over all four, then bit 0 over each half.
 TEST(ComparisonLogSteps, EachBitTestSoundsItsValue) {
-    const ComparisonLog log = LogOf(RadixSort, {3, 1, 2, 0});
+    const ComparisonLog log = ComparisonsOf(RadixSort, {3, 1, 2, 0});
     ASSERT_EQ(log.LastStep(), 3);
     const std::vector<std::vector<Comparison>> expected{{{3, 3}, {0, 0}, {1, 1}, {2, 2}, {2, 2}},
                                                         {{0, 0}, {1, 1}, {1, 1}},

@@ -8,6 +8,7 @@
 #include "program_window.h"
 #include "qt_test_main.h"
 #include "race_form.h"
+#include "record_loader.h"
 #include "values.h"
 #include "window_values.h"
 
@@ -44,7 +45,16 @@ private slots:
     void raceAgainRacesTheNewData();
     void commandLine_data();
     void commandLine();
+    void layoutOfTwoToSix_data();
+    void layoutOfTwoToSix();
+    void sortsMenuKeepsTwoToSix();
+    void raceOfChosenSortsToTheEnd_data();
+    void raceOfChosenSortsToTheEnd();
+    void sortsOnTheCommandLine_data();
+    void sortsOnTheCommandLine();
 };
+
+Q_DECLARE_METATYPE(std::vector<int>)
 
 namespace {
 
@@ -59,15 +69,15 @@ bool IsDiagonal(const std::vector<std::int32_t>& values) {
     return std::ranges::equal(values, Diagonal());
 }
 
-std::array<TPaintBox*, RacerCount> Plots(TRaceForm& form) {
+std::array<TPaintBox*, FourRacers> Plots(TRaceForm& form) {
     return {form.PaintBox1, form.PaintBox2, form.PaintBox3, form.PaintBox4};
 }
 
-std::array<QLabel*, RacerCount> Names(TRaceForm& form) {
+std::array<QLabel*, FourRacers> Names(TRaceForm& form) {
     return {form.Label1, form.Label2, form.Label3, form.Label4};
 }
 
-std::array<QLabel*, RacerCount> Counts(TRaceForm& form) {
+std::array<QLabel*, FourRacers> Counts(TRaceForm& form) {
     return {form.Label5, form.Label6, form.Label7, form.Label8};
 }
 
@@ -80,7 +90,7 @@ std::vector<std::int32_t> StateAt(const Race& race, int racer, std::size_t frame
 // Fails the test unless every plot shows the model's frame with each sort's moves since the
 // frame before marked, or none marked.
 void CompareMarks(TRaceForm& form, const Race& race, std::size_t frame, bool marked) {
-    for (int racer = 0; racer < RacerCount; ++racer) {
+    for (int racer = 0; racer < FourRacers; ++racer) {
         const std::vector<std::int32_t> before =
             marked && frame > 0 ? StateAt(race, racer, frame - 1) : std::vector<std::int32_t>{};
         const QString mismatch =
@@ -117,16 +127,25 @@ struct Expected {
 Expected ExpectedAt(const Race& race, int racer, std::size_t frame) {
     const RacerFrame at = race.At(racer, frame);
     Replay replay(race.Log(racer));
-    replay.MoveTo(at.swaps);
+    replay.MoveToEvents(at.events);
     const QLocale english(QLocale::English);
     auto count = [&](std::int64_t n, const char* one, const char* many) {
         return english.toString(static_cast<qlonglong>(n)) + ' ' + (n == 1 ? one : many);
     };
-    const QString name = AlgorithmItems()[racer];
+    const SortEntry& sort = *SortAt(race.SortOf(racer));
+    const QString name = sort.item;
+    // What the sort does: its comparisons, 0 for one that compares nothing; swaps, writes or
+    // both; and bit tests for one that tests bits.
+    QStringList counts{count(at.counts.comparisons, "comparison", "comparisons")};
+    if (sort.work.swaps)
+        counts << count(at.counts.swaps, "swap", "swaps");
+    if (sort.work.writes)
+        counts << count(at.counts.writes, "write", "writes");
+    if (sort.work.bitTests)
+        counts << count(at.counts.bitTests, "bit test", "bit tests");
     return {{replay.State().begin(), replay.State().end()},
             at.finished ? name + ": " + PlaceName(race.Place(racer)) : name,
-            count(at.counts.comparisons, "comparison", "comparisons") + ", " +
-                count(at.counts.swaps, "swap", "swaps")};
+            counts.join(", ")};
 }
 
 // Fails the test unless every plot and name shows the model's frame, and the counts those of a
@@ -134,23 +153,23 @@ Expected ExpectedAt(const Race& race, int racer, std::size_t frame) {
 // `countsFrom`, the frame's own counts.
 void CompareFrame(TRaceForm& form, const Race& race, std::size_t frame,
                   std::optional<std::size_t> countsFrom = std::nullopt) {
-    for (int racer = 0; racer < RacerCount; ++racer) {
-        const auto index = static_cast<std::size_t>(racer);
+    QCOMPARE(form.Sorts(), race.Sorts());
+    for (int racer = 0; racer < race.Count(); ++racer) {
         const Expected expected = ExpectedAt(race, racer, frame);
-        QVERIFY2(Shown(*Plots(form)[index]) == expected.values,
+        QVERIFY2(Shown(*form.PlotOf(racer)) == expected.values,
                  qPrintable(QString("%1 in frame %2").arg(expected.name).arg(frame)));
-        QCOMPARE(Names(form)[index]->text(), expected.name);
+        QCOMPARE(form.NameOf(racer)->text(), expected.name);
         if (!countsFrom) {
-            QCOMPARE(Counts(form)[index]->text(), expected.counts);
+            QCOMPARE(form.CountsOf(racer)->text(), expected.counts);
             continue;
         }
         bool held = false;
         for (std::size_t earlier = *countsFrom; earlier <= frame; ++earlier)
-            held |= Counts(form)[index]->text() == ExpectedAt(race, racer, earlier).counts;
+            held |= form.CountsOf(racer)->text() == ExpectedAt(race, racer, earlier).counts;
         QVERIFY2(held, qPrintable(QString("%1 in frame %2 counts %3, of no frame since %4")
                                       .arg(expected.name)
                                       .arg(frame)
-                                      .arg(Counts(form)[index]->text())
+                                      .arg(form.CountsOf(racer)->text())
                                       .arg(*countsFrom)));
     }
 }
@@ -190,7 +209,7 @@ void RaceWindowTest::windowAndPlacesBeforeTheStart() {
     // The selector's order, two by two.
     const QRect expected[] = {
         {24, 16, 300, 300}, {348, 16, 300, 300}, {24, 360, 300, 300}, {348, 360, 300, 300}};
-    for (int racer = 0; racer < RacerCount; ++racer) {
+    for (int racer = 0; racer < FourRacers; ++racer) {
         const auto index = static_cast<std::size_t>(racer);
         QCOMPARE(Plots(form)[index]->geometry(), expected[index]);
         QCOMPARE(Names(form)[index]->text(), AlgorithmItems()[racer]);
@@ -223,7 +242,7 @@ void RaceWindowTest::plotsAtCheckpoints() {
 
     // The first frames, each sort's finish and the one after, the last.
     std::set<std::size_t> checkpoints{1, 2, 3, race.LastFrame()};
-    for (int racer = 0; racer < RacerCount; ++racer) {
+    for (int racer = 0; racer < FourRacers; ++racer) {
         checkpoints.insert(race.FinishFrame(racer) - 1);
         checkpoints.insert(race.FinishFrame(racer));
         checkpoints.insert(race.FinishFrame(racer) + 1);
@@ -236,7 +255,7 @@ void RaceWindowTest::plotsAtCheckpoints() {
     connect(&form, &TRaceForm::frameShown, this, [&](std::size_t frame) {
         frames.push_back(frame);
         bool finishing = false;
-        for (int racer = 0; racer < RacerCount; ++racer)
+        for (int racer = 0; racer < FourRacers; ++racer)
             finishing |= frame == race.FinishFrame(racer);
         if (frame <= 1 || finishing || frame == race.LastFrame())
             exact = frame;
@@ -255,7 +274,7 @@ void RaceWindowTest::plotsAtCheckpoints() {
              static_cast<std::size_t>(std::ranges::count_if(
                  checkpoints, [&](std::size_t f) { return f != 0 && f <= race.LastFrame(); })));
     // All four on the diagonal, each with its place and totals.
-    for (int racer = 0; racer < RacerCount; ++racer)
+    for (int racer = 0; racer < FourRacers; ++racer)
         QVERIFY(IsDiagonal(Shown(*Plots(form)[static_cast<std::size_t>(racer)])));
     CompareFrame(form, race, race.LastFrame());
     QVERIFY2(form.windowTitle().contains("the race is over"), qPrintable(form.windowTitle()));
@@ -348,7 +367,7 @@ void RaceWindowTest::marksAreEachPlotsMoves() {
     CompareMarks(form, race, 0, true);
 
     std::set<std::size_t> checkpoints{1, 2, 3, race.LastFrame()};
-    for (int racer = 0; racer < RacerCount; ++racer)
+    for (int racer = 0; racer < FourRacers; ++racer)
         for (std::size_t frame : {race.FinishFrame(racer), race.FinishFrame(racer) + 1})
             if (frame <= race.LastFrame())
                 checkpoints.insert(frame);
@@ -360,7 +379,7 @@ void RaceWindowTest::marksAreEachPlotsMoves() {
             return;
         CompareMarks(form, race, frame, true);
         ++checked;
-        for (int racer = 0; racer < RacerCount; ++racer) {
+        for (int racer = 0; racer < FourRacers; ++racer) {
             marked += Moved(race, racer, frame);
             stillAfterFinishing += frame > race.FinishFrame(racer);
         }
@@ -780,6 +799,298 @@ void RaceWindowTest::commandLine() {
     form.ApplyOptions(*parsed.options);
     QCOMPARE(form.Measure(), measure);
     QCOMPARE(form.Highlight(), line.contains("--highlight"));
+}
+
+namespace {
+
+std::vector<int> SortsNamed(const QString& names) {
+    std::vector<int> sorts;
+    for (const QString& name : names.split(','))
+        sorts.push_back(SortNamed(name.toStdString()).value_or(-1));
+    return sorts;
+}
+
+} // namespace
+
+void RaceWindowTest::layoutOfTwoToSix_data() {
+    QTest::addColumn<QString>("sorts");
+    QTest::addColumn<QList<QPoint>>("plots");
+    QTest::addColumn<QSize>("window");
+    QTest::newRow("two side by side")
+        << "bubble,quick" << QList<QPoint>{{24, 16}, {348, 16}} << QSize(672, 360);
+    QTest::newRow("three two by two")
+        << "shaker,selection,quick" << QList<QPoint>{{24, 16}, {348, 16}, {24, 360}}
+        << QSize(672, 704);
+    QTest::newRow("the four") << "bubble,shaker,selection,quick"
+                              << QList<QPoint>{{24, 16}, {348, 16}, {24, 360}, {348, 360}}
+                              << QSize(672, 704);
+    QTest::newRow("five three by two")
+        << "insertion,merge,heap,shell,radix"
+        << QList<QPoint>{{24, 16}, {348, 16}, {672, 16}, {24, 360}, {348, 360}} << QSize(996, 704);
+    QTest::newRow("six three by two")
+        << "bubble,quick,insertion,merge,heap,radix"
+        << QList<QPoint>{{24, 16}, {348, 16}, {672, 16}, {24, 360}, {348, 360}, {672, 360}}
+        << QSize(996, 704);
+}
+
+// Two side by side, three or four two by two, five or six three by two, in the table's order,
+// each plot with its name under it, and the window on a 1024 x 768 screen with its frame.
+void RaceWindowTest::layoutOfTwoToSix() {
+    QFETCH(QString, sorts);
+    QFETCH(QList<QPoint>, plots);
+    QFETCH(QSize, window);
+    const std::vector<int> chosen = SortsNamed(sorts);
+    const RaceWindowLayout layout = RaceLayoutOf(static_cast<int>(chosen.size()));
+    QCOMPARE(layout.window, window);
+    QCOMPARE(layout.plots.size(), static_cast<std::size_t>(plots.size()));
+    TRaceForm form;
+    form.SetSorts(chosen);
+    form.Load(Shuffled(12));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.Sorts(), chosen);
+    QCOMPARE(form.size(), window);
+    QCOMPARE(form.minimumSize(), form.maximumSize());
+    // Room for a frame of 10 pixels a side and a title bar of 30.
+    QVERIFY(window.width() + 20 <= 1024 && window.height() + 40 <= 768);
+    QRegion taken;
+    for (int racer = 0; racer < plots.size(); ++racer) {
+        const QRect plot(plots[racer], QSize(300, 300));
+        QCOMPARE(layout.plots[static_cast<std::size_t>(racer)], plot);
+        QCOMPARE(form.PlotOf(racer)->geometry(), plot);
+        QVERIFY(form.PlotOf(racer)->isVisible());
+        const QString name = SortAt(chosen[static_cast<std::size_t>(racer)])->item;
+        QCOMPARE(form.NameOf(racer)->text(), name);
+        QCOMPARE(form.PlotOf(racer)->accessibleName(), "Plot of " + name);
+        QCOMPARE(form.NameOf(racer)->geometry().top(), plot.bottom() + 7);
+        QCOMPARE(form.CountsOf(racer)->geometry().top(), plot.bottom() + 23);
+        QVERIFY(Shown(*form.PlotOf(racer)) == Shuffled(12));
+        // Every part inside the window, none over another.
+        for (QWidget* part :
+             {static_cast<QWidget*>(form.PlotOf(racer)), static_cast<QWidget*>(form.NameOf(racer)),
+              static_cast<QWidget*>(form.CountsOf(racer))}) {
+            QVERIFY(form.rect().contains(part->geometry()));
+            QVERIFY(!taken.intersects(part->geometry()));
+            taken += part->geometry();
+        }
+    }
+    for (int racer = static_cast<int>(plots.size()); racer < MostRacers; ++racer)
+        QVERIFY(!form.PlotOf(racer)->isVisible() && !form.NameOf(racer)->isVisible());
+    // The picture holds just the racers' plots.
+    const QImage picture = form.Picture();
+    QCOMPARE(picture.width(), window.width());
+    for (int racer = 0; racer < plots.size(); ++racer)
+        QCOMPARE(picture.copy(form.PlotOf(racer)->geometry()),
+                 form.PlotOf(racer)->grab().toImage().convertToFormat(QImage::Format_RGB32));
+}
+
+// The menu's "Sorts" checks each racer; a check that would leave fewer than two or more than six
+// is disabled, and so is every check during a race. A change races the new sorts on the data.
+void RaceWindowTest::sortsMenuKeepsTwoToSix() {
+    TRaceForm form;
+    form.SetPause([] { return 10; });
+    form.Load(Shuffled(13));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QAction* sortsItem = nullptr;
+    for (QAction* action : form.actions())
+        if (action->text() == "Sorts")
+            sortsItem = action;
+    QVERIFY(sortsItem && sortsItem->menu());
+    const QList<QAction*> items = sortsItem->menu()->actions();
+    QStringList names;
+    for (QAction* item : items)
+        names << item->text();
+    QCOMPARE(names, AlgorithmItems());
+    for (QAction* item : items)
+        QVERIFY2(item->isCheckable(), qPrintable(item->text()));
+    auto checked = [&] {
+        std::vector<int> sorts;
+        for (int i = 0; i < items.size(); ++i)
+            if (items[i]->isChecked())
+                sorts.push_back(i);
+        return sorts;
+    };
+    QCOMPARE(checked(), TheFour());
+    // Four: any may go, and any other come.
+    for (QAction* item : items)
+        QVERIFY(item->isEnabled());
+    // Unchecking ShakerSort races the other three, two by two.
+    items[1]->trigger();
+    QCOMPARE(form.Sorts(), (std::vector<int>{0, 2, 3}));
+    QCOMPARE(checked(), form.Sorts());
+    QCOMPARE(form.size(), QSize(672, 704));
+    QCOMPARE(form.NameOf(2)->text(), QString("QuickSort"));
+    QVERIFY(!form.PlotOf(3)->isVisible());
+    // Down to two: side by side, and neither may go.
+    items[0]->trigger();
+    QCOMPARE(form.Sorts(), (std::vector<int>{2, 3}));
+    QCOMPARE(form.size(), QSize(672, 360));
+    QVERIFY(!items[2]->isEnabled() && !items[3]->isEnabled());
+    QVERIFY(items[0]->isEnabled() && items[1]->isEnabled());
+    // A disabled item does nothing.
+    items[2]->trigger();
+    QCOMPARE(form.Sorts(), (std::vector<int>{2, 3}));
+    // Up to six, where the table has them: every unchecked item is disabled then.
+    std::vector<int> sorts = form.Sorts();
+    for (int i = 0; i < items.size() && static_cast<int>(form.Sorts().size()) < MostRacers; ++i)
+        if (!items[i]->isChecked())
+            items[i]->trigger();
+    if (form.Sorts().size() == static_cast<std::size_t>(MostRacers))
+        for (QAction* item : items)
+            QCOMPARE(item->isEnabled(), item->isChecked());
+    QCOMPARE(checked(), form.Sorts());
+    QCOMPARE(form.size(), RaceLayoutOf(static_cast<int>(form.Sorts().size())).window);
+
+    // During a race no check changes, and the race is of the sorts checked.
+    std::vector<bool> enabled;
+    bool raced = false;
+    connect(&form, &TRaceForm::frameShown, this, [&](std::size_t frame) {
+        if (frame != 2)
+            return;
+        for (QAction* item : items)
+            enabled.push_back(item->isEnabled());
+        raced = true;
+        QTest::keyClick(&form, Qt::Key_Escape);
+    });
+    form.StartRace();
+    QVERIFY(raced);
+    QCOMPARE(enabled.size(), static_cast<std::size_t>(items.size()));
+    QVERIFY(std::ranges::none_of(enabled, [](bool on) { return on; }));
+    // Once it has stopped, the checks may change again.
+    const std::size_t count = form.Sorts().size();
+    for (QAction* item : items)
+        QCOMPARE(item->isEnabled(), item->isChecked() ? count > 2 : count < 6);
+}
+
+void RaceWindowTest::raceOfChosenSortsToTheEnd_data() {
+    QTest::addColumn<QString>("sorts");
+    QTest::addColumn<RaceMeasure>("measure");
+    QTest::newRow("two by comparisons") << "bubble,quick" << RaceMeasure::Comparisons;
+    QTest::newRow("three by swaps") << "shaker,selection,quick" << RaceMeasure::Swaps;
+    // Radix sort compares nothing: sorted in the first frame, first with 0.
+    QTest::newRow("five by comparisons")
+        << "quick,insertion,merge,heap,radix" << RaceMeasure::Comparisons;
+    // Merge sort writes: 150 writes a frame, where the others swap 75 times.
+    QTest::newRow("six by swaps") << "bubble,quick,insertion,merge,heap,radix"
+                                  << RaceMeasure::Swaps;
+}
+
+// A race of other sorts than the four shows each one's frames, names, places and counts as the
+// model has them, to the end.
+void RaceWindowTest::raceOfChosenSortsToTheEnd() {
+    QFETCH(QString, sorts);
+    QFETCH(RaceMeasure, measure);
+    const std::vector<int> chosen = SortsNamed(sorts);
+    const auto start = Shuffled(14);
+    const Race race(start, measure, chosen);
+    TRaceForm form;
+    form.SetPause([] { return 10; });
+    form.SetMeasure(measure);
+    form.SetSorts(chosen);
+    form.Load(start);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    std::set<std::size_t> checkpoints{1, race.LastFrame()};
+    for (int racer = 0; racer < race.Count(); ++racer)
+        checkpoints.insert(race.FinishFrame(racer));
+    std::size_t checked = 0;
+    connect(&form, &TRaceForm::frameShown, this, [&](std::size_t frame) {
+        // Each of these frames shows its counts at once.
+        if (checkpoints.contains(frame)) {
+            CompareFrame(form, race, frame);
+            ++checked;
+        }
+    });
+    form.StartRace();
+    QCOMPARE(checked, checkpoints.size());
+    for (int racer = 0; racer < race.Count(); ++racer)
+        QVERIFY(IsDiagonal(Shown(*form.PlotOf(racer))));
+    QString winner;
+    for (int racer = 0; racer < race.Count(); ++racer)
+        if (race.Place(racer) == 1)
+            winner = SortAt(race.SortOf(racer))->item;
+    QVERIFY2(form.windowTitle().endsWith("the race is over: " + winner + " won"),
+             qPrintable(form.windowTitle()));
+}
+
+void RaceWindowTest::sortsOnTheCommandLine_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<std::vector<int>>("sorts");
+    const QString see = "; see 'sortvis --help'";
+    QTest::newRow("none: the four") << "--race" << QString() << TheFour();
+    QTest::newRow("two") << "--race --sorts bubble,quick" << QString() << std::vector<int>{0, 3};
+    QTest::newRow("six") << "--race --sorts radix,merge,bubble,heap,cycle,odd-even" << QString()
+                         << std::vector<int>{0, 5, 6, 9, 10, 12};
+    QTest::newRow("seven") << "--race --sorts bubble,shaker,selection,quick,insertion,merge,heap"
+                           << "sortvis: --sorts takes 2 to 6 algorithms, not 7" + see
+                           << std::vector<int>{};
+    QTest::newRow("in any order, raced in the table's")
+        << "--race --sorts quick,shaker,bubble" << QString() << std::vector<int>{0, 1, 3};
+    QTest::newRow("the selector's names, any case")
+        << "--race --sorts=QuickSort,selectionsort" << QString() << std::vector<int>{2, 3};
+    QTest::newRow("with a recording")
+        << "--race --sorts shaker,quick --record r.gif" << QString() << std::vector<int>{1, 3};
+    QTest::newRow("one") << "--race --sorts quick"
+                         << "sortvis: --sorts takes 2 to 6 algorithms, not 1" + see
+                         << std::vector<int>{};
+    QTest::newRow("twice the same")
+        << "--race --sorts quick,bubble,quick"
+        << "sortvis: --sorts names quick twice" + see << std::vector<int>{};
+    QTest::newRow("the same by both names")
+        << "--race --sorts quick,QuickSort"
+        << "sortvis: --sorts names quick twice" + see << std::vector<int>{};
+    QTest::newRow("unknown") << "--race --sorts bubble,bogo"
+                             << "sortvis: unknown algorithm 'bogo' in --sorts" + see
+                             << std::vector<int>{};
+    QTest::newRow("an empty name") << "--race --sorts bubble,,quick"
+                                   << "sortvis: --sorts takes algorithm names separated by "
+                                      "commas, not 'bubble,,quick'" +
+                                          see
+                                   << std::vector<int>{};
+    QTest::newRow("a trailing comma") << "--race --sorts bubble,quick,"
+                                      << "sortvis: --sorts takes algorithm names separated by "
+                                         "commas, not 'bubble,quick,'" +
+                                             see
+                                      << std::vector<int>{};
+    QTest::newRow("nothing") << "--race --sorts="
+                             << "sortvis: --sorts takes algorithm names separated by commas, "
+                                "not ''" +
+                                    see
+                             << std::vector<int>{};
+    QTest::newRow("without a race")
+        << "--sorts bubble,quick"
+        << "sortvis: --sorts goes with --race" + see << std::vector<int>{};
+    QTest::newRow("twice") << "--race --sorts bubble,quick --sorts shaker,quick"
+                           << "sortvis: --sorts is given more than once" + see
+                           << std::vector<int>{};
+    QTest::newRow("with an algorithm")
+        << "--race --sorts bubble,quick --algorithm quick"
+        << "sortvis: --algorithm does not go with --race, which races all four" + see
+        << std::vector<int>{};
+}
+
+void RaceWindowTest::sortsOnTheCommandLine() {
+    QFETCH(QString, line);
+    QFETCH(QString, error);
+    QFETCH(std::vector<int>, sorts);
+    const CommandLine parsed = ParseCommandLine(QStringList{"sortvis"} + line.split(' '));
+    if (!error.isEmpty()) {
+        QVERIFY(!parsed.options);
+        QCOMPARE(parsed.exitStatus, 2);
+        QCOMPARE(parsed.output, error + '\n');
+        return;
+    }
+    QVERIFY2(parsed.options, qPrintable(parsed.output));
+    QCOMPARE(parsed.options->sorts.empty() ? TheFour() : parsed.options->sorts, sorts);
+    // The window races them, laid out for their number, and the recorder is asked for them.
+    TRaceForm form;
+    form.ApplyOptions(*parsed.options);
+    QCOMPARE(form.Sorts(), sorts);
+    QCOMPARE(form.size(), RaceLayoutOf(static_cast<int>(sorts.size())).window);
+    const RecordRequest request = RecordingOf(*parsed.options);
+    QCOMPARE(request.sorts.empty() ? TheFour() : request.sorts, sorts);
 }
 
 SORTVIS_QTEST_MAIN(RaceWindowTest)

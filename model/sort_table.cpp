@@ -7,14 +7,54 @@
 
 namespace {
 
+// k, at most `size`.
+constexpr int Capped(std::int64_t k, int size) {
+    return static_cast<int>(std::clamp<std::int64_t>(k, 0, size));
+}
+
 void WholeQuickSort(std::span<std::int32_t> a, SortMeter& meter) {
     QuickSort(a, 0, static_cast<int>(a.size()) - 1, meter);
 }
 
+// Pass k bubbles the largest of the rest to the top: the top k are in place.
+constexpr SortStepRule BubblePasses = {"pass",
+                                       [](int size) { return std::int64_t{std::max(size - 1, 0)}; },
+                                       [](std::int64_t step, int size) {
+                                           return InPlace{0, size - Capped(step, size)};
+                                       }};
+// Cycle k carries the largest of the rest up and then the smallest down, and the bottom it
+// passes over again is in order already: k at each end are in place.
+constexpr SortStepRule ShakerCycles = {
+    "cycle", [](int size) { return std::int64_t{size / 2 + 1}; },
+    [](std::int64_t step, int size) {
+        return InPlace{Capped(step, size), size - Capped(step, size)};
+    }};
+// Pass k puts the smallest of the rest at k - 1: the bottom k are in place.
+constexpr SortStepRule SelectionPasses = {"pass", [](int size) { return std::int64_t{size}; },
+                                          [](std::int64_t step, int size) {
+                                              return InPlace{Capped(step, size), size};
+                                          }};
+
 constexpr SortEntry Table[] = {
-    {"BubbleSort", "bubble", BubbleSort, {}, "a step after each bubbling pass, size - 1 of them"},
-    {"ShakerSort", "shaker", ShakerSort, {}, "a step after each cycle forward and back"},
-    {"SelectionSort", "selection", SelectionSort, {}, "a step after each placed minimum"},
+    {"BubbleSort",
+     "bubble",
+     BubbleSort,
+     {},
+     "a step after each bubbling pass, size - 1 of them",
+     BubblePasses},
+    {"ShakerSort",
+     "shaker",
+     ShakerSort,
+     {},
+     "a step after each cycle forward and back",
+     ShakerCycles},
+    {"SelectionSort",
+     "selection",
+     SelectionSort,
+     {},
+     "a step after each placed minimum",
+     SelectionPasses},
+    // Where a partition leaves its pivot depends on the values: no rule.
     {"QuickSort", "quick", WholeQuickSort, {}, "a step after each partition pass"},
 };
 

@@ -1,0 +1,92 @@
+#include "run_words.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+std::string ValueAt(std::int32_t value, std::int32_t position) {
+    return CountWords(value) +
+           (position == RunEvent::Held ? " (held aside)" : " (at " + CountWords(position) + ")");
+}
+
+std::string ComparisonWords(const RunEvent& event) {
+    std::string words = "compares ";
+    if (event.i == event.j && event.i != RunEvent::Held)
+        words += ValueAt(event.x, event.i) + " with itself";
+    else {
+        std::pair first{event.x, event.i};
+        std::pair second{event.y, event.j};
+        // Held aside counts as after every position of the array.
+        const auto order = [](std::int32_t position) {
+            return static_cast<std::uint32_t>(position);
+        };
+        if (order(second.second) < order(first.second))
+            std::swap(first, second);
+        words +=
+            ValueAt(first.first, first.second) + " with " + ValueAt(second.first, second.second);
+    }
+    if (event.x == event.y)
+        return words + ": they are equal";
+    return words + ": " + CountWords(std::min(event.x, event.y)) + " is smaller";
+}
+
+// "297 … 299", "299": positions first .. last.
+std::string Positions(int first, int last) {
+    return first == last ? CountWords(first) : CountWords(first) + " … " + CountWords(last);
+}
+
+} // namespace
+
+std::string CountWords(std::int64_t n) {
+    std::string digits = std::to_string(n < 0 ? -n : n);
+    for (auto at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3)
+        digits.insert(static_cast<std::size_t>(at), ",");
+    return n < 0 ? "-" + digits : digits;
+}
+
+std::string EventWords(const RunEvent& event, std::int64_t step) {
+    switch (event.kind) {
+    case RunEvent::Kind::Comparison:
+        return ComparisonWords(event);
+    case RunEvent::Kind::Swap:
+        if (event.i == event.j && event.i != RunEvent::Held)
+            return "swaps " + CountWords(event.x) + " with itself";
+        return "swaps " + CountWords(event.x) + " and " + CountWords(event.y);
+    case RunEvent::Kind::Write:
+        return "writes " + CountWords(event.x) +
+               (event.i == RunEvent::Held ? " aside" : " at " + CountWords(event.i));
+    case RunEvent::Kind::StepEnd:
+        return "step " + CountWords(step) + " ends";
+    }
+    return {};
+}
+
+std::string StepWords(const SortEntry& sort, std::int64_t step, int size, std::int64_t steps) {
+    const SortStepRule& rule = sort.rule;
+    if (rule.count)
+        steps = rule.count(size);
+    const std::string of = steps > 0 ? " of " + CountWords(steps) : std::string();
+    if (!rule.placed)
+        return "step " + CountWords(step) + of;
+    std::string words = std::string(rule.name) + ' ' + CountWords(step) + of + " ends";
+    const InPlace placed = rule.placed(step, size);
+    int low = std::clamp(placed.low, 0, size);
+    int high = std::clamp(placed.high, 0, size);
+    // Where the two ends meet, every position is in place: one stretch.
+    if (low >= high)
+        low = high = size;
+    if (low == 0 && high == size)
+        return words;
+    std::string where;
+    int count = 0;
+    if (low > 0) {
+        where = Positions(0, low - 1);
+        count += low;
+    }
+    if (high < size) {
+        where += (where.empty() ? "" : " and ") + Positions(high, size - 1);
+        count += size - high;
+    }
+    return words + ": " + where + (count == 1 ? " is in place" : " are in place");
+}

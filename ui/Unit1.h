@@ -21,6 +21,7 @@
 #include <vector>
 
 struct Options;
+class TWordsForm;
 
 // The main window: the plot of the values, the two buttons that make data and start a run,
 // the algorithm selector and the speed slider. A run happens inside the "Start" handler; each
@@ -66,6 +67,7 @@ private slots:
     void CopyPlot();
     void SavePlot();
     void RaceShownData();
+    void ShowWords();
     void RunChanged();
     void RunPositionChanged();
     void RunShownStateChanged();
@@ -150,6 +152,8 @@ private:
     QList<QAction*> m_dataActions;
     QAction* m_lastRunAction = nullptr;
     QAction* m_raceAction = nullptr;
+    // The run in words, once opened.
+    TWordsForm* m_words = nullptr;
     // The plot's menu; opening it pauses a run, and closing it resumes the run unless the user
     // chose what the run does meanwhile.
     std::unique_ptr<QMenu> m_plotMenu;

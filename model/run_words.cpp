@@ -36,6 +36,28 @@ std::string Positions(int first, int last) {
     return first == last ? CountWords(first) : CountWords(first) + " … " + CountWords(last);
 }
 
+// "0 … 2 and 297 … 299 are in place"; empty where none is.
+std::string InPlaceWords(InPlace placed, int size) {
+    int low = std::clamp(placed.low, 0, size);
+    int high = std::clamp(placed.high, 0, size);
+    // Where the two ends meet, every position is in place: one stretch.
+    if (low >= high)
+        low = high = size;
+    std::string where;
+    int count = 0;
+    if (low > 0) {
+        where = Positions(0, low - 1);
+        count += low;
+    }
+    if (high < size) {
+        where += (where.empty() ? "" : " and ") + Positions(high, size - 1);
+        count += size - high;
+    }
+    if (count == 0)
+        return {};
+    return where + (count == 1 ? " is in place" : " are in place");
+}
+
 } // namespace
 
 std::string CountWords(std::int64_t n) {
@@ -67,26 +89,18 @@ std::string StepWords(const SortEntry& sort, std::int64_t step, int size, std::i
     if (rule.count)
         steps = rule.count(size);
     const std::string of = steps > 0 ? " of " + CountWords(steps) : std::string();
-    if (!rule.placed)
+    if (!rule.placed && !rule.inOrder)
         return "step " + CountWords(step) + of;
     std::string words = std::string(rule.name) + ' ' + CountWords(step) + of + " ends";
-    const InPlace placed = rule.placed(step, size);
-    int low = std::clamp(placed.low, 0, size);
-    int high = std::clamp(placed.high, 0, size);
-    // Where the two ends meet, every position is in place: one stretch.
-    if (low >= high)
-        low = high = size;
-    if (low == 0 && high == size)
-        return words;
-    std::string where;
-    int count = 0;
-    if (low > 0) {
-        where = Positions(0, low - 1);
-        count += low;
+    if (rule.placed) {
+        const std::string placed = InPlaceWords(rule.placed(step, size), size);
+        if (!placed.empty())
+            return words + ": " + placed;
     }
-    if (high < size) {
-        where += (where.empty() ? "" : " and ") + Positions(high, size - 1);
-        count += size - high;
+    if (rule.inOrder) {
+        const int first = std::clamp(rule.inOrder(step, size), 0, size);
+        if (first >= 2)
+            return words + ": " + Positions(0, first - 1) + " are in order";
     }
-    return words + ": " + where + (count == 1 ? " is in place" : " are in place");
+    return words;
 }

@@ -17,8 +17,9 @@ std::string EventWords(const RunEvent& event, std::int64_t step);
 
 // The line of step `step` (1 for the first) of `sort` on `size` values, where the sort's rule
 // says what the step leaves in place: "pass 3 of 299 ends: 297 … 299 are in place"; else
-// "step 12 of 299". The count of steps is the sort's own where it does not depend on the
-// values, else `steps` when more than 0, else left out: "step 12".
+// "step 12 of 299"; or where it says what the step leaves in order among themselves, not yet
+// in place: "step 3 of 299 ends: 0 … 3 are in order". The count of steps is the sort's own where it
+// does not depend on the values, else `steps` when more than 0, else left out: "step 12".
 std::string StepWords(const SortEntry& sort, std::int64_t step, int size, std::int64_t steps = 0);
 
 // 12,345: a count as the program writes it.

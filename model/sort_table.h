@@ -34,6 +34,9 @@ struct SortStepRule {
     std::int64_t (*count)(int size) = nullptr;
     // What step `step` (1 for the first) of a run of `size` values leaves in place.
     InPlace (*placed)(std::int64_t step, int size) = nullptr;
+    // How many of the first positions that step leaves in order among themselves, though not
+    // yet in their final places.
+    int (*inOrder)(std::int64_t step, int size) = nullptr;
 };
 
 // One sort the program shows: everything the selector, the command line, the race, the recorder

@@ -138,6 +138,22 @@ TEST(RunWords, StepLines) {
             << c.sort << " step " << c.step << " of " << c.size << " values";
 }
 
+// A rule that leaves values in order but not in place, and one that names both ends.
+TEST(RunWords, StepLinesOfEachKindOfRule) {
+    SortEntry ordered{"Ordered", "ordered", nullptr, {}, ""};
+    ordered.rule.inOrder = [](std::int64_t step, int) { return static_cast<int>(step) + 1; };
+    EXPECT_EQ(StepWords(ordered, 3, 300), "step 3 ends: 0 … 3 are in order");
+    EXPECT_EQ(StepWords(ordered, 3, 300, 299), "step 3 of 299 ends: 0 … 3 are in order");
+    // One value is in order with nothing.
+    EXPECT_EQ(StepWords(ordered, 0, 300), "step 0 ends");
+    SortEntry ends{"Ends", "ends", nullptr, {}, ""};
+    ends.rule.placed = [](std::int64_t, int size) { return InPlace{1, size - 2}; };
+    EXPECT_EQ(StepWords(ends, 4, 8), "step 4 ends: 0 and 6 … 7 are in place");
+    ends.rule.placed = [](std::int64_t, int size) { return InPlace{0, size}; };
+    EXPECT_EQ(StepWords(ends, 4, 8), "step 4 ends");
+    EXPECT_EQ(StepWords(ends, 4, 0), "step 4 ends");
+}
+
 Values Shuffled(int n, unsigned seed) {
     Values v(static_cast<std::size_t>(n));
     std::iota(v.begin(), v.end(), 0);
@@ -170,7 +186,7 @@ std::vector<Data> RuleData() {
 TEST(RunWords, RulesHoldAtEveryStep) {
     int ruled = 0;
     for (const SortEntry& sort : SortTable()) {
-        if (!sort.rule.count && !sort.rule.placed)
+        if (!sort.rule.count && !sort.rule.placed && !sort.rule.inOrder)
             continue;
         ++ruled;
         for (const Data& data : RuleData()) {
@@ -179,9 +195,20 @@ TEST(RunWords, RulesHoldAtEveryStep) {
             if (sort.rule.count) {
                 EXPECT_EQ(sort.rule.count(size), log.StepCount()) << sort.name << ", " << data.name;
             }
+            RunCursor cursor(log);
+            if (sort.rule.inOrder) {
+                for (std::int64_t step = 1; step <= log.StepCount(); ++step) {
+                    cursor.MoveToStep(step);
+                    const auto first = static_cast<std::size_t>(
+                        std::clamp(sort.rule.inOrder(step, size), 0, size));
+                    ASSERT_TRUE(
+                        std::is_sorted(cursor.State().begin(), cursor.State().begin() + first))
+                        << sort.name << ", " << data.name << ": step " << step << " says 0 .. "
+                        << first << " are in order";
+                }
+            }
             if (!sort.rule.placed)
                 continue;
-            RunCursor cursor(log);
             cursor.MoveToStep(log.StepCount());
             const Values end(cursor.State().begin(), cursor.State().end());
             int placedBefore = 0;

@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <span>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -49,6 +51,20 @@ constexpr HelpEntry MenuItems[] = {
     {"Race the four on this data", "the four sorts side by side on the data shown"},
     {"Sound", "each comparison of a step as two tones over its pause"},
 };
+
+// The table's sorts, each with where its steps fall.
+std::vector<HelpEntry> AlgorithmEntries() {
+    static const std::vector<std::string> lines = [] {
+        std::vector<std::string> all;
+        for (const SortEntry& sort : SortTable())
+            all.push_back(SortStepsLine(sort));
+        return all;
+    }();
+    std::vector<HelpEntry> entries;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        entries.push_back({SortTable()[i].name, lines[i].c_str()});
+    return entries;
+}
 
 QString HelpSection(const QString& title, std::span<const HelpEntry> entries) {
     qsizetype width = 0;
@@ -113,7 +129,7 @@ QStringList AlgorithmItems() {
 CommandLine ParseCommandLine(const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        "Animates four sorting algorithms on 300 values drawn as a dot plot.\n"
+        "Animates the sorting algorithms below on 300 values drawn as a dot plot.\n"
         "For a class demo: sortvis --seed 7 --data reversed --algorithm quick --start\n"
         "For slides: sortvis --record run.gif --algorithm quick --seed 7\n"
         "The four side by side: sortvis --race --seed 7 (add --record race.gif to record it)\n\n"
@@ -122,11 +138,12 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         "stretch delays shorter than 20 ms, so below a pause of 20 ms each GIF frame shows every "
         "second step for two pauses (an odd last step joins the frame before it); an MP4 keeps "
         "one frame per step at any pause.\n\n" +
-        HelpSection("Keys", Keys) + "\n\n" + HelpSection("The plot's context menu", MenuItems));
+        HelpSection("Algorithms", AlgorithmEntries()) + "\n\n" + HelpSection("Keys", Keys) +
+        "\n\n" + HelpSection("The plot's context menu", MenuItems));
     const QCommandLineOption help({"h", "help"}, "Prints this help and exits.");
     const QCommandLineOption version({"v", "version"}, "Prints the version and exits.");
     const QCommandLineOption algorithm(
-        "algorithm", "The algorithm: " + QString::fromStdString(SortNameList()) + ".", "name");
+        "algorithm", "The algorithm, by either of its names under Algorithms.", "name");
     const QCommandLineOption speed("speed", "The pause per step, 10 to 50 ms; 30 if not given.",
                                    "ms");
     const QCommandLineOption seed("seed", "Makes \"Random\" draw a fixed, repeatable sequence.",

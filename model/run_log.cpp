@@ -9,7 +9,9 @@
 namespace {
 
 constexpr std::uint16_t HeldPosition = 0xFFFF;
-constexpr std::uint16_t ValueBits = 0x3FFF;
+constexpr std::uint16_t ValueBits = 0x1FFF;
+// The kind in the top three bits of the value's field.
+constexpr int KindShift = 13;
 
 std::uint16_t PackPosition(std::int32_t position) {
     assert(position >= RunEvent::Held && position < HeldPosition);
@@ -32,25 +34,32 @@ void Tally(SortCounts& counts, RunEvent::Kind kind, std::int64_t by = 1) {
     case RunEvent::Kind::Write:
         counts.writes += by;
         break;
+    case RunEvent::Kind::BitTest:
+        counts.bitTests += by;
+        break;
     case RunEvent::Kind::StepEnd:
         counts.steps += by;
         break;
     }
 }
 
+RunEvent::Kind KindOf(std::uint16_t kindAndX) {
+    return static_cast<RunEvent::Kind>(kindAndX >> KindShift);
+}
+
 } // namespace
 
 RunLog::Packed RunLog::Pack(const RunEvent& event) {
     assert(event.x >= 0 && event.x <= ValueBits && event.y >= 0 && event.y <= 0xFFFF);
-    const auto kind = static_cast<std::uint16_t>(static_cast<unsigned>(event.kind) << 14);
+    const auto kind = static_cast<std::uint16_t>(static_cast<unsigned>(event.kind) << KindShift);
     return {PackPosition(event.i), PackPosition(event.j),
             static_cast<std::uint16_t>(kind | (static_cast<std::uint16_t>(event.x) & ValueBits)),
             static_cast<std::uint16_t>(event.y)};
 }
 
 RunEvent RunLog::Unpack(Packed packed) {
-    return {static_cast<RunEvent::Kind>(packed.kindAndX >> 14), UnpackPosition(packed.i),
-            UnpackPosition(packed.j), packed.kindAndX & ValueBits, packed.y};
+    return {KindOf(packed.kindAndX), UnpackPosition(packed.i), UnpackPosition(packed.j),
+            packed.kindAndX & ValueBits, packed.y};
 }
 
 void RunLog::Start(std::span<const std::int32_t> start) {
@@ -75,6 +84,7 @@ void RunLog::Seen(const RunEvent& event) {
             m_live[static_cast<std::size_t>(event.i)] = event.x;
         break;
     case RunEvent::Kind::Comparison:
+    case RunEvent::Kind::BitTest:
     case RunEvent::Kind::StepEnd:
         break;
     }
@@ -132,7 +142,7 @@ SortCounts RunLog::CountsAfter(std::size_t events) const {
     const std::size_t checkpoint = CheckpointAt(events);
     SortCounts counts = m_checkpoints[checkpoint].counts;
     for (std::size_t k = checkpoint * CheckpointEvery; k < events; ++k)
-        Tally(counts, static_cast<RunEvent::Kind>(m_events[k].kindAndX >> 14));
+        Tally(counts, KindOf(m_events[k].kindAndX));
     return counts;
 }
 
@@ -143,7 +153,7 @@ template <class Past, class Found> std::size_t RunLog::FindEvent(Past past, Foun
     const auto checkpoint = static_cast<std::size_t>(after - m_checkpoints.begin()) - 1;
     SortCounts counts = m_checkpoints[checkpoint].counts;
     for (std::size_t k = checkpoint * CheckpointEvery; k < m_events.size(); ++k) {
-        const auto kind = static_cast<RunEvent::Kind>(m_events[k].kindAndX >> 14);
+        const auto kind = KindOf(m_events[k].kindAndX);
         if (found(kind, counts))
             return k;
         Tally(counts, kind);

@@ -10,7 +10,7 @@
 // A whole run kept as its start data and its events, eight bytes an event, with the state and
 // the counts at a checkpoint every CheckpointEvery events, and where each step ends. It is the
 // meter's observer while the sort runs; any point of the run, by step or by event, is had again
-// with a RunCursor. Positions go up to 65,534 and values from 0 to 16,383: far more than a plot
+// with a RunCursor. Positions go up to 65,534 and values from 0 to 8,191: far more than a plot
 // shows.
 class RunLog : public RunObserver {
 public:
@@ -47,7 +47,7 @@ public:
 
 private:
     friend class RunCursor;
-    // The kind in the top two bits of x; a held position is 0xFFFF.
+    // The kind in the top three bits of x; a held position is 0xFFFF.
     struct Packed {
         std::uint16_t i;
         std::uint16_t j;

@@ -19,17 +19,18 @@ struct SortCounts {
 
 // One thing a sort did, in the order it did it.
 struct RunEvent {
-    enum class Kind : std::uint8_t { Comparison, Swap, Write, StepEnd };
+    enum class Kind : std::uint8_t { Comparison, Swap, Write, StepEnd, BitTest };
     // The position of a value the sort holds aside rather than reads from the array, such as
     // quick sort's pivot.
     static constexpr std::int32_t Held = -1;
 
     Kind kind = Kind::StepEnd;
     // A comparison's two positions, x's and y's, either one Held; a swap's two positions; a
-    // write's one position, in i.
+    // write's or a bit test's one position, in i.
     std::int32_t i = Held;
     std::int32_t j = Held;
-    // A comparison asks whether x < y; a write stores x where y was.
+    // A comparison asks whether x < y; a write stores x where y was; a bit test reads bit y of
+    // the value x.
     std::int32_t x = 0;
     std::int32_t y = 0;
 
@@ -40,9 +41,6 @@ struct RunEvent {
 class RunObserver {
 public:
     virtual void Seen(const RunEvent& event) = 0;
-    // A test of bit `bit` of the value x at position i (Held for one held aside). Told apart from
-    // the events above, whose kinds a run log packs in two bits.
-    virtual void SeenBitTest(std::int32_t /*i*/, std::int32_t /*x*/, int /*bit*/) {}
 
 protected:
     ~RunObserver() = default;
@@ -88,7 +86,7 @@ public:
     bool TestBit(const std::int32_t& x, int bit) {
         ++m_counts.bitTests;
         if (m_observer)
-            m_observer->SeenBitTest(PositionOf(x), x, bit);
+            m_observer->Seen({RunEvent::Kind::BitTest, PositionOf(x), RunEvent::Held, x, bit});
         return ((x >> bit) & 1) != 0;
     }
 

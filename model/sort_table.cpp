@@ -1,5 +1,6 @@
 #include "sort_table.h"
 
+#include "course_sorts.h"
 #include "sorts.h"
 
 #include <algorithm>
@@ -56,6 +57,35 @@ constexpr SortEntry Table[] = {
      SelectionPasses},
     // Where a partition leaves its pivot depends on the values: no rule.
     {"QuickSort", "quick", WholeQuickSort, {}, "a step after each partition pass"},
+    {"InsertionSort",
+     "insertion",
+     InsertionSort,
+     {},
+     "a step after each inserted value, size - 1 of them"},
+    {"MergeSort",
+     "merge",
+     MergeSort,
+     {.swaps = false, .writes = true},
+     "a step after each merge, size - 1 of them"},
+    {"HeapSort",
+     "heap",
+     HeapSort,
+     {},
+     "a step after each sift of the build and each swap-and-sift after it"},
+    {"ShellSort", "shell", ShellSort, {}, "a step after each inserted value of each gap"},
+    {"CombSort", "comb", CombSort, {}, "a step after each pass"},
+    {"OddEvenSort", "odd-even", OddEvenSort, {}, "a step after each round of both phases"},
+    {"CycleSort", "cycle", CycleSort, {}, "a step after each placed value, size - 1 of them"},
+    {"PancakeSort",
+     "pancake",
+     PancakeSort,
+     {},
+     "a step after each size flipped into place, size - 1 of them"},
+    {"RadixSort",
+     "radix",
+     RadixSort,
+     {.comparisons = false, .bitTests = true},
+     "a step after each partition by one bit"},
 };
 
 static_assert(std::size(Table) == SortCount);
@@ -83,6 +113,10 @@ std::optional<int> SortNamed(std::string_view name) {
             return i;
     }
     return std::nullopt;
+}
+
+std::string SortStepsLine(const SortEntry& sort) {
+    return std::string(sort.item) + ": " + sort.steps;
 }
 
 std::string SortNameList() {

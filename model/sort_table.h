@@ -11,11 +11,12 @@
 #include <string_view>
 
 // What a sort's costs count besides its steps: a sort that stores values rather than swapping
-// them counts writes.
+// them counts writes; one that compares no two values counts the bits it tests.
 struct SortWork {
     bool comparisons = true;
     bool swaps = true;
     bool writes = false;
+    bool bitTests = false;
 };
 
 // The positions a step leaves holding their final values: the first `low`, and those from
@@ -58,7 +59,9 @@ struct SortEntry {
 std::span<const SortEntry> SortTable();
 
 // How many sorts the table holds, known at compile time for the fixed-size lists of a race.
-inline constexpr int SortCount = 4;
+inline constexpr int SortCount = 13;
+// The program's first four sorts, first in the table: bubble, shaker, selection and quick.
+inline constexpr int FirstFourCount = 4;
 
 // The entry of the selector's item `index`; none outside the table.
 const SortEntry* SortAt(int index);
@@ -66,5 +69,9 @@ const SortEntry* SortAt(int index);
 // The item whose selector or command-line name is `name`, in any case.
 std::optional<int> SortNamed(std::string_view name);
 
-// "bubble, shaker, selection or quick": the command-line names, for help texts.
+// "bubble, shaker, ... or radix": the command-line names, for help texts.
 std::string SortNameList();
+
+// "BubbleSort: a step after each bubbling pass, size - 1 of them": a sort's selector name and
+// where its steps fall, for help texts.
+std::string SortStepsLine(const SortEntry& sort);

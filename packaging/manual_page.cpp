@@ -8,6 +8,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -35,10 +36,16 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::string marker = "%SORT_NAMES%";
-    const std::string names = Escaped(SortNameList());
-    for (auto at = page.find(marker); at != std::string::npos; at = page.find(marker, at))
-        page.replace(at, marker.size(), names);
+    // Each sort as an entry: its command-line name, its selector name and where its steps fall.
+    std::string entries;
+    for (const SortEntry& sort : SortTable())
+        entries += "\n.TP\n.B " + Escaped(sort.name) + "\n" + Escaped(SortStepsLine(sort));
+    const std::pair<std::string, std::string> markers[] = {
+        {"%SORT_NAMES%", Escaped(SortNameList())}, {"%SORT_ENTRIES%", entries}};
+    for (const auto& [marker, text] : markers)
+        for (auto at = page.find(marker); at != std::string::npos;
+             at = page.find(marker, at + text.size()))
+            page.replace(at, marker.size(), text);
     const std::string temporary = std::string(argv[2]) + ".part";
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);

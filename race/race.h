@@ -14,8 +14,8 @@
 inline constexpr std::int64_t ComparisonsPerFrame = 150;
 inline constexpr std::int64_t SwapsPerFrame = 75;
 
-// The racers are the table's sorts, in the selector's order.
-inline constexpr int RacerCount = SortCount;
+// The racers are the table's first four sorts, in the selector's order.
+inline constexpr int RacerCount = FirstFourCount;
 
 // Where one sort stands in a frame: the swaps to replay, the counts to show, and whether it has
 // finished, which it has once the frame reaches its totals.

@@ -14,6 +14,10 @@ void ComparisonLog::Follow(const RunLog& run) {
         if (event.kind == RunEvent::Kind::Comparison)
             m_comparisons.push_back(
                 {static_cast<std::int16_t>(event.x), static_cast<std::int16_t>(event.y)});
+        // A bit test reads one value, which both voices sound.
+        else if (event.kind == RunEvent::Kind::BitTest)
+            m_comparisons.push_back(
+                {static_cast<std::int16_t>(event.x), static_cast<std::int16_t>(event.x)});
         else if (event.kind == RunEvent::Kind::StepEnd)
             m_ends.push_back(m_comparisons.size());
     }

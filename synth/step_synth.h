@@ -6,7 +6,8 @@
 #include <span>
 #include <vector>
 
-// One comparison a sort made: the two values it compared, in the order it read them.
+// One comparison a sort made: the two values it compared, in the order it read them; or the
+// one value a bit test read, twice.
 struct Comparison {
     std::int16_t x;
     std::int16_t y;

@@ -304,15 +304,15 @@ public:
             else
                 ADD_FAILURE() << "a write outside the array";
             break;
+        case RunEvent::Kind::BitTest:
+            ++counts.bitTests;
+            Holds(e.i, e.x);
+            EXPECT_GE(e.y, 0);
+            break;
         case RunEvent::Kind::StepEnd:
             ++counts.steps;
             break;
         }
-    }
-    void SeenBitTest(std::int32_t i, std::int32_t x, int bit) override {
-        ++counts.bitTests;
-        Holds(i, x);
-        EXPECT_GE(bit, 0);
     }
 
     SortCounts counts;

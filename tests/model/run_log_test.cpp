@@ -96,6 +96,9 @@ std::vector<SortCounts> PrefixCounts(const std::vector<RunEvent>& events) {
         case RunEvent::Kind::Write:
             ++next.writes;
             break;
+        case RunEvent::Kind::BitTest:
+            ++next.bitTests;
+            break;
         case RunEvent::Kind::StepEnd:
             ++next.steps;
             break;

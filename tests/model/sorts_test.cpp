@@ -33,15 +33,31 @@ std::int64_t (*StepRule(const std::string& name))(std::int64_t) {
         return [](std::int64_t n) { return n / 2 + 1; };
     if (name == "selection")
         return [](std::int64_t n) { return n; };
-    if (name == "quick")
+    if (name == "quick" || name == "comb" || name == "odd-even" || name == "radix")
         return [](std::int64_t) { return std::int64_t{-1}; };
+    if (name == "insertion" || name == "merge" || name == "cycle" || name == "pancake")
+        return [](std::int64_t n) { return std::max<std::int64_t>(n - 1, 0); };
+    if (name == "heap")
+        return [](std::int64_t n) { return n / 2 + std::max<std::int64_t>(n - 1, 0); };
+    if (name == "shell")
+        // Each gap h of 1, 4, 13, ... up to the first not below n / 3 steps n - h times.
+        return [](std::int64_t n) {
+            std::int64_t h = 1;
+            while (h < n / 3)
+                h = 3 * h + 1;
+            std::int64_t steps = 0;
+            for (; h >= 1; h /= 3)
+                steps += std::max<std::int64_t>(n - h, 0);
+            return steps;
+        };
     return nullptr;
 }
 
-// Every sort of the table, with its rule of steps.
+// The first four sorts of the table, with their rules of steps: they take any values, the
+// course's sorts only permutations.
 const std::vector<Algorithm> algorithms = [] {
     std::vector<Algorithm> all;
-    for (const SortEntry& sort : SortTable())
+    for (const SortEntry& sort : SortTable().first(FirstFourCount))
         all.push_back({sort.item, sort.sort, StepRule(sort.name)});
     return all;
 }();
@@ -279,7 +295,7 @@ TEST(SortByItem, EachItemRunsItsOwnSort) {
     // Reversed data tells the four apart by their counts.
     Values reversed(300);
     std::iota(reversed.rbegin(), reversed.rend(), 0);
-    for (int item = 0; item < SortCount; ++item) {
+    for (int item = 0; item < FirstFourCount; ++item) {
         SCOPED_TRACE(algorithms[item].name);
         Values direct = reversed, byItem = reversed;
         SortMeter directMeter, itemMeter;
@@ -296,7 +312,8 @@ TEST(SortByItem, EachItemRunsItsOwnSort) {
 }
 
 TEST(SortTable, NamesAreFoundInAnyCaseAndEachSortHasItsStepRule) {
-    EXPECT_EQ(SortNameList(), "bubble, shaker, selection or quick");
+    EXPECT_EQ(SortNameList(), "bubble, shaker, selection, quick, insertion, merge, heap, shell, "
+                              "comb, odd-even, cycle, pancake or radix");
     for (int item = 0; item < SortCount; ++item) {
         const SortEntry& sort = *SortAt(item);
         SCOPED_TRACE(sort.item);

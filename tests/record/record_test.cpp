@@ -48,12 +48,14 @@ std::vector<State> ReferenceStates(int algorithm, const State& start) {
     SortMeter meter([&](const SortCounts&) { states.push_back(a); });
     if (algorithm == 0)
         BubbleSort(a, meter);
-    if (algorithm == 1)
+    else if (algorithm == 1)
         ShakerSort(a, meter);
-    if (algorithm == 2)
+    else if (algorithm == 2)
         SelectionSort(a, meter);
-    if (algorithm == 3)
+    else if (algorithm == 3)
         QuickSort(a, 0, ValueCount - 1, meter);
+    else
+        SortAt(algorithm)->sort(a, meter);
     states.push_back(a);
     return states;
 }

@@ -5,6 +5,7 @@
 #include "qt_test_main.h"
 #include "record.h"
 #include "record_loader.h"
+#include "sort_table.h"
 #include "values.h"
 #include "window_values.h"
 
@@ -73,6 +74,9 @@ void OptionsTest::commandLines_data() {
     window("short name", "--algorithm selection", 2, 30, none, Shape::Random);
     window("short name, upper case", "--algorithm BUBBLE", 0, 30, none, Shape::Random);
     window("value after =", "--algorithm=quick --speed=10", 3, 10, none, Shape::Random);
+    window("a course's sort, item name", "--algorithm HeapSort", 6, 30, none, Shape::Random);
+    window("a course's sort, short name", "--algorithm odd-even", 9, 30, none, Shape::Random);
+    window("the last of the course's", "--algorithm RADIX", 12, 30, none, Shape::Random);
     window("slowest", "--speed 50", 0, 50, none, Shape::Random);
     window("seed", "--seed 7", 0, 30, 7, Shape::Random);
     window("seed zero", "--seed 0", 0, 30, 0, Shape::Random);
@@ -124,7 +128,7 @@ void OptionsTest::commandLines_data() {
     exits("seed in hex", "--seed 0x10", 2, seedRule + ", not '0x10'" + see);
     exits("seed past 64 bits", "--seed 18446744073709551616", 2,
           seedRule + ", not '18446744073709551616'" + see);
-    exits("unknown algorithm", "--algorithm heap", 2, "sortvis: unknown algorithm 'heap'" + see);
+    exits("unknown algorithm", "--algorithm bogo", 2, "sortvis: unknown algorithm 'bogo'" + see);
     exits("algorithm prefix", "--algorithm bub", 2, "sortvis: unknown algorithm 'bub'" + see);
     exits("unknown shape", "--data zigzag", 2, "sortvis: unknown data shape 'zigzag'" + see);
     exits("stray argument", "--start now", 2, "sortvis: unexpected argument 'now'" + see);
@@ -319,6 +323,14 @@ void OptionsTest::manualPageSaysWhatHelpSays() {
     QCOMPARE(help.value("Options").size(), 13);
     QCOMPARE(manual.value("OPTIONS"), help.value("Options"));
     QCOMPARE(manual.value("KEYS"), help.value("Keys"));
+    // Every sort of the table, by its command-line name, with its selector name and its steps.
+    const auto algorithms = help.value("Algorithms");
+    QCOMPARE(algorithms.size(), SortCount);
+    for (int i = 0; i < SortCount; ++i) {
+        QCOMPARE(algorithms[i].first, QString(SortAt(i)->name));
+        QCOMPARE(algorithms[i].second, QString(SortAt(i)->item) + ": " + SortAt(i)->steps);
+    }
+    QCOMPARE(manual.value("ALGORITHMS"), algorithms);
     QCOMPARE(manual.value("CONTEXT MENU"), help.value("The plot's context menu"));
 }
 

@@ -78,6 +78,9 @@ std::string EventWords(const RunEvent& event, std::int64_t step) {
     case RunEvent::Kind::Write:
         return "writes " + CountWords(event.x) +
                (event.i == RunEvent::Held ? " aside" : " at " + CountWords(event.i));
+    case RunEvent::Kind::BitTest:
+        return "tests bit " + CountWords(event.y) + " of " + ValueAt(event.x, event.i) +
+               ": it is " + ((event.x >> event.y) & 1 ? "1" : "0");
     case RunEvent::Kind::StepEnd:
         return "step " + CountWords(step) + " ends";
     }

@@ -9,10 +9,10 @@
 // A run told in plain words, one line an event or a step, with positions counted from 0.
 
 // One event: "compares 9 (at 3) with 5 (at 4): 5 is smaller", "swaps 9 and 5",
-// "writes 27 at 2", "step 12 ends". `step` is the step the event belongs to, 1 for the first,
-// which a step end names. A comparison names the values in the array in the order of their
-// positions and a value held aside, such as quick sort's pivot, after them, as
-// "5 (held aside)"; two equal values are told "they are equal".
+// "writes 27 at 2", "tests bit 3 of 9 (at 3): it is 1", "step 12 ends". `step` is the step the
+// event belongs to, 1 for the first, which a step end names. A comparison names the values in the
+// array in the order of their positions and a value held aside, such as quick sort's pivot, after
+// them, as "5 (held aside)"; two equal values are told "they are equal".
 std::string EventWords(const RunEvent& event, std::int64_t step);
 
 // The line of step `step` (1 for the first) of `sort` on `size` values, where the sort's rule

@@ -39,9 +39,12 @@ const Told HandMade[] = {
     {{Kind::Write, 2, Held, 27, 14}, "writes 27 at 2"},
     {{Kind::Write, Held, Held, 27, 14}, "writes 27 aside"},
     {{}, "step 1 ends"},
-    {{Kind::Comparison, 1234, 1000, 12000, 9999},
-     "compares 9,999 (at 1,000) with 12,000 (at 1,234): 9,999 is smaller"},
-    {{Kind::Write, 1234, Held, 16383, 0}, "writes 16,383 at 1,234"},
+    {{Kind::Comparison, 1234, 1000, 8000, 7999},
+     "compares 7,999 (at 1,000) with 8,000 (at 1,234): 7,999 is smaller"},
+    {{Kind::Write, 1234, Held, 8191, 0}, "writes 8,191 at 1,234"},
+    {{Kind::BitTest, 3, Held, 9, 3}, "tests bit 3 of 9 (at 3): it is 1"},
+    {{Kind::BitTest, 3, Held, 9, 1}, "tests bit 1 of 9 (at 3): it is 0"},
+    {{Kind::BitTest, Held, Held, 6, 2}, "tests bit 2 of 6 (held aside): it is 1"},
     {{}, "step 2 ends"},
 };
 
@@ -90,6 +93,15 @@ TEST(RunWords, RunsInWords) {
          {1, 0},
          {"compares 1 (at 0) with 1 (held aside): they are equal",
           "compares 0 (at 1) with 1 (held aside): 0 is smaller", "swaps 1 and 0", "step 1 ends"}},
+        // Both values compared are copies held aside.
+        {"merge",
+         {1, 0},
+         {"compares 0 (held aside) with 1 (held aside): 0 is smaller", "writes 0 at 0",
+          "writes 1 at 1", "step 1 ends"}},
+        {"radix",
+         {1, 0},
+         {"tests bit 0 of 1 (at 0): it is 1", "tests bit 0 of 0 (at 1): it is 0", "swaps 1 and 0",
+          "step 1 ends"}},
     };
     for (const Case& c : cases) {
         const RunLog log = LogRun(*SortNamed(c.sort), c.values);
@@ -129,6 +141,22 @@ TEST(RunWords, StepLines) {
         {"shaker", 4, 8, 0, "cycle 4 of 5 ends: 0 … 7 are in place"},
         {"shaker", 5, 8, 0, "cycle 5 of 5 ends: 0 … 7 are in place"},
         {"shaker", 1, 1, 0, "cycle 1 of 1 ends: 0 is in place"},
+        {"insertion", 1, 300, 0, "step 1 of 299 ends: 0 … 1 are in order"},
+        {"insertion", 3, 300, 0, "step 3 of 299 ends: 0 … 3 are in order"},
+        {"merge", 12, 300, 0, "step 12 of 299"},
+        // The build places nothing; each step after it one more at the top.
+        {"heap", 150, 300, 0, "step 150 of 449 ends"},
+        {"heap", 152, 300, 0, "step 152 of 449 ends: 298 … 299 are in place"},
+        {"heap", 449, 300, 0, "step 449 of 449 ends: 1 … 299 are in place"},
+        // Gaps 4 and 1: in order only within the last.
+        {"shell", 4, 8, 0, "step 4 of 11 ends"},
+        {"shell", 5, 8, 0, "step 5 of 11 ends: 0 … 1 are in order"},
+        {"shell", 11, 8, 0, "step 11 of 11 ends: 0 … 7 are in order"},
+        {"cycle", 3, 8, 0, "step 3 of 7 ends: 0 … 2 are in place"},
+        {"pancake", 1, 8, 0, "step 1 of 7 ends: 7 is in place"},
+        {"comb", 3, 300, 0, "step 3"},
+        {"odd-even", 3, 300, 0, "step 3"},
+        {"radix", 3, 300, 0, "step 3"},
         {"quick", 12, 300, 0, "step 12"},
         {"quick", 12, 300, 299, "step 12 of 299"},
         {"quick", 1234, 300, 5000, "step 1,234 of 5,000"},
@@ -235,7 +263,8 @@ TEST(RunWords, RulesHoldAtEveryStep) {
             }
         }
     }
-    EXPECT_GE(ruled, 3);
+    // Bubble, shaker, selection, insertion, merge, heap, shell, cycle and pancake sort.
+    EXPECT_GE(ruled, 9);
 }
 
 } // namespace

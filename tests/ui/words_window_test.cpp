@@ -12,6 +12,8 @@
 #include "words_form.h"
 
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QTimer>
 #include <string>
 #include <vector>
@@ -285,6 +287,21 @@ void WordsWindowTest::copyTakesTheText() {
         QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QApplication::clipboard()->text(), words.Text());
     }
+    // A right click on either box opens the window's menu, Copy in it.
+    for (QPlainTextEdit* box : {words.StepsText, words.EventsText}) {
+        QStringList items;
+        QTimer::singleShot(100, [&] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                for (const QAction* action : menu->actions())
+                    items << action->text();
+                menu->close();
+            }
+        });
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(10, 10),
+                                box->viewport()->mapToGlobal(QPoint(10, 10)));
+        QApplication::sendEvent(box->viewport(), &click);
+        QTRY_VERIFY2(items.contains("Copy"), qPrintable(items.join(", ")));
+    }
     QApplication::clipboard()->clear();
     copy->trigger();
     QCOMPARE(QApplication::clipboard()->text(), words.Text());
@@ -307,15 +324,22 @@ void WordsWindowTest::mainWindowOpensIt() {
     QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
     form.ComboBox1->setCurrentIndex(*SortNamed("bubble"));
     const Array start(Values.begin(), Values.end());
-    QTimer::singleShot(300, [&] {
+    // Once the window has told a few steps, whatever the machine's load.
+    QTimer keys;
+    keys.setInterval(10);
+    QObject::connect(&keys, &QTimer::timeout, [&] {
+        if (words->EventsStep() < 5)
+            return;
+        keys.stop();
         words->activateWindow();
         QTest::keyClick(words->StepsText, Qt::Key_Space);
         QTest::keyClick(words->StepsText, Qt::Key_Comma);
         QTest::keyClick(words->StepsText, Qt::Key_Escape);
     });
+    keys.start();
     QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
     const std::int64_t shown = words->EventsStep();
-    QVERIFY2(shown > 0 && shown < 299, qPrintable(QString::number(shown)));
+    QVERIFY2(shown >= 4 && shown < 299, qPrintable(QString::number(shown)));
     const RunLog log = LogRun(*SortNamed("bubble"), start);
     const QString fault = Differs(*words, SortAt(*SortNamed("bubble")), log, shown, 300);
     QVERIFY2(fault.isEmpty(), qPrintable(fault));

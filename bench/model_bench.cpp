@@ -47,6 +47,8 @@ void BM_Sort(benchmark::State& state, void (*sort)(std::span<std::int32_t>, Sort
     state.counters["comparisons"] = static_cast<double>(meter.Counts().comparisons);
     state.counters["swaps"] = static_cast<double>(meter.Counts().swaps);
     state.counters["steps"] = static_cast<double>(meter.Counts().steps);
+    state.counters["writes"] = static_cast<double>(meter.Counts().writes);
+    state.counters["bit tests"] = static_cast<double>(meter.Counts().bitTests);
 }
 
 void Register(benchmark::internal::Benchmark* b) {

@@ -14,7 +14,7 @@ fi
 BUILD_DIR=$(cd "$1" && pwd)
 shift
 REPO=$(cd "$(dirname "$0")/.." && pwd)
-for program in model_bench run_log_bench draw_bench record_bench race_bench synth_bench; do
+for program in model_bench sort_figures run_log_bench draw_bench record_bench race_bench synth_bench; do
     if [ ! -x "$BUILD_DIR/bench/$program" ]; then
         echo "$0: $BUILD_DIR/bench/$program is missing; build first" >&2
         exit 1
@@ -37,6 +37,10 @@ fi
 
 echo "== Model: one call each, 1000 samples (times in microseconds)"
 "$BUILD_DIR/bench/model_bench"
+
+echo
+echo "== Every sort of the table: one whole run on seed 7's 300 values, median of 201 (us)"
+"$BUILD_DIR/bench/sort_figures"
 
 echo
 echo "== The run log: its size beside a whole-array history, and a move to any step or event"
@@ -64,7 +68,8 @@ echo
 for c in "bubble 30 gif 2" "shaker 30 gif 2" "selection 30 gif 2" "quick 30 gif 2" \
     "bubble 30 mp4 2" "shaker 30 mp4 2" "selection 30 mp4 2" "quick 30 mp4 2" \
     "quick 50 gif 2" "quick 50 mp4 2" "bubble 10 gif 2" "quick 10 gif 2" "quick 10 mp4 2" \
-    "quick 30 gif 1" "quick 30 mp4 1" "quick 30 gif 8" "quick 30 mp4 8"; do
+    "quick 30 gif 1" "quick 30 mp4 1" "quick 30 gif 8" "quick 30 mp4 8" \
+    "shell 30 gif 2" "shell 30 mp4 2"; do
     set -- $c
     printf '%-14s %5s %6s %5s' "$1" "$2" "$3" "$4"
     for entry in $programs; do

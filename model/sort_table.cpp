@@ -1,6 +1,7 @@
 #include "sort_table.h"
 
 #include "course_sorts.h"
+#include "library_sorts.h"
 #include "sorts.h"
 
 #include <algorithm>
@@ -151,6 +152,17 @@ constexpr SortEntry Table[] = {
      RadixSort,
      {.comparisons = false, .bitTests = true},
      "a step after each partition by one bit"},
+    // The library promises nothing of the order of its work: no rule.
+    {"std::sort",
+     "std-sort",
+     StdSort,
+     {.writes = true},
+     "a step after every 16th comparison, and at the end"},
+    {"std::stable_sort",
+     "std-stable-sort",
+     StdStableSort,
+     {.writes = true},
+     "a step after every 16th comparison, and at the end"},
 };
 
 static_assert(std::size(Table) == SortCount);

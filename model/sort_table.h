@@ -59,7 +59,7 @@ struct SortEntry {
 std::span<const SortEntry> SortTable();
 
 // How many sorts the table holds, known at compile time for the fixed-size lists of a race.
-inline constexpr int SortCount = 13;
+inline constexpr int SortCount = 15;
 // The program's first four sorts, first in the table: bubble, shaker, selection and quick.
 inline constexpr int FirstFourCount = 4;
 

@@ -2,6 +2,7 @@
 
 #include "application.h"
 #include "hint.h"
+#include "library_sorts.h"
 #include "options.h"
 #include "plot.h"
 #include "plot_picture.h"
@@ -27,6 +28,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <utility>
+#include <vector>
 
 TForm1* Form1 = nullptr;
 
@@ -295,13 +297,39 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 QString CaptionText(const QString& algorithm, const RunPosition& position, bool closing) {
-    QString caption = "Visualization: " + algorithm;
+    // A library sort goes without its "std::", which would take a window manager's title bar
+    // past its width.
+    QString caption =
+        "Visualization: " + (algorithm.startsWith("std::") ? algorithm.mid(5) : algorithm);
     if (position.paused)
         caption += " (paused)";
     else if (closing)
         caption += " (closing)";
     return caption;
 }
+
+namespace {
+
+// The counts a sort's costs show besides its steps: the comparisons, 0 for a sort that compares
+// no two values, then what it does to the array and, for one that tests bits, its bit tests.
+struct CostPart {
+    std::int64_t SortCounts::*count;
+    const char* one;
+    const char* many;
+};
+
+std::vector<CostPart> CostParts(const SortWork& work) {
+    std::vector<CostPart> parts{{&SortCounts::comparisons, "comparison", "comparisons"}};
+    if (work.swaps)
+        parts.push_back({&SortCounts::swaps, "swap", "swaps"});
+    if (work.writes)
+        parts.push_back({&SortCounts::writes, "write", "writes"});
+    if (work.bitTests)
+        parts.push_back({&SortCounts::bitTests, "bit test", "bit tests"});
+    return parts;
+}
+
+} // namespace
 
 QString CostsText(const QString& algorithm, const SortCounts& counts, const RunPosition& position) {
     static const QLocale english(QLocale::English);
@@ -314,9 +342,11 @@ QString CostsText(const QString& algorithm, const SortCounts& counts, const RunP
         where += ", step " + number(position.shown) + " of " + number(position.live);
     if (position.paused)
         where += " (paused)";
-    return where + '\n' + count(counts.steps, "step", "steps") + '\n' +
-           count(counts.comparisons, "comparison", "comparisons") + '\n' +
-           count(counts.swaps, "swap", "swaps");
+    const auto sort = SortNamed(algorithm.toStdString());
+    QString text = where + '\n' + count(counts.steps, "step", "steps");
+    for (const CostPart& part : CostParts(sort ? SortAt(*sort)->work : SortWork{}))
+        text += '\n' + count(counts.*part.count, part.one, part.many);
+    return text;
 }
 
 void TForm1::RunChanged() {
@@ -586,8 +616,11 @@ void TForm1::BitBtn2Click() {
     // The selector is disabled, so its item stays the one run.
     if (const SortEntry* sort = SortAt(ComboBox1->currentIndex()))
         VizSort(*sort, UpTo(Values, HighestIndex));
-    // The data now shown is what the stopped run left, which no seed makes.
+    // The data now shown is what the stopped run left, which no seed makes; a library sort
+    // stopped while it held a value aside gives it back, so that any sort can go on.
     if (m_run.Stopped()) {
+        if (PutBackHeldValues(Values))
+            ShowD();
         m_origin = DataOrigin(Shape::Random, std::nullopt, m_run.Algorithm());
         ShowCosts(m_shownCosts.algorithm, m_shownCosts.counts);
     }

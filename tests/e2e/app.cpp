@@ -1,5 +1,6 @@
 #include "app.h"
 
+#include "course_sorts.h"
 #include "sort_meter.h"
 #include "sorts.h"
 
@@ -22,6 +23,8 @@ const char* Name(Algorithm algorithm) {
         return "SelectionSort";
     case Algorithm::Quick:
         return "QuickSort";
+    case Algorithm::Heap:
+        return "HeapSort";
     }
     return "?";
 }
@@ -43,6 +46,9 @@ std::vector<Perm> StepStates(Algorithm algorithm, const Perm& start) {
         break;
     case Algorithm::Quick:
         QuickSort(all, 0, static_cast<int>(a.size()) - 1, meter);
+        break;
+    case Algorithm::Heap:
+        HeapSort(all, meter);
         break;
     }
     return states;
@@ -113,8 +119,7 @@ std::string ProgramPath() {
 }
 
 App::App(XSession& session, const std::string& binary, const std::vector<std::string>& args,
-         const std::vector<std::string>& env, const std::string& dir,
-         const std::string& stderrFile)
+         const std::vector<std::string>& env, const std::string& dir, const std::string& stderrFile)
     : x(session) {
     std::vector<std::string> changes{"QT_QPA_PLATFORM", "WAYLAND_DISPLAY"};
     changes.insert(changes.end(), env.begin(), env.end());

@@ -30,7 +30,8 @@ inline constexpr Rect SelectorArrow{Selector.x + 120, Selector.y + 4, 14, 13};
 
 using Perm = std::vector<std::int32_t>;
 
-enum class Algorithm { Bubble, Shaker, Selection, Quick };
+// By their place in the selector.
+enum class Algorithm { Bubble, Shaker, Selection, Quick, Heap = 6 };
 inline constexpr std::array<Algorithm, 4> Algorithms{Algorithm::Bubble, Algorithm::Shaker,
                                                      Algorithm::Selection, Algorithm::Quick};
 const char* Name(Algorithm algorithm);

@@ -182,6 +182,9 @@ TEST_P(EveryAlgorithm, FramesFollowTheStepsToTheDiagonal) {
 
 INSTANTIATE_TEST_SUITE_P(Sorts, EveryAlgorithm, ::testing::ValuesIn(Algorithms),
                          [](const auto& info) { return std::string(Name(info.param)); });
+// One of the course's sorts, further down the selector's list.
+INSTANTIATE_TEST_SUITE_P(CourseSorts, EveryAlgorithm, ::testing::Values(Algorithm::Heap),
+                         [](const auto& info) { return std::string(Name(info.param)); });
 
 // The pause follows the slider from the next step on: "Start" resets it to 30, clicks beside
 // the thumb move it by 2, the arrow keys by 10. Each pause is timed from two steps after the

@@ -33,7 +33,8 @@ std::int64_t (*StepRule(const std::string& name))(std::int64_t) {
         return [](std::int64_t n) { return n / 2 + 1; };
     if (name == "selection")
         return [](std::int64_t n) { return n; };
-    if (name == "quick" || name == "comb" || name == "odd-even" || name == "radix")
+    if (name == "quick" || name == "comb" || name == "odd-even" || name == "radix" ||
+        name == "std-sort" || name == "std-stable-sort")
         return [](std::int64_t) { return std::int64_t{-1}; };
     if (name == "insertion" || name == "merge" || name == "cycle" || name == "pancake")
         return [](std::int64_t n) { return std::max<std::int64_t>(n - 1, 0); };
@@ -313,7 +314,7 @@ TEST(SortByItem, EachItemRunsItsOwnSort) {
 
 TEST(SortTable, NamesAreFoundInAnyCaseAndEachSortHasItsStepRule) {
     EXPECT_EQ(SortNameList(), "bubble, shaker, selection, quick, insertion, merge, heap, shell, "
-                              "comb, odd-even, cycle, pancake or radix");
+                              "comb, odd-even, cycle, pancake, radix, std-sort or std-stable-sort");
     for (int item = 0; item < SortCount; ++item) {
         const SortEntry& sort = *SortAt(item);
         SCOPED_TRACE(sort.item);

@@ -1,4 +1,5 @@
 #include "comparison_log.h"
+#include "course_sorts.h"
 #include "run_sound.h"
 #include "sorts.h"
 #include "sound_figures.h"
@@ -301,6 +302,20 @@ TEST(ComparisonLogSteps, EachStepItsOwn) {
     const std::vector<Comparison> second(log.Step(2).begin(), log.Step(2).end());
     EXPECT_EQ(first, (std::vector<Comparison>{{1, 2}, {0, 2}}));
     EXPECT_EQ(second, (std::vector<Comparison>{{0, 1}}));
+}
+
+// Radix sort compares nothing: each bit it tests sounds its one value in both voices. Worked
+// by hand: bit 1 over all four, then bit 0 over each half.
+TEST(ComparisonLogSteps, EachBitTestSoundsItsValue) {
+    const ComparisonLog log = LogOf(RadixSort, {3, 1, 2, 0});
+    ASSERT_EQ(log.LastStep(), 3);
+    const std::vector<std::vector<Comparison>> expected{{{3, 3}, {0, 0}, {1, 1}, {2, 2}, {2, 2}},
+                                                        {{0, 0}, {1, 1}, {1, 1}},
+                                                        {{2, 2}, {3, 3}, {3, 3}}};
+    for (std::int64_t step = 1; step <= 3; ++step) {
+        const std::vector<Comparison> sounded(log.Step(step).begin(), log.Step(step).end());
+        EXPECT_EQ(sounded, expected[static_cast<std::size_t>(step - 1)]) << "step " << step;
+    }
 }
 
 } // namespace

@@ -23,6 +23,7 @@ private slots:
     void totalsOfAWholeRun();
     void shownTooltipFollowsTheRun();
     void costsFitTheirPlaces();
+    void costsShowWhatEachSortDoes();
     void everyTitleFitsOpenbox();
 };
 
@@ -176,6 +177,21 @@ void CaptionTest::shownTooltipFollowsTheRun() {
     QVERIFY(!QToolTip::isVisible());
 }
 
+void CaptionTest::costsShowWhatEachSortDoes() {
+    // Steps and comparisons always; then swaps for a sort that swaps, writes for one that
+    // stores, bit tests for one that tests bits; nothing it does not do.
+    const SortCounts counts{.steps = 4, .comparisons = 7, .swaps = 1, .writes = 12, .bitTests = 16};
+    const std::pair<const char*, QString> table[] = {
+        {"BubbleSort", "4 steps\n7 comparisons\n1 swap"},
+        {"MergeSort", "4 steps\n7 comparisons\n12 writes"},
+        {"RadixSort", "4 steps\n7 comparisons\n1 swap\n16 bit tests"},
+        {"std::sort", "4 steps\n7 comparisons\n1 swap\n12 writes"},
+        {"std::stable_sort", "4 steps\n7 comparisons\n1 swap\n12 writes"},
+    };
+    for (const auto& [algorithm, parts] : table)
+        QCOMPARE(CostsText(algorithm, counts), QString(algorithm) + '\n' + parts);
+}
+
 void CaptionTest::costsFitTheirPlaces() {
     TForm1 form;
     form.show();
@@ -243,6 +259,7 @@ void CaptionTest::everyTitleFitsOpenbox() {
     qInfo("the widest of %lld titles: %d of 241 pixels", titles.size(), widest);
     QVERIFY(titles.contains("Visualization: SelectionSort (paused)"));
     QVERIFY(titles.contains("Visualization: SelectionSort (closing)"));
+    QVERIFY(titles.contains("Visualization: stable_sort (closing)"));
 }
 
 SORTVIS_QTEST_MAIN(CaptionTest)

@@ -127,6 +127,9 @@ void RunKeysTest::keySequences_data() {
     toTheStart.push_back({6, back, 5, P});
     toTheStart.push_back({5, space, 6, !P});
     QTest::newRow("shaker: back to the start and forward again") << 1 << toTheStart << -1 << -1;
+    // Steps back undo merge sort's writes and the library's writes and swaps.
+    QTest::newRow("merge: back to the start and forward again") << 5 << toTheStart << -1 << -1;
+    QTest::newRow("std::sort: back to the start and forward again") << 13 << toTheStart << -1 << -1;
 
     QTest::newRow("selection: resume from the live step, then stop") << 2
                                                                      << Script{{20, space, 20, P},
@@ -140,6 +143,7 @@ void RunKeysTest::keySequences_data() {
     // and moves both ends inward), so step 200 lies inside the recursion.
     QTest::newRow("quick: stop inside the recursion, then a selection sort")
         << 3 << Script{{200, esc, -1, !P}} << 200 << 2;
+    QTest::newRow("radix: stop, then a cycle sort") << 12 << Script{{30, esc, -1, !P}} << 30 << 10;
 
     // The stop leaves the step on screen, not the latest one.
     QTest::newRow("quick: stop with an earlier step on screen, then a bubble sort")

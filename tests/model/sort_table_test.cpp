@@ -1,0 +1,260 @@
+#include "library_sorts.h"
+#include "shapes.h"
+#include "sort_table.h"
+#include "values.h"
+
+#include <algorithm>
+#include <array>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Values = std::vector<std::int32_t>;
+
+constexpr std::array<int, 6> Sizes{0, 1, 2, 3, 17, 300};
+
+bool IsLibrarySort(const SortEntry& sort) {
+    return sort.sort == StdSort || sort.sort == StdStableSort;
+}
+
+// The steps each sort takes on n values where its variant fixes them; -1 where the data decides.
+std::int64_t StepsFixed(const std::string& name, std::int64_t n) {
+    const std::int64_t belowN = std::max<std::int64_t>(n - 1, 0);
+    if (name == "bubble" || name == "insertion" || name == "merge" || name == "cycle" ||
+        name == "pancake")
+        return belowN;
+    if (name == "shaker")
+        return n / 2 + 1;
+    if (name == "selection")
+        return n;
+    if (name == "heap")
+        return n / 2 + belowN;
+    if (name == "shell") {
+        std::int64_t h = 1;
+        while (h < n / 3)
+            h = 3 * h + 1;
+        std::int64_t steps = 0;
+        for (; h >= 1; h /= 3)
+            steps += std::max<std::int64_t>(n - h, 0);
+        return steps;
+    }
+    return -1;
+}
+
+// The program's data of the shape on seed 7, cut down to n values spread over all 300 and
+// ranked, so that small arrays keep the shape and stay a permutation of 0 .. n - 1.
+Values ShapeOf(Shape shape, int n) {
+    const ValueArray all = MakeValues(shape, 7);
+    Values picked;
+    for (int i = 0; i < n; ++i)
+        picked.push_back(all[static_cast<std::size_t>(i * ValueCount / n)]);
+    Values order = picked;
+    std::sort(order.begin(), order.end());
+    for (auto& value : picked)
+        value = static_cast<std::int32_t>(std::lower_bound(order.begin(), order.end(), value) -
+                                          order.begin());
+    return picked;
+}
+
+// Counts each event as it comes, one by one, and replays the swaps and writes on its own copy,
+// checking that every event names the values its positions hold.
+class PlainCount : public RunObserver {
+public:
+    explicit PlainCount(Values start) : replay(std::move(start)) {}
+
+    void Seen(const RunEvent& e) override {
+        switch (e.kind) {
+        case RunEvent::Kind::Comparison:
+            ++counts.comparisons;
+            Holds(e.i, e.x);
+            Holds(e.j, e.y);
+            break;
+        case RunEvent::Kind::Swap:
+            ++counts.swaps;
+            Holds(e.i, e.x);
+            Holds(e.j, e.y);
+            ASSERT_NE(e.i, RunEvent::Held);
+            ASSERT_NE(e.j, RunEvent::Held);
+            std::swap(replay[static_cast<std::size_t>(e.i)], replay[static_cast<std::size_t>(e.j)]);
+            break;
+        case RunEvent::Kind::Write:
+            ++counts.writes;
+            Holds(e.i, e.y);
+            ASSERT_NE(e.i, RunEvent::Held);
+            replay[static_cast<std::size_t>(e.i)] = e.x;
+            break;
+        case RunEvent::Kind::BitTest:
+            ++counts.bitTests;
+            Holds(e.i, e.x);
+            EXPECT_GE(e.y, 0) << "a bit below the lowest";
+            break;
+        case RunEvent::Kind::StepEnd:
+            ++counts.steps;
+            break;
+        }
+    }
+
+    SortCounts counts;
+    Values replay;
+
+private:
+    void Holds(std::int32_t i, std::int32_t value) {
+        if (i != RunEvent::Held) {
+            EXPECT_EQ(replay[static_cast<std::size_t>(i)], value) << "at " << i;
+        }
+    }
+};
+
+struct Case {
+    int sort;
+    Shape shape;
+    int size;
+};
+
+std::vector<Case> AllCases() {
+    std::vector<Case> cases;
+    for (int sort = 0; sort < SortCount; ++sort)
+        for (Shape shape : Shapes)
+            for (int size : Sizes)
+                cases.push_back({sort, shape, size});
+    return cases;
+}
+
+class EverySortOfTheTable : public testing::TestWithParam<Case> {};
+
+TEST_P(EverySortOfTheTable, SortsWithTrueCountsTheStepsItFixesAndTrueStates) {
+    const auto [item, shape, size] = GetParam();
+    const SortEntry& sort = *SortAt(item);
+    const Values start = ShapeOf(shape, size);
+    Values sorted = start;
+    std::sort(sorted.begin(), sorted.end());
+    Values a = start;
+    PlainCount plain(start);
+    std::int64_t stepsSeen = 0;
+    SortMeter meter([&](const SortCounts& counts) {
+        stepsSeen = counts.steps;
+        EXPECT_EQ(plain.replay, a) << "the events do not tell step " << counts.steps;
+        // A library sort's step can fall while it holds a value aside.
+        if (!IsLibrarySort(sort)) {
+            EXPECT_TRUE(std::is_permutation(a.begin(), a.end(), start.begin()))
+                << "not a permutation at step " << counts.steps;
+        }
+    });
+    meter.Watch(a);
+    meter.Observe(&plain);
+
+    sort.sort(a, meter);
+
+    EXPECT_EQ(a, sorted);
+    EXPECT_EQ(meter.Counts(), plain.counts);
+    EXPECT_EQ(stepsSeen, meter.Counts().steps);
+    if (const std::int64_t steps = StepsFixed(sort.name, size); steps >= 0) {
+        EXPECT_EQ(meter.Counts().steps, steps);
+    }
+    // The costs show what the sort does, and it does nothing they leave out.
+    const SortCounts& c = meter.Counts();
+    EXPECT_TRUE(sort.work.comparisons || c.comparisons == 0) << c.comparisons;
+    EXPECT_TRUE(sort.work.swaps || c.swaps == 0) << c.swaps;
+    EXPECT_TRUE(sort.work.writes || c.writes == 0) << c.writes;
+    EXPECT_TRUE(sort.work.bitTests || c.bitTests == 0) << c.bitTests;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EverySortOfTheTable, testing::ValuesIn(AllCases()),
+                         [](const testing::TestParamInfo<Case>& info) {
+                             std::string name = std::string(SortAt(info.param.sort)->name) + "_" +
+                                                ShapeName(info.param.shape) + "_" +
+                                                std::to_string(info.param.size);
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
+
+// The library's own sort run directly on plain values, with a comparator that counts and keeps
+// the array at every 16th comparison and at the end: what each frame must show.
+template <class LibrarySort>
+std::vector<Values> LibraryFrames(const Values& start, LibrarySort librarySort,
+                                  std::int64_t& comparisons) {
+    Values v = start;
+    std::vector<Values> frames;
+    std::int64_t sinceFrame = 0;
+    comparisons = 0;
+    librarySort(v.begin(), v.end(), [&](std::int32_t x, std::int32_t y) {
+        ++comparisons;
+        if (++sinceFrame == LibraryComparisonsPerStep) {
+            frames.push_back(v);
+            sinceFrame = 0;
+        }
+        return x < y;
+    });
+    if (sinceFrame > 0 || (frames.empty() ? start : frames.back()) != v)
+        frames.push_back(v);
+    return frames;
+}
+
+TEST(LibrarySorts, EveryFrameIsTheLibrarysOwnArrayAtThatComparison) {
+    struct Library {
+        const char* name;
+        std::vector<Values> (*frames)(const Values&, std::int64_t&);
+    };
+    const Library libraries[] = {
+        {"std-sort",
+         [](const Values& v, std::int64_t& comparisons) {
+             return LibraryFrames(
+                 v, [](auto f, auto l, auto less) { std::sort(f, l, less); }, comparisons);
+         }},
+        {"std-stable-sort",
+         [](const Values& v, std::int64_t& comparisons) {
+             return LibraryFrames(
+                 v, [](auto f, auto l, auto less) { std::stable_sort(f, l, less); }, comparisons);
+         }},
+    };
+    for (const Library& library : libraries) {
+        for (Shape shape : Shapes) {
+            for (int size : {17, 40, 300}) {
+                SCOPED_TRACE(std::string(library.name) + " on " + ShapeName(shape) + " " +
+                             std::to_string(size));
+                const Values start = ShapeOf(shape, size);
+                std::int64_t comparisons = 0;
+                const std::vector<Values> expected = library.frames(start, comparisons);
+                Values a = start;
+                std::vector<Values> frames;
+                SortMeter meter([&](const SortCounts&) { frames.push_back(a); });
+                meter.Watch(a);
+                SortAt(*SortNamed(library.name))->sort(a, meter);
+                EXPECT_TRUE(std::is_sorted(a.begin(), a.end()));
+                EXPECT_EQ(meter.Counts().comparisons, comparisons);
+                // std::sort's partitions swap through the element's own swap.
+                if (library.name == std::string("std-sort") && size == 300) {
+                    EXPECT_GT(meter.Counts().swaps, 0);
+                }
+                ASSERT_EQ(frames.size(), expected.size());
+                for (std::size_t k = 0; k < frames.size(); ++k)
+                    EXPECT_EQ(frames[k], expected[k]) << "step " << k + 1;
+            }
+        }
+    }
+}
+
+TEST(LibrarySorts, AStoppedRunGivesBackWhatItHeldAside) {
+    struct Case {
+        Values left;
+        Values after;
+        bool changed;
+    };
+    const Case cases[] = {
+        {{}, {}, false},
+        {{2, 0, 1}, {2, 0, 1}, false},
+        // An insertion's shift: 3 held aside, 4 shown twice.
+        {{0, 1, 2, 4, 4}, {0, 1, 2, 4, 3}, true},
+        // Two held; the later copies take them back, smallest first.
+        {{5, 5, 1, 0, 1, 4}, {5, 2, 1, 0, 3, 4}, true},
+    };
+    for (const Case& c : cases) {
+        Values a = c.left;
+        EXPECT_EQ(PutBackHeldValues(a), c.changed);
+        EXPECT_EQ(a, c.after);
+    }
+}
+
+} // namespace

@@ -37,6 +37,7 @@ constexpr HelpEntry Keys[] = {
     {"Esc", "during a run: stop; \"Start\" then goes on with the data"},
     {"H", "turn \"Highlight the step\" on or off"},
     {"S", "turn \"Sound\" on or off; without a sound server, one line and silence"},
+    {"W", "open \"The run in words\""},
     {"Ctrl+C", "copy the plot as a picture"},
     {"Ctrl+S", "save the plot as a PNG file"},
     {"Menu", "open the plot's context menu, as a right click on it does"},
@@ -49,6 +50,7 @@ constexpr HelpEntry MenuItems[] = {
     {"Highlight the step", "the dots the step on screen changed, in dark orchid"},
     {"Copy, Save...", "the plot as a picture"},
     {"Race the four on this data", "the four sorts side by side on the data shown"},
+    {"The run in words", "the steps and the events of the run on screen, in large print"},
     {"Sound", "each comparison of a step as two tones over its pause"},
 };
 

@@ -19,6 +19,27 @@ struct SortWork {
     bool bitTests = false;
 };
 
+// The positions a step leaves holding their final values: the first `low`, and those from
+// `high` to the end.
+struct InPlace {
+    int low = 0;
+    int high = 0;
+};
+
+// What a sort's steps are called and leave behind, where the sort has such a rule; a sort
+// without one says only "step 12 of 299".
+struct SortStepRule {
+    // What one step is called where the sort has a rule: "pass".
+    const char* name = "step";
+    // How many steps a run of `size` values takes, where that does not depend on the values.
+    std::int64_t (*count)(int size) = nullptr;
+    // What step `step` (1 for the first) of a run of `size` values leaves in place.
+    InPlace (*placed)(std::int64_t step, int size) = nullptr;
+    // How many of the first positions that step leaves in order among themselves, though not
+    // yet in their final places.
+    int (*inOrder)(std::int64_t step, int size) = nullptr;
+};
+
 // One sort the program shows: everything the selector, the command line, the race, the recorder
 // and the benchmarks need to know of it.
 struct SortEntry {
@@ -31,6 +52,7 @@ struct SortEntry {
     SortWork work;
     // Where its steps fall, in one line.
     const char* steps;
+    SortStepRule rule = {};
 };
 
 // The sorts in the selector's order; adding a sort is one entry here and its function.

@@ -10,6 +10,7 @@
 #include "sleep.h"
 #include "sort_table.h"
 #include "values.h"
+#include "words_form.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -100,6 +101,7 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
     // The four side by side, on whatever data the plot shows; there is none before "Random".
     m_raceAction = AddPlotAction("Race the four on this data", {}, this, &TForm1::RaceShownData);
     m_raceAction->setEnabled(false);
+    AddPlotAction("The run in words", Qt::Key_W, this, &TForm1::ShowWords);
     // New data is made exactly when "Random" could make it.
     BitBtn1->installEventFilter(this);
 
@@ -433,6 +435,18 @@ void TForm1::RaceShownData() {
     RaceForm->Load(m_run.Running() ? m_run.ShownState() : std::span<const std::int32_t>(Values),
                    TheFour());
     ShowBeside(*RaceForm, *this);
+}
+
+void TForm1::ShowWords() {
+    if (!m_words) {
+        // A child, so that it goes with the window.
+        m_words = new TWordsForm(this);
+        // The run's keys work there too, and its menu lists them.
+        m_words->AddRunActions({m_runActions->Pause(), m_runActions->StepForward(),
+                                m_runActions->StepBack(), m_runActions->Stop()});
+        m_words->Follow(m_run);
+    }
+    ShowBeside(*m_words, *this);
 }
 
 void TForm1::BitBtn2Click() {

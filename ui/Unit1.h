@@ -27,6 +27,7 @@
 #include <vector>
 
 struct Options;
+class TWordsForm;
 
 // The main window: the plot of the values, the two buttons that make data and start a run,
 // the algorithm selector and the speed slider. A run happens inside the "Start" handler; each
@@ -72,6 +73,7 @@ private slots:
     void CopyPlot();
     void SavePlot();
     void RaceShownData();
+    void ShowWords();
     void RunChanged();
     void RunPositionChanged();
     void RunShownStateChanged();
@@ -153,6 +155,8 @@ private:
     QList<QAction*> m_dataActions;
     QAction* m_lastRunAction = nullptr;
     QAction* m_raceAction = nullptr;
+    // The run in words, once opened.
+    TWordsForm* m_words = nullptr;
     // The sound of the steps: each step's comparisons, and the output, loaded when turned on.
     void SoundFault(const QString& reason);
     // The comparisons of each step, read from the run's log.

@@ -23,6 +23,7 @@ void RunControl::Run(const char* algorithm, std::span<std::int32_t> values,
         const auto shown = m_history.State(m_shown);
         std::copy(shown.begin(), shown.end(), values.begin());
     }
+    emit ending();
     m_running = false;
     m_paused = false;
     m_history.Clear();
@@ -38,6 +39,7 @@ void RunControl::Record([[maybe_unused]] std::span<const std::int32_t> values,
     // A step taken while paused makes the step before it one to go back to.
     if (m_paused)
         emit changed();
+    emit stepRecorded();
 }
 
 bool RunControl::Hold() {

@@ -71,6 +71,10 @@ signals:
     void positionChanged();
     // Another recorded state is to be drawn.
     void shownStateChanged();
+    // The sort has ended a step, which Position() names.
+    void stepRecorded();
+    // The run is over, by its end or a stop; its log is still there, to be read a last time.
+    void ending();
 
 private:
     static bool Closing();

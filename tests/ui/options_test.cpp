@@ -292,10 +292,11 @@ void OptionsTest::helpListsTheKeysAndTheMenu() {
         keys << key;
     for (const auto& [item, text] : help.value("The plot's context menu"))
         items << item;
-    QCOMPARE(keys, QStringList({"Space", ".", ",", "Esc", "H", "S", "Ctrl+C", "Ctrl+S", "Menu"}));
+    QCOMPARE(keys,
+             QStringList({"Space", ".", ",", "Esc", "H", "S", "W", "Ctrl+C", "Ctrl+S", "Menu"}));
     QCOMPARE(items, QStringList({"Pause ... Stop", "New data", "The last run's start data",
                                  "Highlight the step", "Copy, Save...",
-                                 "Race the four on this data", "Sound"}));
+                                 "Race the four on this data", "The run in words", "Sound"}));
     // Every menu item the window has, named in the help: first the four of a run, then the
     // rest by their own names.
     TForm1 form;

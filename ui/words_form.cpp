@@ -1,0 +1,191 @@
+#include "words_form.h"
+
+#include "program_window.h"
+#include "run_control.h"
+#include "run_log.h"
+#include "run_words.h"
+#include "sort_table.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QStringList>
+#include <QTextBlock>
+#include <QTextCursor>
+
+namespace {
+
+QString Words(const std::string& words) {
+    return QString::fromStdString(words);
+}
+
+} // namespace
+
+TWordsForm::TWordsForm(QWidget* parent) : TForm(parent) {
+    setupUi(this);
+    SetUpProgramWindow(*this);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+    for (QPlainTextEdit* text : {StepsText, EventsText})
+        text->installEventFilter(this);
+    AddWindowAction(this, "Copy", QKeySequence("Ctrl+C"), this, &TWordsForm::Copy);
+    m_pace.setSingleShot(true);
+    m_pace.setInterval(PaceMs);
+    connect(&m_pace, &QTimer::timeout, this, &TWordsForm::Catch);
+}
+
+void TWordsForm::Follow(const RunControl& run) {
+    if (m_run == &run)
+        return;
+    if (m_run)
+        disconnect(m_run, nullptr, this, nullptr);
+    m_run = &run;
+    m_following = false;
+    connect(m_run, &RunControl::changed, this, &TWordsForm::RunChanged);
+    connect(m_run, &RunControl::positionChanged, this, &TWordsForm::Catch);
+    connect(m_run, &RunControl::shownStateChanged, this, &TWordsForm::Catch);
+    connect(m_run, &RunControl::stepRecorded, this, &TWordsForm::StepRecorded);
+    // Its last words, read while its log is still there.
+    connect(m_run, &RunControl::ending, this, &TWordsForm::Catch);
+    connect(m_run, &QObject::destroyed, this, [this] {
+        m_run = nullptr;
+        m_following = false;
+    });
+    RunChanged();
+}
+
+void TWordsForm::AddRunActions(const QList<QAction*>& actions) {
+    QAction* first = this->actions().isEmpty() ? nullptr : this->actions().front();
+    insertActions(first, actions);
+    auto* separator = new QAction(this);
+    separator->setSeparator(true);
+    insertAction(first, separator);
+}
+
+void TWordsForm::RunChanged() {
+    if (!m_run)
+        return;
+    if (!m_run->Running()) {
+        m_following = false;
+        return;
+    }
+    if (!m_following)
+        Begin();
+    Catch();
+}
+
+void TWordsForm::Begin() {
+    m_following = true;
+    const auto algorithm = SortNamed(m_run->Algorithm());
+    m_sort = algorithm ? SortAt(*algorithm) : nullptr;
+    m_size = static_cast<int>(m_run->Log().StartState().size());
+    setWindowTitle(QString("The run in words: ") + m_run->Algorithm());
+    StepsText->clear();
+    EventsText->clear();
+    m_listed = 0;
+    m_eventsStep = -1;
+}
+
+void TWordsForm::StepRecorded() {
+    if (!m_following)
+        return;
+    // A step asked for while paused is told at once; a run at its pace at the pace of reading.
+    if (m_run->Paused())
+        Catch();
+    else if (isVisible() && !m_pace.isActive())
+        m_pace.start();
+}
+
+void TWordsForm::Catch() {
+    if (!m_run || !m_following)
+        return;
+    const std::int64_t shown = m_run->Position().shown;
+    ListSteps(shown);
+    ListEvents(shown, m_run->Log());
+}
+
+void TWordsForm::ListSteps(std::int64_t shown) {
+    if (shown < m_listed) {
+        // Back: the lines after the step on screen go, their line breaks included.
+        QTextCursor cursor(StepsText->document());
+        if (shown > 0) {
+            const QTextBlock last =
+                StepsText->document()->findBlockByNumber(static_cast<int>(shown) - 1);
+            cursor.setPosition(last.position() + last.length() - 1);
+        }
+        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    } else if (shown > m_listed) {
+        QStringList lines;
+        for (std::int64_t step = m_listed + 1; step <= shown; ++step)
+            lines << (m_sort ? Words(StepWords(*m_sort, step, m_size))
+                             : "step " + Words(CountWords(step)));
+        StepsText->appendPlainText(lines.join('\n'));
+    }
+    m_listed = shown;
+    StepsText->verticalScrollBar()->setValue(StepsText->verticalScrollBar()->maximum());
+}
+
+void TWordsForm::ListEvents(std::int64_t shown, const RunLog& log) {
+    if (shown == m_eventsStep)
+        return;
+    m_eventsStep = shown;
+    if (shown == 0) {
+        EventsLabel->setText("The start, before the first step");
+        EventsText->clear();
+        return;
+    }
+    EventsLabel->setText("The events of step " + Words(CountWords(shown)));
+    // A run that logs no events has its steps alone.
+    if (shown > log.StepCount()) {
+        EventsText->clear();
+        return;
+    }
+    const std::size_t end = log.StepEnd(shown);
+    std::size_t first = log.StepEnd(shown - 1);
+    QStringList lines;
+    if (end - first > MaxEvents) {
+        lines << "… " + Words(CountWords(static_cast<std::int64_t>(end - first - MaxEvents))) +
+                     " earlier events of this step";
+        first = end - MaxEvents;
+    }
+    for (std::size_t k = first; k < end; ++k)
+        lines << Words(EventWords(log.Event(k), shown));
+    EventsText->setPlainText(lines.join('\n'));
+    EventsText->verticalScrollBar()->setValue(EventsText->verticalScrollBar()->maximum());
+}
+
+QString TWordsForm::Text() const {
+    return StepsLabel->text() + '\n' + StepsText->toPlainText() + "\n\n" + EventsLabel->text() +
+           '\n' + EventsText->toPlainText() + '\n';
+}
+
+void TWordsForm::Copy() {
+    QApplication::clipboard()->setText(Text());
+}
+
+void TWordsForm::closeEvent(QCloseEvent* event) {
+    // Only the main window ends the program.
+    event->accept();
+}
+
+void TWordsForm::showEvent(QShowEvent* event) {
+    TForm::showEvent(event);
+    Catch();
+}
+
+bool TWordsForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride &&
+        (watched == StepsText || watched == EventsText)) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QKeySequence pressed(key->keyCombination());
+        for (const QAction* action : actions()) {
+            if (action->isEnabled() && !action->shortcut().isEmpty() &&
+                action->shortcut() == pressed)
+                return true;
+        }
+    }
+    return TForm::eventFilter(watched, event);
+}

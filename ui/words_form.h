@@ -1,0 +1,68 @@
+#pragma once
+
+#include "form.h"
+#include "ui_words_form.h"
+
+#include <QList>
+#include <QString>
+#include <QTimer>
+#include <cstdint>
+
+class QAction;
+class RunControl;
+class RunLog;
+struct SortEntry;
+
+// The run on screen told in words, large enough to be read across a classroom: a line for each
+// step up to the one on screen, and the events of that step. It follows a run as it goes,
+// pauses, steps back and forward and stops, and keeps the last run's words until the next run
+// begins. Closing it only hides it.
+class TWordsForm : public TForm, public Ui::TWordsForm {
+    Q_OBJECT
+
+public:
+    // A step is told by at most this many events, its last ones: one partition or merge of a
+    // long run may hold thousands.
+    static constexpr int MaxEvents = 600;
+    // While a run goes at its pace, the words change at most this often.
+    static constexpr int PaceMs = 50;
+
+    explicit TWordsForm(QWidget* parent = nullptr);
+
+    // The run whose words are shown from now on, which may be under way.
+    void Follow(const RunControl& run);
+    // Items listed first in the window's menu, with keys that work here too: those of the run.
+    void AddRunActions(const QList<QAction*>& actions);
+    // The step whose events are listed; 0 at a run's start, -1 before any run.
+    std::int64_t EventsStep() const { return m_eventsStep; }
+    // Everything the window says, as Copy takes it: the steps, then the step's events.
+    QString Text() const;
+
+public slots:
+    void Copy();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    // The text boxes leave every key of the window's items to the window, Ctrl+C included.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private slots:
+    void RunChanged();
+    void StepRecorded();
+    void Catch();
+
+private:
+    void Begin();
+    void ListSteps(std::int64_t shown);
+    void ListEvents(std::int64_t shown, const RunLog& log);
+
+    const RunControl* m_run = nullptr;
+    const SortEntry* m_sort = nullptr;
+    int m_size = 0;
+    // The steps listed, and whether the window follows a run under way.
+    std::int64_t m_listed = 0;
+    std::int64_t m_eventsStep = -1;
+    bool m_following = false;
+    QTimer m_pace;
+};

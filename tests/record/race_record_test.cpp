@@ -396,8 +396,10 @@ void RaceRecordTest::chosenSortsLaidOutAsTheWindow() {
             images.push_back(image.convertToFormat(QImage::Format_RGB32));
     } else {
         frames = VideoFrames(race.LastFrame(), request.pause);
-        for (const VideoFrame& frame : DecodeVideo(file))
-            images.push_back(frame.luma.convertToFormat(QImage::Format_RGB32));
+        const DecodedVideo video = DecodeVideo(file);
+        QVERIFY2(video.error.isEmpty(), qPrintable(video.error));
+        for (const QImage& luma : video.luma)
+            images.push_back(luma.convertToFormat(QImage::Format_RGB32));
     }
     QCOMPARE(images.size(), frames.size());
     QStringList wrong;

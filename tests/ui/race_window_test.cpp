@@ -845,7 +845,7 @@ void RaceWindowTest::layoutOfTwoToSix() {
     QCOMPARE(layout.plots.size(), static_cast<std::size_t>(plots.size()));
     TRaceForm form;
     form.SetSorts(chosen);
-    form.Load(Shuffled(12));
+    form.Load(Shuffled(ValueCount, 12));
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QCOMPARE(form.Sorts(), chosen);
@@ -864,7 +864,7 @@ void RaceWindowTest::layoutOfTwoToSix() {
         QCOMPARE(form.PlotOf(racer)->accessibleName(), "Plot of " + name);
         QCOMPARE(form.NameOf(racer)->geometry().top(), plot.bottom() + 7);
         QCOMPARE(form.CountsOf(racer)->geometry().top(), plot.bottom() + 23);
-        QVERIFY(Shown(*form.PlotOf(racer)) == Shuffled(12));
+        QVERIFY(Shown(*form.PlotOf(racer)) == Shuffled(ValueCount, 12));
         // Every part inside the window, none over another.
         for (QWidget* part :
              {static_cast<QWidget*>(form.PlotOf(racer)), static_cast<QWidget*>(form.NameOf(racer)),
@@ -889,7 +889,7 @@ void RaceWindowTest::layoutOfTwoToSix() {
 void RaceWindowTest::sortsMenuKeepsTwoToSix() {
     TRaceForm form;
     form.SetPause([] { return 10; });
-    form.Load(Shuffled(13));
+    form.Load(Shuffled(ValueCount, 13));
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QAction* sortsItem = nullptr;
@@ -982,7 +982,7 @@ void RaceWindowTest::raceOfChosenSortsToTheEnd() {
     QFETCH(QString, sorts);
     QFETCH(RaceMeasure, measure);
     const std::vector<int> chosen = SortsNamed(sorts);
-    const auto start = Shuffled(14);
+    const auto start = Shuffled(ValueCount, 14);
     const Race race(start, measure, chosen);
     TRaceForm form;
     form.SetPause([] { return 10; });

@@ -49,8 +49,8 @@ constexpr HelpEntry MenuItems[] = {
     {"The last run's start data", "the data the last run began from"},
     {"Highlight the step", "the dots the step on screen changed, in dark orchid"},
     {"Copy, Save...", "the plot as a picture"},
-    {"Race the four on this data", "the four sorts side by side on the data shown"},
     {"The run in words", "the steps and the events of the run on screen, in large print"},
+    {"Race the four on this data", "the four sorts side by side on the data shown"},
     {"Sound", "each comparison of a step as two tones over its pause"},
 };
 

@@ -98,10 +98,10 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
     m_highlightAction =
         AddPlotAction("Highlight the step", Qt::Key_H, this, &TForm1::HighlightToggled);
     m_highlightAction->setCheckable(true);
+    AddPlotAction("The run in words", Qt::Key_W, this, &TForm1::ShowWords);
     // The four side by side, on whatever data the plot shows; there is none before "Random".
     m_raceAction = AddPlotAction("Race the four on this data", {}, this, &TForm1::RaceShownData);
     m_raceAction->setEnabled(false);
-    AddPlotAction("The run in words", Qt::Key_W, this, &TForm1::ShowWords);
     // New data is made exactly when "Random" could make it.
     BitBtn1->installEventFilter(this);
 

@@ -85,6 +85,14 @@ def wait_for(what, predicate, timeout=20.0):
     return None
 
 
+def selector_items():
+    """The selector's items in its order, as the program's help lists its algorithms."""
+    help_text = subprocess.run([os.environ["SORTVIS_BIN"], "--help"], capture_output=True,
+                               text=True, check=True).stdout
+    section = help_text.split("Algorithms:\n", 1)[1].split("\n\n", 1)[0]
+    return [line.split(None, 1)[1].split(": ", 1)[0] for line in section.splitlines()]
+
+
 env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
 program = subprocess.Popen([os.environ["SORTVIS_BIN"], "--algorithm", "selection", "--speed", "20",
                             "--seed", "7"], env=env)
@@ -157,10 +165,7 @@ try:
         ("label", "min"),
         ("combo box", "SelectionSort"),  # named by its item; its list by what it picks
         ("list", "Sorting algorithm"),
-        ("list item", "BubbleSort"),
-        ("list item", "ShakerSort"),
-        ("list item", "SelectionSort"),
-        ("list item", "QuickSort"),
+    ] + [("list item", item) for item in selector_items()] + [
         ("label", " Select type of sorting:"),
     ], "the window's tree: roles and names")
     check(all(name.strip() for _, _, name in seen), "a node without a name")

@@ -1,3 +1,4 @@
+#include "event_tally.h"
 #include "library_sorts.h"
 #include "shapes.h"
 #include "sort_table.h"
@@ -43,70 +44,6 @@ std::int64_t StepsFixed(const std::string& name, std::int64_t n) {
     return -1;
 }
 
-// The program's data of the shape on seed 7, cut down to n values spread over all 300 and
-// ranked, so that small arrays keep the shape and stay a permutation of 0 .. n - 1.
-Values ShapeOf(Shape shape, int n) {
-    const ValueArray all = MakeValues(shape, 7);
-    Values picked;
-    for (int i = 0; i < n; ++i)
-        picked.push_back(all[static_cast<std::size_t>(i * ValueCount / n)]);
-    Values order = picked;
-    std::sort(order.begin(), order.end());
-    for (auto& value : picked)
-        value = static_cast<std::int32_t>(std::lower_bound(order.begin(), order.end(), value) -
-                                          order.begin());
-    return picked;
-}
-
-// Counts each event as it comes, one by one, and replays the swaps and writes on its own copy,
-// checking that every event names the values its positions hold.
-class PlainCount : public RunObserver {
-public:
-    explicit PlainCount(Values start) : replay(std::move(start)) {}
-
-    void Seen(const RunEvent& e) override {
-        switch (e.kind) {
-        case RunEvent::Kind::Comparison:
-            ++counts.comparisons;
-            Holds(e.i, e.x);
-            Holds(e.j, e.y);
-            break;
-        case RunEvent::Kind::Swap:
-            ++counts.swaps;
-            Holds(e.i, e.x);
-            Holds(e.j, e.y);
-            ASSERT_NE(e.i, RunEvent::Held);
-            ASSERT_NE(e.j, RunEvent::Held);
-            std::swap(replay[static_cast<std::size_t>(e.i)], replay[static_cast<std::size_t>(e.j)]);
-            break;
-        case RunEvent::Kind::Write:
-            ++counts.writes;
-            Holds(e.i, e.y);
-            ASSERT_NE(e.i, RunEvent::Held);
-            replay[static_cast<std::size_t>(e.i)] = e.x;
-            break;
-        case RunEvent::Kind::BitTest:
-            ++counts.bitTests;
-            Holds(e.i, e.x);
-            EXPECT_GE(e.y, 0) << "a bit below the lowest";
-            break;
-        case RunEvent::Kind::StepEnd:
-            ++counts.steps;
-            break;
-        }
-    }
-
-    SortCounts counts;
-    Values replay;
-
-private:
-    void Holds(std::int32_t i, std::int32_t value) {
-        if (i != RunEvent::Held) {
-            EXPECT_EQ(replay[static_cast<std::size_t>(i)], value) << "at " << i;
-        }
-    }
-};
-
 struct Case {
     int sort;
     Shape shape;
@@ -131,7 +68,7 @@ TEST_P(EverySortOfTheTable, SortsWithTrueCountsTheStepsItFixesAndTrueStates) {
     Values sorted = start;
     std::sort(sorted.begin(), sorted.end());
     Values a = start;
-    PlainCount plain(start);
+    EventTally plain(start);
     std::int64_t stepsSeen = 0;
     SortMeter meter([&](const SortCounts& counts) {
         stepsSeen = counts.steps;

@@ -154,7 +154,8 @@ TEST(RaceTest, EveryFrameIsAPermutationAndTheTrueStateAfterItsWork) {
                         // Between its steps a sort that writes may hold a value twice, and
                         // the one it holds aside nowhere; at a step's end it holds each once.
                         if (!SortAt(sort)->work.writes || at.finished || frame == 0) {
-                            ASSERT_TRUE(IsPermutationOfIndices(replay.State())) << "frame " << frame;
+                            ASSERT_TRUE(IsPermutationOfIndices(replay.State()))
+                                << "frame " << frame;
                         }
                         EXPECT_EQ(at.finished, frame >= race.FinishFrame(racer));
                         EXPECT_GE(at.counts.comparisons, before.comparisons);

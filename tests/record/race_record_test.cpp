@@ -358,10 +358,10 @@ void RaceRecordTest::chosenSortsLaidOutAsTheWindow_data() {
                                            << "shaker,selection,quick" << QSize(624, 712);
     QTest::newRow("gif of two") << "race.gif"
                                 << "bubble,quick" << QSize(624, 372);
-    QTest::newRow("mp4 of five by swaps")
-        << "race.mp4" << "quick,insertion,merge,heap,radix" << QSize(932, 712);
-    QTest::newRow("gif of six") << "race.gif" << "bubble,quick,insertion,merge,heap,radix"
-                                << QSize(932, 712);
+    QTest::newRow("mp4 of five by swaps") << "race.mp4"
+                                          << "quick,insertion,merge,heap,radix" << QSize(932, 712);
+    QTest::newRow("gif of six") << "race.gif"
+                                << "bubble,quick,insertion,merge,heap,radix" << QSize(932, 712);
 }
 
 // --race --sorts records those sorts, the grid laid out as the window lays them out, each

@@ -71,9 +71,9 @@ void MenuTest::itemsInOrderWithTheirKeys() {
     QCOMPARE(actions[5]->text(), QString("Highlight the step"));
     QCOMPARE(actions[5]->shortcut(), QKeySequence(Qt::Key_H));
     QVERIFY(actions[5]->isCheckable() && !actions[5]->isChecked());
-    QCOMPARE(actions[6]->text(), QString("Race the four on this data"));
-    QCOMPARE(actions[7]->text(), QString("The run in words"));
-    QCOMPARE(actions[7]->shortcut(), QKeySequence(Qt::Key_W));
+    QCOMPARE(actions[6]->text(), QString("The run in words"));
+    QCOMPARE(actions[6]->shortcut(), QKeySequence(Qt::Key_W));
+    QCOMPARE(actions[7]->text(), QString("Race the four on this data"));
     for (QAction* action : actions)
         QCOMPARE(action->shortcutContext(), Qt::WindowShortcut);
     // Last, the sound: checkable, off at start, on S in a run or not.

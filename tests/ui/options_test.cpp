@@ -295,8 +295,8 @@ void OptionsTest::helpListsTheKeysAndTheMenu() {
     QCOMPARE(keys,
              QStringList({"Space", ".", ",", "Esc", "H", "S", "W", "Ctrl+C", "Ctrl+S", "Menu"}));
     QCOMPARE(items, QStringList({"Pause ... Stop", "New data", "The last run's start data",
-                                 "Highlight the step", "Copy, Save...",
-                                 "Race the four on this data", "The run in words", "Sound"}));
+                                 "Highlight the step", "Copy, Save...", "The run in words",
+                                 "Race the four on this data", "Sound"}));
     // Every menu item the window has, named in the help: first the four of a run, then the
     // rest by their own names.
     TForm1 form;

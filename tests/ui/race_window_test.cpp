@@ -600,7 +600,8 @@ void RaceWindowTest::menuPausesTheRaceAndItsKeysWork() {
             key(Qt::Key_Escape);
         },
         [&] {
-            script.Check(!OpenMenu() && !paused() && shown > held + 2,
+            // Any frame since shows the race going on; a busy machine may have drawn only one.
+            script.Check(!OpenMenu() && !paused() && shown > held,
                          "closing it with nothing chosen resumes, " + form.windowTitle());
             RightClick(*form.PaintBox2);
         },

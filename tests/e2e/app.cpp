@@ -48,6 +48,7 @@ PlotReading ReadPlot(const Image& plot, std::uint32_t background) {
                 std::ostringstream why;
                 why << "colour " << std::hex << p << " at (" << std::dec << x << "," << y << ")";
                 reading.why = why.str();
+                reading.strayX = x;
                 return reading;
             }
         }
@@ -56,6 +57,7 @@ PlotReading ReadPlot(const Image& plot, std::uint32_t background) {
         reading.kind = PlotReading::Empty;
         return reading;
     }
+    const bool onePerColumn = std::ranges::all_of(perColumn, [](int dots) { return dots == 1; });
     for (int i = 0; i < N; ++i) {
         if (perColumn[static_cast<std::size_t>(i)] != 1 ||
             perRow[static_cast<std::size_t>(i)] != 1) {
@@ -64,6 +66,10 @@ PlotReading ReadPlot(const Image& plot, std::uint32_t background) {
                 << perColumn[static_cast<std::size_t>(i)] << ", row " << i << " has "
                 << perRow[static_cast<std::size_t>(i)];
             reading.why = why.str();
+            if (onePerColumn) {
+                reading.kind = PlotReading::HeldAside;
+                reading.values = std::move(values);
+            }
             return reading;
         }
     }

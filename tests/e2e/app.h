@@ -42,10 +42,13 @@ std::vector<Perm> StepStates(Algorithm algorithm, const Perm& start);
 // What the plot shows: nothing yet, one dot per column and row (a permutation), or anything
 // else (a torn, blank or half-drawn box).
 struct PlotReading {
-    enum Kind { Empty, Complete, Broken } kind = Broken;
-    Perm values; // for Complete
+    // HeldAside: one value in every place, but some value twice and another missing, as a
+    // library sort leaves its array between steps while it holds a value aside.
+    enum Kind { Empty, Complete, HeldAside, Broken } kind = Broken;
+    Perm values; // for Complete and HeldAside
     int dots = 0;
-    std::string why; // for Broken
+    std::string why; // for HeldAside and Broken
+    int strayX = -1; // where the first colour that is not the plot's is, when there is one
 };
 PlotReading ReadPlot(const Image& plot, std::uint32_t background);
 bool IsDiagonal(const Perm& values);

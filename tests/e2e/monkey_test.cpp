@@ -6,6 +6,7 @@
 // SORTVIS_MONKEY_SECONDS sets the length (60 by default), SORTVIS_MONKEY_SEED the seed.
 
 #include "app.h"
+#include "sort_table.h"
 
 #include <X11/keysym.h>
 #include <cstdlib>
@@ -17,6 +18,21 @@
 using namespace std::chrono_literals;
 
 namespace {
+
+// Whether the title names one of the library's sorts, whose frames between steps may show a
+// value twice while it holds one aside: "Visualization: stable_sort (paused)".
+bool LibrarySortTitled(const std::string& title) {
+    const std::string prefix = "Visualization: ", library = "std::";
+    for (const SortEntry& sort : SortTable()) {
+        const std::string item = sort.item;
+        if (!item.starts_with(library))
+            continue;
+        const std::string shown = prefix + item.substr(library.size());
+        if (title == shown || title.starts_with(shown + ' '))
+            return true;
+    }
+    return false;
+}
 
 long EnvNumber(const char* name, long fallback) {
     const char* text = std::getenv(name);
@@ -216,15 +232,27 @@ private:
         }
     }
 
-    void Check() {
-        App& app = *m_app;
-        if (!app.process.Running()) {
-            const auto status = app.process.Wait(0ms);
-            Fault("the program ended by itself, status " + std::to_string(status.value_or(-1)));
-            return;
+    // The selector's list, opened by a click or by a key while the selector has the focus,
+    // reaches over the plot from the selector's left edge down; once it has closed, the plot
+    // under it is drawn again as soon as the program next handles its events. Nothing is read
+    // while it is open, and a stray colour elsewhere, or one that stays, is a fault.
+    std::optional<PlotReading> ReadPlotBesideTheList() {
+        const auto deadline = Clock::now() + 2s;
+        for (;;) {
+            PlotReading plot = m_app->Plot();
+            if (plot.strayX < Selector.x - PlotArea.x)
+                return plot;
+            if (m_x.FindPopup())
+                return std::nullopt;
+            if (Clock::now() >= deadline)
+                return plot;
+            Pause(5ms);
         }
-        const PlotReading plot = app.Plot();
-        if (plot.kind == PlotReading::Complete) {
+    }
+
+    void CheckPlot(const PlotReading& plot) {
+        if (plot.kind == PlotReading::Complete ||
+            (plot.kind == PlotReading::HeldAside && LibrarySortTitled(m_x.Title(m_app->window)))) {
             ++m_frames;
             m_dataSeen = true;
             if (plot.values != m_lastPlot) {
@@ -234,6 +262,17 @@ private:
         } else if (plot.kind == PlotReading::Broken || m_dataSeen) {
             Fault("the plot is not a complete frame: " + plot.why);
         }
+    }
+
+    void Check() {
+        App& app = *m_app;
+        if (!app.process.Running()) {
+            const auto status = app.process.Wait(0ms);
+            Fault("the program ended by itself, status " + std::to_string(status.value_or(-1)));
+            return;
+        }
+        if (const auto plot = ReadPlotBesideTheList())
+            CheckPlot(*plot);
         Controls c{};
         if (!app.ReadControls(c))
             return;
@@ -263,7 +302,8 @@ private:
             // the end of the run.
             if (c == FreshOrDone) {
                 ++m_runsEnded;
-                if (!IsDiagonal(app.Plot().values))
+                const auto plot = ReadPlotBesideTheList();
+                if (plot && !IsDiagonal(plot->values))
                     Fault("a run ended off the diagonal");
             }
         }

@@ -35,6 +35,7 @@ constexpr HelpEntry Keys[] = {
     {".", "while paused: one step forward"},
     {",", "while paused: one step back"},
     {"Esc", "during a run: stop; \"Start\" then goes on with the data"},
+    {"G", "step by the sort's steps, each swap or write, or each comparison, in turn"},
     {"H", "turn \"Highlight the step\" on or off"},
     {"S", "turn \"Sound\" on or off; without a sound server, one line and silence"},
     {"W", "open \"The run in words\""},
@@ -48,6 +49,7 @@ constexpr HelpEntry MenuItems[] = {
     {"New data", "Random, Reversed, Nearly sorted, Sorted, Organ pipe"},
     {"The last run's start data", "the data the last run began from"},
     {"Highlight the step", "the dots the step on screen changed, in dark orchid"},
+    {"Step by", "the sort's steps, each swap or write, or each comparison: how far a frame goes"},
     {"Copy, Save...", "the plot as a picture"},
     {"The run in words", "the steps and the events of the run on screen, in large print"},
     {"Race the four on this data", "the four sorts side by side on the data shown"},
@@ -162,13 +164,16 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
                                        "Marks what a step or race frame moved, in dark orchid.");
     const QCommandLineOption sound("sound",
                                    "Sounds each step; an MP4 recording gets a sound track.");
+    const QCommandLineOption stepBy(
+        "step-by", "Each frame: steps (the default), moves or comparisons.", "mode");
     const QCommandLineOption race("race", "Races the four on the same data, fair by work.");
     const QCommandLineOption raceBy(
         "race-by", "With --race: comparisons (150 a frame) or swaps (75).", "measure");
     const QCommandLineOption sorts(
         "sorts", "With --race: 2 to 6 of the algorithms, comma-separated.", "list");
-    const QList<QCommandLineOption> all{help,   version, algorithm, speed, seed, data,   start,
-                                        record, scale,   highlight, sound, race, raceBy, sorts};
+    const QList<QCommandLineOption> all{help,  version, algorithm, speed, seed,
+                                        data,  start,   record,    scale, highlight,
+                                        sound, race,    raceBy,    sorts, stepBy};
     parser.addOptions(all);
 
     if (const QString unknown = UnknownOption(arguments, all); !unknown.isEmpty())
@@ -253,6 +258,13 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         if (!parser.isSet(record))
             return Failure("--scale goes with --record");
         options.scale = value;
+    }
+    if (parser.isSet(stepBy)) {
+        const QString name = parser.value(stepBy);
+        const auto mode = StepByNamed(name.toStdString());
+        if (!mode)
+            return Failure("--step-by takes steps, moves or comparisons, not '" + name + "'");
+        options.stepBy = *mode;
     }
     options.race = parser.isSet(race);
     if (parser.isSet(raceBy)) {

@@ -3,6 +3,7 @@
 #include "pace.h"
 #include "race_measure.h"
 #include "shapes.h"
+#include "step_by.h"
 
 #include <QString>
 #include <QStringList>
@@ -23,8 +24,9 @@ struct Options {
     // The four sorts race in a window of their own instead, or in the recording.
     bool race = false;
     RaceMeasure raceBy = RaceMeasure::Comparisons;
-    bool highlight = false; // the dots each step changed in their own colour
-    bool sound = false;     // the steps sound, in the window and in an MP4
+    bool highlight = false;        // the dots each step changed in their own colour
+    bool sound = false;            // the steps sound, in the window and in an MP4
+    StepBy stepBy = StepBy::Steps; // how far a frame of the window's run goes
     // The race's sorts, table items in the table's order; empty for the four.
     std::vector<int> sorts;
 };

@@ -1,5 +1,20 @@
 #include "comparison_log.h"
 
+std::optional<Comparison> EventTones(const RunEvent& event) {
+    const auto x = static_cast<std::int16_t>(event.x);
+    switch (event.kind) {
+    case RunEvent::Kind::Comparison:
+    case RunEvent::Kind::Swap:
+        return Comparison{x, static_cast<std::int16_t>(event.y)};
+    case RunEvent::Kind::Write:
+    case RunEvent::Kind::BitTest:
+        return Comparison{x, x};
+    case RunEvent::Kind::StepEnd:
+        break;
+    }
+    return std::nullopt;
+}
+
 ComparisonLog::ComparisonLog() {
     Clear();
 }

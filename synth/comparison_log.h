@@ -5,8 +5,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
+
+// The tones of one event, for a frame that shows that event alone: a comparison's two values,
+// a bit test's one value twice, a swap's two values, a write's value twice. A step's end has
+// none.
+std::optional<Comparison> EventTones(const RunEvent& event);
 
 // The comparisons of every step of a run, read from its run log, so that any step can be
 // sounded again. Step 0, the start, compared nothing. Four bytes a comparison: a bubble run of

@@ -24,11 +24,30 @@ QStringList WorkCounts(const SortWork& work, const SortCounts& counts) {
     return parts;
 }
 
+QString FrameNoun(StepBy mode) {
+    switch (mode) {
+    case StepBy::Steps:
+        return "step";
+    case StepBy::Moves:
+        return "move";
+    case StepBy::Comparisons:
+        return "comparison";
+    }
+    return {};
+}
+
+QString StepByWords(StepBy mode) {
+    QString words = StepByTitle(mode);
+    words[0] = words[0].toLower();
+    return words;
+}
+
 QString CostsText(const QString& algorithm, const SortWork& work, const SortCounts& counts,
                   const RunPosition& position) {
     QString where = algorithm;
     if (position.shown != position.live)
-        where += ", step " + Number(position.shown) + " of " + Number(position.live);
+        where += ", " + FrameNoun(position.by) + ' ' + Number(position.shown) + " of " +
+                 Number(position.live);
     if (position.paused)
         where += " (paused)";
     QStringList lines{where, Count(counts.steps, "step", "steps")};
@@ -47,6 +66,8 @@ QString CaptionText(const QString& algorithm, const RunPosition& position, bool 
     // past its width.
     QString caption =
         "Visualization: " + (algorithm.startsWith("std::") ? algorithm.mid(5) : algorithm);
+    if (position.by != StepBy::Steps)
+        caption += ", " + StepByWords(position.by);
     if (position.paused)
         caption += " (paused)";
     else if (closing)

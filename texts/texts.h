@@ -22,9 +22,15 @@ QString Count(std::int64_t n, const char* one, const char* many);
 // them.
 QStringList WorkCounts(const SortWork& work, const SortCounts& counts);
 
+// "step", "move", "comparison": what one frame of a run is in that mode.
+QString FrameNoun(StepBy mode);
+// "the sort's steps", "each swap or write", "each comparison": the mode inside a sentence.
+QString StepByWords(StepBy mode);
+
 // "BubbleSort\n1 step\n2,913 comparisons\n0 swaps": a run's costs, one to a line, the steps and
 // then what the sort's work counts. A paused run adds " (paused)" to the first line, and
-// ", step 3 of 12" before it when an earlier step is on screen.
+// ", step 3 of 12" before it when an earlier step is on screen (", comparison 3 of 12" when
+// stepped by comparison).
 QString CostsText(const QString& algorithm, const SortWork& work, const SortCounts& counts,
                   const RunPosition& position = {});
 // The same for the table's sort of that selector name; any other counts comparisons and swaps.
@@ -33,7 +39,8 @@ QString CostsText(const QString& algorithm, const SortCounts& counts,
 
 // "Visualization: QuickSort (paused)": the title during and after a run, short enough for a
 // window manager's title bar with the algorithm's name whole. Where a paused run stands is
-// in the costs, not here.
+// in the costs, not here. A finer mode than the sort's steps is named: "Visualization:
+// QuickSort, each comparison (paused)".
 QString CaptionText(const QString& algorithm, const RunPosition& position = {},
                     bool closing = false);
 

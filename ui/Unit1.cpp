@@ -7,6 +7,7 @@
 #include "plot_picture.h"
 #include "program_window.h"
 #include "race_form.h"
+#include "run_words.h"
 #include "sleep.h"
 #include "sort_table.h"
 #include "values.h"
@@ -14,6 +15,7 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -42,6 +44,13 @@ std::span<std::int32_t> UpTo(std::span<std::int32_t> a, int high) {
 std::span<std::int32_t> Stretch(std::span<std::int32_t> a, int lo, int hi) {
     const int first = std::clamp(lo, 0, static_cast<int>(a.size()));
     return UpTo(a.subspan(static_cast<std::size_t>(first)), std::min(hi, HighestOf(a)) - first);
+}
+
+// A position that names only the mode: the run's end, or a frame at its pace.
+RunPosition ModeOnly(StepBy by) {
+    RunPosition position;
+    position.by = by;
+    return position;
 }
 
 // The table's sort of that command-line name, which the table holds.
@@ -98,6 +107,7 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
     m_highlightAction =
         AddPlotAction("Highlight the step", Qt::Key_H, this, &TForm1::HighlightToggled);
     m_highlightAction->setCheckable(true);
+    SetUpStepBy();
     AddPlotAction("The run in words", Qt::Key_W, this, &TForm1::ShowWords);
     // The four side by side, on whatever data the plot shows; there is none before "Random".
     m_raceAction = AddPlotAction("Race the four on this data", {}, this, &TForm1::RaceShownData);
@@ -119,6 +129,80 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
     m_soundAction->setShortcutContext(Qt::WindowShortcut);
     connect(m_soundAction, &QAction::toggled, this, &TForm1::SoundToggled);
     PaintBox1->addAction(m_soundAction);
+}
+
+void TForm1::SetUpStepBy() {
+    // Not a child of the window, as the shapes' menu.
+    m_stepByMenu = std::make_unique<QMenu>("Step by");
+    auto* group = new QActionGroup(m_stepByMenu.get());
+    group->setExclusive(true);
+    for (std::size_t k = 0; k < StepByModes.size(); ++k) {
+        const StepBy mode = StepByModes[k];
+        QAction* action = m_stepByMenu->addAction(StepByTitle(mode));
+        action->setCheckable(true);
+        action->setChecked(mode == m_run.By());
+        group->addAction(action);
+        connect(action, &QAction::triggered, this, [this, mode] { ChooseStepBy(mode); });
+        m_stepByActions[k] = action;
+    }
+    // The item's key goes round the three, in the open menu as outside it.
+    QAction* item = m_stepByMenu->menuAction();
+    item->setShortcut(Qt::Key_G);
+    item->setShortcutContext(Qt::WindowShortcut);
+    connect(item, &QAction::triggered, this, &TForm1::NextStepByChosen);
+    PaintBox1->addAction(item);
+    // A frame run by the sort's observer in a finer mode.
+    m_run.SetFrameHandler([this] { ShowEventFrame(); });
+}
+
+void TForm1::ChooseStepBy(StepBy mode) {
+    m_run.SetStepBy(mode);
+    for (std::size_t k = 0; k < StepByModes.size(); ++k)
+        m_stepByActions[k]->setChecked(StepByModes[k] == mode);
+}
+
+void TForm1::NextStepByChosen() {
+    ChooseStepBy(NextStepBy(m_run.By()));
+}
+
+void TForm1::ShowEventFrame() {
+    m_comparisons.Follow(m_run.Log());
+    const char* algorithm = m_run.Algorithm();
+    const RunPosition position = m_run.Position();
+    ShowStepCosts(algorithm, m_run.ShownCounts(), position, FrameWords());
+    m_shownAlgorithm = algorithm;
+    m_shownStep = position.shown;
+    // The sort's array may not hold the event yet: the log's state after it is drawn.
+    DrawStep(m_run.ShownState(), m_run.StateBefore());
+    Application->ProcessMessages();
+    if ((!m_run.Paused() || m_soundNextStep) && !m_run.Stopping())
+        m_sound.PlayStep(ShownTones(), TrackBar1->value());
+    m_soundNextStep = m_run.Hold();
+    if (!m_soundNextStep)
+        Sleep(TrackBar1->value());
+}
+
+QString TForm1::FrameWords() const {
+    if (!m_run.Running() || !m_run.ShowsEventFrame())
+        return {};
+    const std::size_t events = m_run.ShownEvents();
+    if (events == 0)
+        return "The start, before the first event";
+    const RunLog& log = m_run.Log();
+    // The step the event belongs to: one past the steps ended before it.
+    const std::int64_t step = log.CountsAfter(events - 1).steps + 1;
+    return QString::fromStdString(EventWords(log.Event(events - 1), step));
+}
+
+std::span<const Comparison> TForm1::ShownTones() {
+    if (!m_run.ShowsEventFrame())
+        return m_comparisons.Step(m_run.Position().shown);
+    const std::size_t events = m_run.ShownEvents();
+    const auto tones = events > 0 ? EventTones(m_run.Log().Event(events - 1)) : std::nullopt;
+    if (!tones)
+        return {};
+    m_frameTones = *tones;
+    return {&m_frameTones, 1};
 }
 
 template <class Receiver>
@@ -152,6 +236,7 @@ void TForm1::ApplyOptions(const Options& options) {
     if (options.start)
         m_startWhenShown.Ask();
     m_highlightAction->setChecked(options.highlight);
+    ChooseStepBy(options.stepBy);
     if (options.sound)
         m_soundAction->setChecked(true);
 }
@@ -195,6 +280,9 @@ SortMeter::StepHandler TForm1::Stepper(const char* algorithm, std::span<std::int
     return [this, algorithm, sorted](const SortCounts& counts) {
         m_comparisons.Follow(m_run.Log());
         m_run.Record(sorted, counts);
+        // In a finer mode the sort's step is no frame of its own.
+        if (m_run.By() != StepBy::Steps)
+            return;
         ShowStepCosts(algorithm, counts, m_run.Position());
         m_shownAlgorithm = algorithm;
         m_shownStep = counts.steps;
@@ -212,16 +300,19 @@ SortMeter::StepHandler TForm1::Stepper(const char* algorithm, std::span<std::int
 }
 
 void TForm1::ShowCosts(const QString& algorithm, const SortCounts& counts,
-                       const RunPosition& position) {
+                       const RunPosition& position, const QString& words) {
     m_heldCosts.reset();
-    m_shownCosts = {algorithm, counts};
+    m_shownCosts = {algorithm, counts, position.by, words};
     const bool closing = m_run.Running() && Application->Terminated();
     setWindowTitle(CaptionText(algorithm, position, closing));
     QString costs = CostsText(algorithm, counts, position);
     if (closing)
         costs += "\nThe window closes when the run ends";
     // Under the costs, where the run's data came from, so that it can be had again.
-    SetHint(*PaintBox1, m_origin ? costs + '\n' + OriginText(*m_origin) : costs);
+    QString hint = m_origin ? costs + '\n' + OriginText(*m_origin) : costs;
+    if (!words.isEmpty())
+        hint += '\n' + words;
+    SetHint(*PaintBox1, hint);
     DescribePlot();
 }
 
@@ -235,36 +326,39 @@ void TForm1::DescribePlot() {
 
 QString TForm1::RunState() const {
     if (m_run.Running()) {
-        if (!m_run.Paused())
-            return "Running";
         const RunPosition position = m_run.Position();
-        return "Paused at step " + Number(position.shown) + " of " + Number(position.live);
+        if (!m_run.Paused())
+            return position.by == StepBy::Steps ? QString("Running")
+                                                : "Running, " + StepByWords(position.by);
+        return "Paused at " + FrameNoun(position.by) + ' ' + Number(position.shown) + " of " +
+               Number(position.live);
     }
     // A run's plot stays until new data replaces it.
     if (m_shownAlgorithm.isEmpty())
         return {};
-    return m_run.Stopped() ? "Stopped at step " + Number(m_shownStep) : QString("Done");
+    return m_run.Stopped() ? "Stopped at " + FrameNoun(m_shownCosts.by) + ' ' + Number(m_shownStep)
+                           : QString("Done");
 }
 
 void TForm1::ShowStepCosts(const QString& algorithm, const SortCounts& counts,
-                           const RunPosition& position) {
+                           const RunPosition& position, const QString& words) {
     // A step asked for while paused is read at once.
     if (m_run.Paused() || m_costsPace.Allows(RateLimit::Clock::now()))
-        ShowCosts(algorithm, counts, position);
+        ShowCosts(algorithm, counts, position, words);
     else
-        m_heldCosts = HeldCosts{algorithm, counts};
+        m_heldCosts = HeldCosts{algorithm, counts, position.by, words};
 }
 
 void TForm1::ShowHeldCosts() {
     // Taken out first: showing costs drops what is held.
     if (const auto held = std::exchange(m_heldCosts, std::nullopt))
-        ShowCosts(held->algorithm, held->counts);
+        ShowCosts(held->algorithm, held->counts, ModeOnly(held->by), held->words);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
     TForm::closeEvent(event);
     if (m_run.Running())
-        ShowCosts(m_run.Algorithm(), m_run.ShownCounts(), m_run.Position());
+        ShowCosts(m_run.Algorithm(), m_run.ShownCounts(), m_run.Position(), FrameWords());
 }
 
 void TForm1::RunChanged() {
@@ -274,7 +368,7 @@ void TForm1::RunChanged() {
 }
 
 void TForm1::RunPositionChanged() {
-    ShowCosts(m_run.Algorithm(), m_run.ShownCounts(), m_run.Position());
+    ShowCosts(m_run.Algorithm(), m_run.ShownCounts(), m_run.Position(), FrameWords());
     m_shownStep = m_run.Position().shown;
 }
 
@@ -282,7 +376,7 @@ void TForm1::RunShownStateChanged() {
     DrawStep(m_run.ShownState(), m_run.StateBefore());
     // A step forward or back through the steps shown sounds the step it shows, once.
     if (m_run.Paused() && !m_run.Stopping())
-        m_sound.PlayStep(m_comparisons.Step(m_run.Position().shown), TrackBar1->value());
+        m_sound.PlayStep(ShownTones(), TrackBar1->value());
 }
 
 void TForm1::SoundToggled(bool on) {
@@ -464,7 +558,8 @@ void TForm1::BitBtn2Click() {
         if (PutBackHeldValues(Values))
             ShowD();
         m_origin = DataOrigin(Shape::Random, std::nullopt, m_run.Algorithm());
-        ShowCosts(m_shownCosts.algorithm, m_shownCosts.counts);
+        ShowCosts(m_shownCosts.algorithm, m_shownCosts.counts, ModeOnly(m_shownCosts.by),
+                  m_shownCosts.words);
     }
     BitBtn1->setEnabled(true);
     // Stopped data is not sorted yet: any algorithm may go on with it.

@@ -14,6 +14,7 @@
 #include "save_dialog.h"
 #include "sort_meter.h"
 #include "sort_table.h"
+#include "step_by.h"
 #include "texts.h"
 #include "ui_Unit1.h"
 #include "values.h"
@@ -79,6 +80,7 @@ private slots:
     void RunShownStateChanged();
     void HighlightToggled();
     void SoundToggled(bool on);
+    void NextStepByChosen();
 
 private:
     struct StartData {
@@ -104,13 +106,13 @@ private:
     // What each step of the named algorithm does: show its costs so far, redraw, pause.
     SortMeter::StepHandler Stepper(const char* algorithm, std::span<std::int32_t> sorted);
     // Puts the algorithm and the run's state in the title, and the costs, with the data's
-    // origin, in the plot's tooltip.
+    // origin, in the plot's tooltip; the words of a frame of a finer mode go last.
     void ShowCosts(const QString& algorithm, const SortCounts& counts,
-                   const RunPosition& position = {});
+                   const RunPosition& position = {}, const QString& words = {});
     // The costs of a step the run takes: shown at a pace the eye can follow, with the rest
     // held back until the next chance or the run's end; at once while the run is paused.
     void ShowStepCosts(const QString& algorithm, const SortCounts& counts,
-                       const RunPosition& position);
+                       const RunPosition& position, const QString& words = {});
     void ShowHeldCosts();
     // Draws the values of a step, with what changed since `before` marked while "Highlight the
     // step" is on. Both are kept, so that turning the marks on or off draws the same step again.
@@ -138,6 +140,8 @@ private:
     struct HeldCosts {
         QString algorithm;
         SortCounts counts;
+        StepBy by = StepBy::Steps;
+        QString words;
     };
     std::optional<HeldCosts> m_heldCosts;
     // The costs on screen, shown again when the data's origin changes under them.
@@ -165,6 +169,20 @@ private:
     QAction* m_soundAction = nullptr;
     // The step that comes next was asked for with "Step forward" while paused: it sounds once.
     bool m_soundNextStep = false;
+
+    // How far a frame goes: the plot menu's "Step by", the key G and --step-by.
+    void SetUpStepBy();
+    void ChooseStepBy(StepBy mode);
+    // A frame of a finer mode: drawn from the run's log, its costs and words shown, sounded and
+    // held for the slider's pause, as a step is.
+    void ShowEventFrame();
+    // The words of the event frame on screen; none while a step's frame is.
+    QString FrameWords() const;
+    // The tones of the frame on screen: a step's comparisons, or the one event's.
+    std::span<const Comparison> ShownTones();
+    std::unique_ptr<QMenu> m_stepByMenu;
+    std::array<QAction*, StepByModes.size()> m_stepByActions{};
+    Comparison m_frameTones{};
 
     // What the plot shows: which run's step; no algorithm before a run.
     QString m_shownAlgorithm;

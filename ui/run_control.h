@@ -2,10 +2,13 @@
 
 #include "run_history.h"
 #include "run_position.h"
+#include "step_by.h"
 
 #include <QObject>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 
 // Thrown out of a step to end the run; the sort unwinds, its recursion included.
@@ -13,7 +16,10 @@ struct RunStopped {};
 
 // What the user can do with a running sort: pause and resume it, go one step forward or back
 // through the states it has shown, and stop it. The sort calls Record() and Hold() at each of
-// its steps; the keys and the menu call the slots.
+// its steps; the keys and the menu call the slots. In a finer mode than the sort's steps, each
+// event that ends a frame is shown on its own: the observer hands it to the frame handler,
+// which shows it and calls Hold() as a step does, and a step forward or back goes by one such
+// frame.
 class RunControl : public QObject {
     Q_OBJECT
 
@@ -26,7 +32,13 @@ public:
              const std::function<void()>& sort);
 
     // What the sort's meter tells every event of the run, which is kept in the run's log.
-    RunObserver* Observer() { return &m_history; }
+    RunObserver* Observer() { return &m_observer; }
+    // Called in a finer mode once an event that ends a frame is logged, and once more at the
+    // run's end when its last events end no frame; that frame is then the one on screen.
+    void SetFrameHandler(std::function<void()> handler) { m_frameHandler = std::move(handler); }
+    // How far a frame goes; a change during a run holds from the next frame on.
+    void SetStepBy(StepBy mode) { m_by = mode; }
+    StepBy By() const { return m_by; }
     const RunLog& Log() const { return m_history.Log(); }
     // Ends a step of the sort with the events logged so far; that live step is then the one on
     // screen. `values`, the sort's array, is what the log already holds, or empty for a run
@@ -45,17 +57,20 @@ public:
     bool Stopping() const { return m_stopAsked; }
     const char* Algorithm() const { return m_algorithm; }
 
-    RunPosition Position() const { return {m_shown, m_history.LastStep(), m_paused}; }
-    std::span<const std::int32_t> ShownState() const { return m_history.State(m_shown); }
-    // The state of the step before the one on screen; none at the start or outside a run.
-    std::span<const std::int32_t> StateBefore() const {
-        return m_shown > 0 ? m_history.State(m_shown - 1) : std::span<const std::int32_t>();
-    }
-    const SortCounts& ShownCounts() const { return m_history.Counts(m_shown); }
+    RunPosition Position() const;
+    std::span<const std::int32_t> ShownState() const;
+    // The state of the frame before the one on screen; none at the start or outside a run.
+    std::span<const std::int32_t> StateBefore() const;
+    SortCounts ShownCounts() const;
+    // Whether the frame on screen is one event's frame of a finer mode, which mode, and the
+    // events up to it; a step's frame ends where the step ends.
+    bool ShowsEventFrame() const { return m_frame.has_value(); }
+    StepBy ShownBy() const { return m_frame ? m_frameBy : StepBy::Steps; }
+    std::size_t ShownEvents() const;
 
     bool CanPause() const { return m_running && !Closing(); }
     bool CanStepForward() const { return m_paused; }
-    bool CanStepBack() const { return m_paused && m_shown > 0; }
+    bool CanStepBack() const { return m_paused && (m_frame ? *m_frame > 0 : m_shown > 0); }
     bool CanStop() const { return m_running; }
 
 public slots:
@@ -77,10 +92,42 @@ signals:
     void ending();
 
 private:
+    // Logs every event and, in a finer mode, shows each that ends a frame.
+    class FrameObserver : public RunObserver {
+    public:
+        explicit FrameObserver(RunControl& run) : m_run(run) {}
+        void Seen(const RunEvent& event) override;
+
+    private:
+        RunControl& m_run;
+    };
+
     static bool Closing();
     void ShowLive();
+    // The sort has reached a frame of a finer mode, after all its events logged so far.
+    void RecordFrame();
+    // Where the sort waits: after these events.
+    std::size_t LiveEvents() const;
+    // The frame count at `events` in mode `by`: its comparisons or its moves.
+    std::int64_t FrameNumber(std::size_t events, StepBy by) const;
+    // The end of the frame after, or before, the one ending at `events`, in the current mode.
+    std::size_t NextFrameEnd(std::size_t events) const;
+    std::size_t PreviousFrameEnd(std::size_t events, StepBy by) const;
+    // Shows the frame of the current mode that ends at `events`.
+    void ShowFrame(std::size_t events);
+    void StepForwardByEvents();
+    void StepBackByEvents();
 
     RunHistory m_history;
+    FrameObserver m_observer{*this};
+    std::function<void()> m_frameHandler;
+    StepBy m_by = StepBy::Steps;
+    // The event frame on screen and its mode; none while a step's frame is.
+    std::optional<std::size_t> m_frame;
+    StepBy m_frameBy = StepBy::Steps;
+    // The event frame the sort waits in, and its mode; none while it waits at a step.
+    std::optional<std::size_t> m_liveFrame;
+    StepBy m_liveBy = StepBy::Steps;
     const char* m_algorithm = "";
     std::int64_t m_shown = 0;
     bool m_running = false;

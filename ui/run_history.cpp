@@ -27,6 +27,20 @@ void RunHistory::DropAfter(std::int64_t step) {
     m_log.DropAfter(m_ends.back());
 }
 
+void RunHistory::DropAfterEvents(std::size_t events) {
+    const std::int64_t steps = StepsWithin(events);
+    DropAfter(steps);
+    for (RunCursor& cursor : m_cursors)
+        cursor.MoveTo(std::min(cursor.Position(), events));
+    m_log.DropAfter(events);
+}
+
+std::int64_t RunHistory::StepsWithin(std::size_t events) const {
+    // Step 0 ends at 0, before any event; the ends only grow.
+    const auto after = std::upper_bound(m_ends.begin() + 1, m_ends.end(), events);
+    return static_cast<std::int64_t>(after - m_ends.begin()) - 1;
+}
+
 void RunHistory::Clear() {
     m_log.Clear();
     m_cursors.clear();
@@ -35,7 +49,10 @@ void RunHistory::Clear() {
 }
 
 std::span<const std::int32_t> RunHistory::State(std::int64_t step) const {
-    const std::size_t events = m_ends.at(static_cast<std::size_t>(step));
+    return StateAt(m_ends.at(static_cast<std::size_t>(step)));
+}
+
+std::span<const std::int32_t> RunHistory::StateAt(std::size_t events) const {
     if (m_cursors.empty()) {
         m_cursors.emplace_back(m_log);
         m_cursors.emplace_back(m_log);

@@ -21,6 +21,8 @@ public:
     void Record(const SortCounts& counts);
     // Forgets the steps after `step`, which becomes the latest, and their events.
     void DropAfter(std::int64_t step);
+    // Forgets the events after the first `events`, and the steps they ended.
+    void DropAfterEvents(std::size_t events);
     // Frees everything.
     void Clear();
 
@@ -29,6 +31,12 @@ public:
     std::int64_t LastStep() const { return static_cast<std::int64_t>(m_counts.size()) - 1; }
     // Two steps' states can be held at once, such as the one on screen and the one before it.
     std::span<const std::int32_t> State(std::int64_t step) const;
+    // The state after the first `events` events, the same way.
+    std::span<const std::int32_t> StateAt(std::size_t events) const;
+    // The events up to the end of step `step`.
+    std::size_t End(std::int64_t step) const { return m_ends.at(static_cast<std::size_t>(step)); }
+    // The steps ended within the first `events` events.
+    std::int64_t StepsWithin(std::size_t events) const;
     const SortCounts& Counts(std::int64_t step) const;
     // The memory held, reserved space included.
     std::size_t Bytes() const;

@@ -86,6 +86,7 @@ void TWordsForm::Begin() {
     EventsText->clear();
     m_listed = 0;
     m_eventsStep = -1;
+    m_eventsEnd = 0;
 }
 
 void TWordsForm::StepRecorded() {
@@ -101,9 +102,22 @@ void TWordsForm::StepRecorded() {
 void TWordsForm::Catch() {
     if (!m_run || !m_following)
         return;
+    const RunLog& log = m_run->Log();
+    if (m_run->ShowsEventFrame()) {
+        // One event's frame: the steps ended before it, and its step's events up to it.
+        const std::size_t events = m_run->ShownEvents();
+        ListSteps(log.CountsAfter(events).steps);
+        if (events == 0) {
+            ListEvents(0, 0, 0);
+            return;
+        }
+        const std::int64_t step = log.CountsAfter(events - 1).steps + 1;
+        ListEvents(step, log.StepEnd(step - 1), events);
+        return;
+    }
     const std::int64_t shown = m_run->Position().shown;
     ListSteps(shown);
-    ListEvents(shown, m_run->Log());
+    ListEvents(shown, log);
 }
 
 void TWordsForm::ListSteps(std::int64_t shown) {
@@ -129,22 +143,30 @@ void TWordsForm::ListSteps(std::int64_t shown) {
 }
 
 void TWordsForm::ListEvents(std::int64_t shown, const RunLog& log) {
-    if (shown == m_eventsStep)
+    // A run that logs no events has its steps alone.
+    if (shown > 0 && shown > log.StepCount()) {
+        ListEvents(shown, 0, 0);
+        return;
+    }
+    ListEvents(shown, shown > 0 ? log.StepEnd(shown - 1) : 0, shown > 0 ? log.StepEnd(shown) : 0);
+}
+
+void TWordsForm::ListEvents(std::int64_t shown, std::size_t first, std::size_t end) {
+    if (shown == m_eventsStep && end == m_eventsEnd)
         return;
     m_eventsStep = shown;
+    m_eventsEnd = end;
     if (shown == 0) {
         EventsLabel->setText("The start, before the first step");
         EventsText->clear();
         return;
     }
     EventsLabel->setText("The events of step " + Words(CountWords(shown)));
-    // A run that logs no events has its steps alone.
-    if (shown > log.StepCount()) {
+    if (end == first) {
         EventsText->clear();
         return;
     }
-    const std::size_t end = log.StepEnd(shown);
-    std::size_t first = log.StepEnd(shown - 1);
+    const RunLog& log = m_run->Log();
     QStringList lines;
     if (end - first > MaxEvents) {
         lines << "… " + Words(CountWords(static_cast<std::int64_t>(end - first - MaxEvents))) +

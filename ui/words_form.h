@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QTimer>
+#include <cstddef>
 #include <cstdint>
 
 class QAction;
@@ -14,7 +15,8 @@ class RunLog;
 struct SortEntry;
 
 // The run on screen told in words, large enough to be read across a classroom: a line for each
-// step up to the one on screen, and the events of that step. It follows a run as it goes,
+// step up to the one on screen, and the events of that step; on a frame of one event, the
+// events of its step up to that one. It follows a run as it goes,
 // pauses, steps back and forward and stops, and keeps the last run's words until the next run
 // begins. Closing it only hides it.
 class TWordsForm : public TForm, public Ui::TWordsForm {
@@ -56,6 +58,8 @@ private:
     void Begin();
     void ListSteps(std::int64_t shown);
     void ListEvents(std::int64_t shown, const RunLog& log);
+    // The events first .. end - 1 of step `shown`, up to the frame on screen.
+    void ListEvents(std::int64_t shown, std::size_t first, std::size_t end);
 
     const RunControl* m_run = nullptr;
     const SortEntry* m_sort = nullptr;
@@ -63,6 +67,7 @@ private:
     // The steps listed, and whether the window follows a run under way.
     std::int64_t m_listed = 0;
     std::int64_t m_eventsStep = -1;
+    std::size_t m_eventsEnd = 0;
     bool m_following = false;
     QTimer m_pace;
 };

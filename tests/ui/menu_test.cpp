@@ -54,8 +54,8 @@ void MenuTest::itemsInOrderWithTheirKeys() {
     TForm1 form;
     QCOMPARE(form.PaintBox1->contextMenuPolicy(), Qt::ActionsContextMenu);
     // After the four items of a run; the sound's follow.
-    const QList<QAction*> actions = form.PaintBox1->actions().mid(4, 8);
-    QCOMPARE(actions.size(), 8);
+    const QList<QAction*> actions = form.PaintBox1->actions().mid(4, 9);
+    QCOMPARE(actions.size(), 9);
     QVERIFY(actions[0]->isSeparator());
     QCOMPARE(actions[1]->text(), QString("New data"));
     QVERIFY(actions[1]->menu());
@@ -71,13 +71,16 @@ void MenuTest::itemsInOrderWithTheirKeys() {
     QCOMPARE(actions[5]->text(), QString("Highlight the step"));
     QCOMPARE(actions[5]->shortcut(), QKeySequence(Qt::Key_H));
     QVERIFY(actions[5]->isCheckable() && !actions[5]->isChecked());
-    QCOMPARE(actions[6]->text(), QString("The run in words"));
-    QCOMPARE(actions[6]->shortcut(), QKeySequence(Qt::Key_W));
-    QCOMPARE(actions[7]->text(), QString("Race the four on this data"));
+    QCOMPARE(actions[6]->text(), QString("Step by"));
+    QCOMPARE(actions[6]->shortcut(), QKeySequence(Qt::Key_G));
+    QVERIFY(actions[6]->menu());
+    QCOMPARE(actions[7]->text(), QString("The run in words"));
+    QCOMPARE(actions[7]->shortcut(), QKeySequence(Qt::Key_W));
+    QCOMPARE(actions[8]->text(), QString("Race the four on this data"));
     for (QAction* action : actions)
         QCOMPARE(action->shortcutContext(), Qt::WindowShortcut);
     // Last, the sound: checkable, off at start, on S in a run or not.
-    const QList<QAction*> sound = form.PaintBox1->actions().mid(12);
+    const QList<QAction*> sound = form.PaintBox1->actions().mid(13);
     QCOMPARE(sound.size(), 2);
     QVERIFY(sound[0]->isSeparator());
     QCOMPARE(sound[1]->text(), QString("Sound"));

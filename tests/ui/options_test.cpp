@@ -213,10 +213,21 @@ void OptionsTest::helpHasOneLinePerOption() {
     const qsizetype first = lines.indexOf("Options:") + 1;
     QVERIFY(first > 0);
     const QStringList options = lines.mid(first);
-    const QStringList expected{
-        "-h, --help",     "-v, --version", "--algorithm <name>",  "--speed <ms>",  "--seed <n>",
-        "--data <shape>", "--start",       "--record <file>",     "--scale <k>",   "--highlight",
-        "--sound",        "--race",        "--race-by <measure>", "--sorts <list>"};
+    const QStringList expected{"-h, --help",
+                               "-v, --version",
+                               "--algorithm <name>",
+                               "--speed <ms>",
+                               "--seed <n>",
+                               "--data <shape>",
+                               "--start",
+                               "--record <file>",
+                               "--scale <k>",
+                               "--highlight",
+                               "--sound",
+                               "--race",
+                               "--race-by <measure>",
+                               "--sorts <list>",
+                               "--step-by <mode>"};
     QCOMPARE(options.size(), expected.size());
     for (qsizetype i = 0; i < options.size(); ++i) {
         QVERIFY2(options[i].startsWith("  " + expected[i] + "  "), qPrintable(options[i]));
@@ -292,11 +303,11 @@ void OptionsTest::helpListsTheKeysAndTheMenu() {
         keys << key;
     for (const auto& [item, text] : help.value("The plot's context menu"))
         items << item;
-    QCOMPARE(keys,
-             QStringList({"Space", ".", ",", "Esc", "H", "S", "W", "Ctrl+C", "Ctrl+S", "Menu"}));
+    QCOMPARE(keys, QStringList(
+                       {"Space", ".", ",", "Esc", "G", "H", "S", "W", "Ctrl+C", "Ctrl+S", "Menu"}));
     QCOMPARE(items, QStringList({"Pause ... Stop", "New data", "The last run's start data",
-                                 "Highlight the step", "Copy, Save...", "The run in words",
-                                 "Race the four on this data", "Sound"}));
+                                 "Highlight the step", "Step by", "Copy, Save...",
+                                 "The run in words", "Race the four on this data", "Sound"}));
     // Every menu item the window has, named in the help: first the four of a run, then the
     // rest by their own names.
     TForm1 form;
@@ -321,7 +332,7 @@ void OptionsTest::manualPageSaysWhatHelpSays() {
     QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
     const Sections manual = ManualSections(QString::fromUtf8(file.readAll()));
     const Sections help = HelpSections(ParseCommandLine({"sortvis", "--help"}).output);
-    QCOMPARE(help.value("Options").size(), 14);
+    QCOMPARE(help.value("Options").size(), 15);
     QCOMPARE(manual.value("OPTIONS"), help.value("Options"));
     QCOMPARE(manual.value("KEYS"), help.value("Keys"));
     // Every sort of the table, by its command-line name, with its selector name and its steps.

@@ -28,8 +28,9 @@ void RunHistory::DropAfter(std::int64_t step) {
 }
 
 void RunHistory::DropAfterEvents(std::size_t events) {
-    const std::int64_t steps = StepsWithin(events);
-    DropAfter(steps);
+    const auto kept = static_cast<std::size_t>(StepsWithin(events)) + 1;
+    m_counts.resize(std::min(kept, m_counts.size()));
+    m_ends.resize(m_counts.size());
     for (RunCursor& cursor : m_cursors)
         cursor.MoveTo(std::min(cursor.Position(), events));
     m_log.DropAfter(events);

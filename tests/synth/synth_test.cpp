@@ -12,6 +12,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -297,3 +298,46 @@ TEST(ComparisonLogSteps, EachBitTestSoundsItsValue) {
 }
 
 } // namespace
+
+// A frame of one event sounds that event's values over the frame's pause: a comparison its
+// two, a swap the two it moves, a write the value written, a bit test the value read; a step's
+// end nothing. Both tones are there at full strength, no third one, and the frame peaks as any
+// step does.
+TEST(EventFrameSound, EachEventSoundsItsOwnValues) {
+    using Kind = RunEvent::Kind;
+    const struct {
+        RunEvent event;
+        std::optional<Comparison> tones;
+    } table[] = {
+        {{Kind::Comparison, 3, 4, 230, 40}, Comparison{230, 40}},
+        {{Kind::Comparison, 7, RunEvent::Held, 20, 180}, Comparison{20, 180}},
+        {{Kind::Swap, 3, 4, 230, 40}, Comparison{230, 40}},
+        {{Kind::Write, 2, RunEvent::Held, 270, 5}, Comparison{270, 270}},
+        {{Kind::BitTest, 9, RunEvent::Held, 120, 3}, Comparison{120, 120}},
+        {{}, std::nullopt},
+    };
+    const std::size_t samples = 50 * StepSynth::SamplesPerMs;
+    for (const auto& [event, tones] : table) {
+        SCOPED_TRACE("event kind " + std::to_string(static_cast<int>(event.kind)));
+        ASSERT_EQ(EventTones(event), tones);
+        if (!tones)
+            continue;
+        StepSynth synth;
+        const Comparison one[] = {*tones};
+        const std::vector<float> sound = synth.Render(one, samples);
+        ASSERT_EQ(sound.size(), samples);
+        float peak = 0.0f;
+        for (float s : sound)
+            peak = std::max(peak, std::abs(s));
+        EXPECT_NEAR(peak, StepSynth::PeakLevel, 1e-4);
+        // The tone fills the middle of the frame, between its envelope's edges.
+        const std::size_t begin = samples / 4;
+        const std::size_t end = samples * 3 / 4;
+        for (int v : {tones->x, tones->y})
+            EXPECT_GT(Amplitude(sound, begin, end, StepSynth::Frequency(v)),
+                      0.2 * StepSynth::PeakLevel)
+                << "value " << v;
+        EXPECT_LT(Amplitude(sound, begin, end, StepSynth::Frequency(299)),
+                  0.02 * StepSynth::PeakLevel);
+    }
+}

@@ -89,6 +89,7 @@ private slots:
     void eachEventIsAFrame_data();
     void eachEventIsAFrame();
     void modeChangesAtTheNextFrame();
+    void wordsOfTheFirstFrames();
 };
 
 void StepByTest::eachEventIsAFrame_data() {
@@ -313,6 +314,54 @@ void StepByTest::modeChangesAtTheNextFrame() {
     });
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     QVERIFY(driven);
+}
+
+// Back to the start and forward through the first frames by move: the tooltip's last line and
+// the screen reader's description tell each, in the program's words.
+void StepByTest::wordsOfTheFirstFrames() {
+    TForm1 form;
+    form.ApplyOptions(
+        *ParseCommandLine({"sortvis", "--speed", "10", "--step-by", "moves"}).options);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
+    const RunLog log = LogRun(0, Values);
+    // The first two swaps, as the run told them: bubble sort swaps neighbours.
+    std::vector<RunEvent> swaps;
+    for (std::size_t k = 0; swaps.size() < 2; ++k)
+        if (log.Event(k).kind == RunEvent::Kind::Swap)
+            swaps.push_back(log.Event(k));
+    const QStringList expected{
+        "The start, before the first event",
+        QString("swaps %1 and %2").arg(swaps[0].x).arg(swaps[0].y),
+        QString("swaps %1 and %2").arg(swaps[1].x).arg(swaps[1].y),
+    };
+    QStringList seen;
+    QStringList described;
+    const bool driven = DriveRun(form, [&](int frame) {
+        if (!Paused(form)) {
+            Press(form, Qt::Key_Space);
+            return false;
+        }
+        if (frame > 0 && seen.isEmpty()) {
+            Press(form, Qt::Key_Comma);
+            return false;
+        }
+        if (frame != seen.size())
+            return false;
+        seen << form.PaintBox1->toolTip().section('\n', -1);
+        described << form.PaintBox1->accessibleDescription().section('\n', -1);
+        if (seen.size() == expected.size()) {
+            Press(form, Qt::Key_Escape);
+            return true;
+        }
+        Press(form, Qt::Key_Period);
+        return false;
+    });
+    QVERIFY(driven);
+    QCOMPARE(seen, expected);
+    QCOMPARE(described, expected);
+    QVERIFY(swaps[0].i + 1 == swaps[0].j);
 }
 
 SORTVIS_QTEST_MAIN(StepByTest)

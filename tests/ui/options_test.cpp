@@ -144,6 +144,12 @@ void OptionsTest::commandLines_data() {
     exits("recording without a file", "--record=", 2, "sortvis: --record takes a file name" + see);
     exits("recording and start", "--record a.gif --start", 2,
           "sortvis: --start does not go with --record, which runs at once" + see);
+    const QString stepByRule = "sortvis: --step-by takes steps, moves or comparisons";
+    exits("unknown step mode", "--step-by swaps", 2, stepByRule + ", not 'swaps'" + see);
+    exits("step mode empty", "--step-by=", 2, stepByRule + ", not ''" + see);
+    exits("step mode missing", "--step-by", 2, "sortvis: missing value after '--step-by'" + see);
+    exits("step mode twice", "--step-by moves --step-by steps", 2,
+          "sortvis: --step-by is given more than once" + see);
     exits("bad input wins over help", "--help --colour", 2,
           "sortvis: unknown option '--colour'" + see);
     exits("help twice", "--help --help", 0, "Usage: sortvis [options]");

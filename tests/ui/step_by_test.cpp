@@ -230,6 +230,11 @@ void StepByTest::eachEventIsAFrame() {
 // G goes round the three modes, in the menu too; a change while paused holds from the next
 // frame on, a change while running from the next frame the sort reaches.
 void StepByTest::modeChangesAtTheNextFrame() {
+    // The command line's names, in any case; the steps without one.
+    QCOMPARE(ParseCommandLine({"sortvis"}).options->stepBy, StepBy::Steps);
+    QCOMPARE(ParseCommandLine({"sortvis", "--step-by", "Comparisons"}).options->stepBy,
+             StepBy::Comparisons);
+    QCOMPARE(ParseCommandLine({"sortvis", "--step-by=MOVES"}).options->stepBy, StepBy::Moves);
     TForm1 form;
     form.ApplyOptions(*ParseCommandLine({"sortvis", "--speed", "10"}).options);
     form.show();

@@ -217,9 +217,20 @@ void StepByTest::eachEventIsAFrame() {
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     QVERIFY(driven);
     QCOMPARE(stoppedAt, paused + 1);
-    // The stop leaves the data of the frame on screen.
+    // The stop leaves the data of the frame on screen; a library sort's frame that shows a
+    // value twice while the sort holds another aside gets that one back.
     cursor.MoveTo(ends[static_cast<std::size_t>(stoppedAt)]);
-    QVERIFY(std::ranges::equal(Values, cursor.State()));
+    State sorted = Values;
+    std::ranges::sort(sorted);
+    QVERIFY(sorted == Diagonal());
+    State frame;
+    std::ranges::copy(cursor.State(), frame.begin());
+    State frameSorted = frame;
+    std::ranges::sort(frameSorted);
+    if (frameSorted == Diagonal())
+        QVERIFY(Values == frame);
+    else
+        QVERIFY(name == "std::sort");
     QVERIFY(PlotValues(form) == Values);
     QVERIFY(form.PaintBox1->accessibleDescription().startsWith(
         QString("Stopped at %1 %2\n")

@@ -29,6 +29,10 @@ struct PlotRoles {
     std::optional<Line> line;
 };
 
+// The colours a frame in roles holds beyond black and the background: for a recording's
+// palette.
+inline constexpr TColor RoleColours[] = {clCompared, clStepHighlight, clHeld, clHeldLine};
+
 // The line of a frame's roles: at its one held value, across its stretch; none without both.
 std::optional<PlotRoles::Line> HeldLine(const FrameRoles& roles);
 

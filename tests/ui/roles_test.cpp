@@ -26,7 +26,7 @@ struct Named {
     TColor colour;
 };
 // The dots' colours in their roles: moved dots keep the step's mark colour.
-const Named RoleColours[] = {
+const Named NamedRoleColours[] = {
     {"compared", clCompared}, {"moved", clStepHighlight}, {"held", clHeld}};
 
 // A frame of a logged run: its events and the state after them.
@@ -66,7 +66,7 @@ void RolesTest::coloursStandApartForEveryVision() {
     qInfo("button face %s, held line %s", qPrintable(face.name()),
           qPrintable(ToQColor(clHeldLine).name()));
     for (const auto& [vision, matrix] : Visions) {
-        for (const auto& [role, colour] : RoleColours) {
+        for (const auto& [role, colour] : NamedRoleColours) {
             const Linear seen = Seen(ToQColor(colour), matrix);
             const double black = Contrast(seen, Seen(Qt::black, matrix));
             const double grey = Contrast(seen, Seen(face, matrix));
@@ -75,12 +75,13 @@ void RolesTest::coloursStandApartForEveryVision() {
                   black, grey);
             QVERIFY2(black >= 3 && grey >= 3, qPrintable(QString(vision) + " " + role));
         }
-        for (std::size_t a = 0; a < std::size(RoleColours); ++a)
-            for (std::size_t b = a + 1; b < std::size(RoleColours); ++b) {
-                const double difference = DeltaE2000(Seen(ToQColor(RoleColours[a].colour), matrix),
-                                                     Seen(ToQColor(RoleColours[b].colour), matrix));
-                qInfo("%-12s %s and %s: CIEDE2000 %.1f", vision, RoleColours[a].name,
-                      RoleColours[b].name, difference);
+        for (std::size_t a = 0; a < std::size(NamedRoleColours); ++a)
+            for (std::size_t b = a + 1; b < std::size(NamedRoleColours); ++b) {
+                const double difference =
+                    DeltaE2000(Seen(ToQColor(NamedRoleColours[a].colour), matrix),
+                               Seen(ToQColor(NamedRoleColours[b].colour), matrix));
+                qInfo("%-12s %s and %s: CIEDE2000 %.1f", vision, NamedRoleColours[a].name,
+                      NamedRoleColours[b].name, difference);
                 QVERIFY2(difference >= 20, vision);
             }
         const double line = Contrast(Seen(ToQColor(clHeldLine), matrix), Seen(face, matrix));

@@ -7,6 +7,8 @@
 #include "plot_picture.h"
 #include "plot_values.h"
 #include "qt_test_main.h"
+#include "race.h"
+#include "race_form.h"
 #include "run_log.h"
 #include "run_roles.h"
 #include "sort_table.h"
@@ -56,6 +58,7 @@ private slots:
     void coloursStandApartForEveryVision();
     void windowDrawsTheRolesOfAFrame();
     void painterRedrawsWhereRolesChange();
+    void raceDrawsEachRacersRoles();
 };
 
 // Each role's colour against black, the button face and the other roles' colours, as people
@@ -209,6 +212,42 @@ void RolesTest::painterRedrawsWhereRolesChange() {
         QVERIFY2(over.Image() == whole.Image(), qPrintable(QString("frame %1").arg(f)));
     }
     QVERIFY(partial > 0);
+}
+
+// With roles on, each racer's plot colours the values by their roles in the events of its last
+// frame; with highlight off, none.
+void RolesTest::raceDrawsEachRacersRoles() {
+    std::vector<std::int32_t> start(ValueCount);
+    for (int i = 0; i < ValueCount; ++i)
+        start[static_cast<std::size_t>(i)] = (i * 37 + 11) % ValueCount;
+    const std::vector<int> sorts{*SortNamed("bubble"), *SortNamed("quick")};
+    TRaceForm form;
+    form.SetPause([] { return 0; });
+    form.Load(start, sorts);
+    form.SetHighlight(true);
+    form.SetRoles(true);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.StartRace();
+    const Race race(start, form.Measure(), sorts);
+    const std::size_t frame = form.ShownFrame();
+    QCOMPARE(frame, race.LastFrame());
+    int coloured = 0;
+    for (int racer = 0; racer < race.Count(); ++racer) {
+        const RunLog& log = race.Log(racer).Run();
+        const std::size_t to = race.At(racer, frame).events;
+        RunCursor cursor(log);
+        cursor.MoveTo(to);
+        const std::vector<std::int32_t> state(cursor.State().begin(), cursor.State().end());
+        const FrameRoles roles = RolesOfFrame(log, race.At(racer, frame - 1).events, to, state);
+        coloured += std::ranges::count(roles.at, Role::None) < ValueCount;
+        const QImage plot = PlotPicture(*form.PlotOf(racer));
+        QCOMPARE(PlotRolesMismatch(plot, state, roles.at, HeldLine(roles)), QString());
+        form.SetHighlight(false);
+        QCOMPARE(PlotMismatch(PlotPicture(*form.PlotOf(racer)), state), QString());
+        form.SetHighlight(true);
+    }
+    QVERIFY(coloured > 0);
 }
 
 SORTVIS_QTEST_MAIN(RolesTest)

@@ -16,7 +16,8 @@ FrameRoles RolesOfFrame(const RunLog& log, std::size_t from, std::size_t to,
     const std::size_t size = state.size();
     roles.at.assign(size, Role::None);
     to = std::min(to, log.EventCount());
-    // The event index of each position's latest store; the last comparison's index.
+    // One past the index of each position's latest store (0 for none), and the index of the
+    // last comparison or bit test.
     std::vector<std::size_t> storedBy(size, 0);
     std::optional<std::size_t> lastComparison;
     auto store = [&](std::int32_t position, std::size_t index) {

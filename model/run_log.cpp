@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -70,6 +71,19 @@ void RunLog::Start(std::span<const std::int32_t> start) {
     m_states = m_start;
     m_checkpoints.assign(1, Checkpoint{{}, 0});
     m_counts = {};
+    m_stretches.clear();
+}
+
+void RunLog::Partitions(std::int32_t lo, std::int32_t hi) {
+    m_stretches.push_back({m_events.size(), {lo, hi}});
+}
+
+std::optional<RunLog::Stretch> RunLog::StretchAt(std::size_t index) const {
+    // The last mark made before that event was seen.
+    const auto after = std::ranges::upper_bound(m_stretches, index, {}, &StretchMark::events);
+    if (after == m_stretches.begin())
+        return std::nullopt;
+    return std::prev(after)->stretch;
 }
 
 void RunLog::Seen(const RunEvent& event) {
@@ -109,6 +123,8 @@ void RunLog::DropAfter(std::size_t events) {
     m_stepEnds.resize(static_cast<std::size_t>(m_counts.steps));
     m_checkpoints.resize(events / CheckpointEvery + 1);
     m_states.resize(m_checkpoints.size() * m_start.size());
+    // A stretch told after the last event kept belongs to the work dropped.
+    std::erase_if(m_stretches, [events](const StretchMark& mark) { return mark.events >= events; });
 }
 
 void RunLog::Clear() {
@@ -118,6 +134,7 @@ void RunLog::Clear() {
     std::vector<Checkpoint>().swap(m_checkpoints);
     std::vector<std::int32_t>().swap(m_states);
     std::vector<std::int32_t>().swap(m_live);
+    std::vector<StretchMark>().swap(m_stretches);
     m_counts = {};
 }
 
@@ -194,7 +211,8 @@ std::size_t RunLog::Bytes() const {
     return m_start.capacity() * sizeof(std::int32_t) + m_events.capacity() * sizeof(Packed) +
            m_stepEnds.capacity() * sizeof(std::size_t) +
            m_checkpoints.capacity() * sizeof(Checkpoint) +
-           m_states.capacity() * sizeof(std::int32_t) + m_live.capacity() * sizeof(std::int32_t);
+           m_states.capacity() * sizeof(std::int32_t) + m_live.capacity() * sizeof(std::int32_t) +
+           m_stretches.capacity() * sizeof(StretchMark);
 }
 
 RunCursor::RunCursor(const RunLog& log)

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -19,6 +20,7 @@ public:
     // Forgets the last run and keeps `start` as the state before any event.
     void Start(std::span<const std::int32_t> start);
     void Seen(const RunEvent& event) override;
+    void Partitions(std::int32_t lo, std::int32_t hi) override;
     // Forgets the events after the first `events`, and the steps they ended.
     void DropAfter(std::size_t events);
     // Frees everything.
@@ -45,6 +47,15 @@ public:
     // up to the last store within them and the step ends right after it, which a race by swaps
     // shows of a sort that writes. For a sort that only swaps, EventsWithinSwaps(writes / 2).
     std::size_t EventsWithinWrites(std::int64_t writes) const;
+
+    // The stretch the sort partitions when it does event `index` (from 0), as its last
+    // Partitions before that event told; none for a sort that tells none.
+    struct Stretch {
+        std::int32_t lo = 0;
+        std::int32_t hi = 0;
+        friend bool operator==(const Stretch&, const Stretch&) = default;
+    };
+    std::optional<Stretch> StretchAt(std::size_t index) const;
 
     // The memory held, reserved space included.
     std::size_t Bytes() const;
@@ -77,6 +88,12 @@ private:
     std::vector<std::int32_t> m_states;
     std::vector<std::int32_t> m_live;
     SortCounts m_counts;
+    // Each stretch told, with the count of events before it.
+    struct StretchMark {
+        std::size_t events;
+        Stretch stretch;
+    };
+    std::vector<StretchMark> m_stretches;
 };
 
 // The table's sort `algorithm` run on a copy of `start`, logged whole.

@@ -41,6 +41,9 @@ struct RunEvent {
 class RunObserver {
 public:
     virtual void Seen(const RunEvent& event) = 0;
+    // From the next event on the sort works on the stretch a[lo .. hi] alone, as each of quick
+    // sort's partitions does. Only a sort with such a stretch tells it.
+    virtual void Partitions(std::int32_t /*lo*/, std::int32_t /*hi*/) {}
 
 protected:
     ~RunObserver() = default;
@@ -88,6 +91,12 @@ public:
         if (m_observer)
             m_observer->Seen({RunEvent::Kind::BitTest, PositionOf(x), RunEvent::Held, x, bit});
         return ((x >> bit) & 1) != 0;
+    }
+
+    // The sort partitions a[lo .. hi] next; no cost.
+    void Partition(std::int32_t lo, std::int32_t hi) {
+        if (m_observer)
+            m_observer->Partitions(lo, hi);
     }
 
     void Step() {

@@ -56,6 +56,7 @@ void QuickSort(std::span<std::int32_t> a, int lo, int hi, SortMeter& meter) {
     // An empty stretch has no pivot to read.
     if (lo > hi)
         return;
+    meter.Partition(lo, hi);
     int i = lo;
     int j = hi;
     const std::int32_t pivot = a[(lo + hi) / 2];

@@ -13,6 +13,13 @@ QColor ToQColor(TColor color) {
         return QGuiApplication::palette().color(QPalette::Button);
     case clStepHighlight:
         return QColor(0x99, 0x32, 0xcc);
+    case clCompared:
+        return QColor(0xbb, 0x44, 0x00);
+    case clHeld:
+        return QColor(0x66, 0x66, 0x66);
+    case clHeldLine:
+        // Half way from the held grey to the button face.
+        return QColor(0x9d, 0x9b, 0x97);
     }
     return Qt::black;
 }

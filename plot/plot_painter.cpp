@@ -3,23 +3,51 @@
 #include "paintbox.h"
 #include "plot.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 QRect PlotPainter::Draw(TPaintBox& plot, std::span<const std::int32_t> values,
-                        std::span<const std::int32_t> before) {
-    return Draw(plot.Canvas(), plot.rect(), plot.devicePixelRatioF(), values, before);
+                        std::span<const std::int32_t> before, const PlotRoles& roles) {
+    return Draw(plot.Canvas(), plot.rect(), plot.devicePixelRatioF(), values, before, roles);
 }
 
 QRect PlotPainter::Draw(TCanvas& canvas, QSize size, std::span<const std::int32_t> values,
-                        std::span<const std::int32_t> before) {
+                        std::span<const std::int32_t> before, const PlotRoles& roles) {
     const QImage& image = canvas.Image();
     return Draw(canvas, QRect(QPoint(0, 0), size), image.isNull() ? 0 : image.devicePixelRatio(),
-                values, before);
+                values, before, roles);
+}
+
+QRect PlotPainter::RolesChanged(std::span<const std::int32_t> values,
+                                const PlotRoles& roles) const {
+    QRect changed;
+    if (m_line != roles.line) {
+        if (m_line)
+            changed |= m_line->Rect();
+        if (roles.line)
+            changed |= roles.line->Rect();
+    }
+    if (m_roles.empty() && roles.at.empty())
+        return changed;
+    // A dot whose role changes is redrawn where it was and where it is.
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const Role was = m_roles.empty() ? Role::None : m_roles[i];
+        const Role is = roles.at.empty() ? Role::None : roles.at[i];
+        if (was != is)
+            changed |= QRect(static_cast<int>(i), std::min(values[i], m_values[i]), 1,
+                             std::abs(values[i] - m_values[i]) + 1);
+    }
+    return changed;
 }
 
 QRect PlotPainter::Draw(TCanvas& canvas, const QRect& whole, qreal ratio,
-                        std::span<const std::int32_t> values,
-                        std::span<const std::int32_t> before) {
+                        std::span<const std::int32_t> values, std::span<const std::int32_t> before,
+                        const PlotRoles& given) {
     if (before.size() != values.size())
         before = {};
+    PlotRoles roles = given;
+    if (roles.at.size() != values.size())
+        roles = {};
     QRect changed = whole;
     // A canvas made anew for another scale or size holds nothing of the last drawing.
     if (ratio != 0 && ratio == m_ratio && whole == m_whole && canvas.Brush.Color == m_brush &&
@@ -30,11 +58,14 @@ QRect PlotPainter::Draw(TCanvas& canvas, const QRect& whole, qreal ratio,
             changed |= ChangedArea(m_before, m_values).Rect();
         if (!before.empty())
             changed |= ChangedArea(before, values).Rect();
+        changed |= RolesChanged(values, roles);
     }
     if (!changed.isEmpty())
-        DrawPlot(canvas, changed, values, before);
+        DrawPlot(canvas, changed, values, before, roles);
     m_values.assign(values.begin(), values.end());
     m_before.assign(before.begin(), before.end());
+    m_roles.assign(roles.at.begin(), roles.at.end());
+    m_line = roles.line;
     m_whole = whole;
     m_ratio = ratio;
     m_brush = canvas.Brush.Color;

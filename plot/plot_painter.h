@@ -1,6 +1,7 @@
 #pragma once
 
 #include "canvas.h"
+#include "plot.h"
 
 #include <QRect>
 #include <QSize>
@@ -19,21 +20,27 @@ public:
     // Draws `values` on a paint box's canvas, with the dots that differ from `before` marked
     // (none without it), as DrawPlot does. Returns the rectangle redrawn in logical pixels,
     // empty when the frame is the one on the canvas.
+    // With `roles`, the dots take their roles' colours instead.
     QRect Draw(TPaintBox& plot, std::span<const std::int32_t> values,
-               std::span<const std::int32_t> before = {});
+               std::span<const std::int32_t> before = {}, const PlotRoles& roles = {});
     // The same on an off-screen canvas of that logical size.
     QRect Draw(TCanvas& canvas, QSize size, std::span<const std::int32_t> values,
-               std::span<const std::int32_t> before = {});
+               std::span<const std::int32_t> before = {}, const PlotRoles& roles = {});
 
     // The next frame is drawn whole.
     void Forget() { m_ratio = 0; }
 
 private:
     QRect Draw(TCanvas& canvas, const QRect& whole, qreal ratio,
-               std::span<const std::int32_t> values, std::span<const std::int32_t> before);
+               std::span<const std::int32_t> values, std::span<const std::int32_t> before,
+               const PlotRoles& roles);
+    // Where the roles of the last frame and of this one differ.
+    QRect RolesChanged(std::span<const std::int32_t> values, const PlotRoles& roles) const;
 
     std::vector<std::int32_t> m_values;
     std::vector<std::int32_t> m_before;
+    std::vector<Role> m_roles;
+    std::optional<PlotRoles::Line> m_line;
     QRect m_whole;
     qreal m_ratio = 0;
     TColor m_brush = clBlack;

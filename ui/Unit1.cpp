@@ -257,13 +257,35 @@ void TForm1::ShowD() {
 void TForm1::DrawStep(std::span<const std::int32_t> values, std::span<const std::int32_t> before) {
     m_stepValues.assign(values.begin(), values.end());
     m_stepBefore.assign(before.begin(), before.end());
+    m_frameRoles.reset();
+    DrawKeptStep();
+}
+
+FrameRoles TForm1::RolesOfFrame(std::size_t from, std::size_t to) const {
+    const RunLog& log = m_run.Log();
+    // Only the events logged so far have roles.
+    to = std::min(to, log.EventCount());
+    from = std::min(from, to);
+    RunCursor cursor(log);
+    cursor.MoveTo(to);
+    return ::RolesOfFrame(log, from, to, cursor.State());
+}
+
+void TForm1::DrawFrame(std::span<const std::int32_t> values, FrameRoles roles) {
+    m_stepValues.assign(values.begin(), values.end());
+    m_stepBefore.clear();
+    m_frameRoles = std::move(roles);
     DrawKeptStep();
 }
 
 void TForm1::DrawKeptStep() {
-    const QRect changed = m_plotPainter.Draw(
-        *PaintBox1, m_stepValues,
-        m_highlightAction->isChecked() ? m_stepBefore : std::span<const std::int32_t>());
+    const bool highlight = m_highlightAction->isChecked();
+    PlotRoles roles;
+    if (highlight && m_frameRoles)
+        roles = {m_frameRoles->at, HeldLine(*m_frameRoles)};
+    const QRect changed =
+        m_plotPainter.Draw(*PaintBox1, m_stepValues,
+                           highlight ? m_stepBefore : std::span<const std::int32_t>(), roles);
     // Every step, and every toggle of the marks, is a frame on the screen, also one that moves
     // no dot.
     if (changed.isEmpty())

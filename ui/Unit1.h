@@ -11,6 +11,7 @@
 #include "run_control.h"
 #include "run_log.h"
 #include "run_menu.h"
+#include "run_roles.h"
 #include "save_dialog.h"
 #include "sort_meter.h"
 #include "sort_table.h"
@@ -57,6 +58,15 @@ public:
 
     // The name the plot's picture is saved under: the algorithm and the step on the screen.
     QString PictureName() const;
+
+    // The roles of a frame of the last run, from its log: the frame begins after event `from`
+    // and ends after event `to`.
+    FrameRoles RolesOfFrame(std::size_t from, std::size_t to) const;
+    // Draws a frame that is not a whole step, such as one event of the run, with its values in
+    // their roles' colours while "Highlight the step" is on, and in black while it is off. At
+    // the sort's own steps the plot marks what the step moved, as DrawStep does: a step holds
+    // a whole pass of comparisons, and its last one says little of it.
+    void DrawFrame(std::span<const std::int32_t> values, FrameRoles roles);
 
 protected:
     // During a run the window closes once the run is over; the title and the tooltip say so.
@@ -118,6 +128,8 @@ private:
     // step" is on. Both are kept, so that turning the marks on or off draws the same step again.
     void DrawStep(std::span<const std::int32_t> values, std::span<const std::int32_t> before);
     void DrawKeptStep();
+    // The roles of the frame on screen, when it is drawn by DrawFrame.
+    std::optional<FrameRoles> m_frameRoles;
     // Gives a screen reader the plot's tooltip with the run's state before it; a change is
     // told at once, so it is made at the costs' pace.
     void DescribePlot();

@@ -7,6 +7,7 @@
 #include "paintbox.h"
 #include "plot_picture.h"
 #include "program_window.h"
+#include "run_roles.h"
 #include "sleep.h"
 #include "texts.h"
 #include "values.h"
@@ -329,9 +330,25 @@ void TRaceForm::ShowCounts() {
 void TRaceForm::DrawPlots() {
     // Frame 0 has no frame before it, and nothing moved.
     const bool marking = Highlight() && m_shownFrame > 0;
-    for (std::size_t index = 0; index < m_replays.size(); ++index)
-        m_painters[index].Draw(*m_plots[index], m_replays[index].State(),
+    for (std::size_t index = 0; index < m_replays.size(); ++index) {
+        const auto state = m_replays[index].State();
+        if (marking && m_roles) {
+            const int racer = static_cast<int>(index);
+            const FrameRoles roles =
+                RolesOfFrame(m_race->Log(racer).Run(), m_race->At(racer, m_shownFrame - 1).events,
+                             m_race->At(racer, m_shownFrame).events, state);
+            m_painters[index].Draw(*m_plots[index], state, {}, {roles.at, HeldLine(roles)});
+            continue;
+        }
+        m_painters[index].Draw(*m_plots[index], state,
                                marking ? m_before[index].State() : std::span<const std::int32_t>());
+    }
+}
+
+void TRaceForm::SetRoles(bool on) {
+    m_roles = on;
+    if (m_race)
+        DrawPlots();
 }
 
 void TRaceForm::ShowTitle() {

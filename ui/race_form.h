@@ -69,6 +69,9 @@ public:
     // Whether each plot marks the dots its last frame moved, as "Highlight the step" does.
     void SetHighlight(bool on);
     bool Highlight() const;
+    // Whether, while highlighting, each plot colours its values by their roles in the events
+    // since the frame before instead: for frames that are one event each. Off at first.
+    void SetRoles(bool on);
     // The window alone is the program: it races the data the first "Random" would make, at
     // once when shown, at the pause --speed gives, and closing it ends the program.
     void ApplyOptions(const Options& options);
@@ -139,6 +142,7 @@ private:
     // Each plot redrawn only where it changed: a finished sort holds still, and a frame of work
     // moves few dots.
     std::array<PlotPainter, MostRacers> m_painters;
+    bool m_roles = false;
     std::size_t m_shownFrame = 0;
 
     RunControl m_run;

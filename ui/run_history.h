@@ -17,6 +17,7 @@ public:
     // Forgets the last run and keeps `start` as step 0.
     void Start(std::span<const std::int32_t> start);
     void Seen(const RunEvent& event) override { m_log.Seen(event); }
+    void Partitions(std::int32_t lo, std::int32_t hi) override { m_log.Partitions(lo, hi); }
     // Ends the next step with the events logged so far.
     void Record(const SortCounts& counts);
     // Forgets the steps after `step`, which becomes the latest, and their events.

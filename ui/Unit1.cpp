@@ -173,7 +173,7 @@ void TForm1::ShowEventFrame() {
     m_shownAlgorithm = algorithm;
     m_shownStep = position.shown;
     // The sort's array may not hold the event yet: the log's state after it is drawn.
-    DrawStep(m_run.ShownState(), m_run.StateBefore());
+    DrawShownFrame();
     Application->ProcessMessages();
     if ((!m_run.Paused() || m_soundNextStep) && !m_run.Stopping())
         m_sound.PlayStep(ShownTones(), TrackBar1->value());
@@ -269,6 +269,14 @@ FrameRoles TForm1::RolesOfFrame(std::size_t from, std::size_t to) const {
     RunCursor cursor(log);
     cursor.MoveTo(to);
     return ::RolesOfFrame(log, from, to, cursor.State());
+}
+
+void TForm1::DrawShownFrame() {
+    // A frame of single events colours its values by their roles; a step's marks what it moved.
+    if (m_run.ShowsEventFrame())
+        DrawFrame(m_run.ShownState(), RolesOfFrame(m_run.ShownFrameStart(), m_run.ShownEvents()));
+    else
+        DrawStep(m_run.ShownState(), m_run.StateBefore());
 }
 
 void TForm1::DrawFrame(std::span<const std::int32_t> values, FrameRoles roles) {
@@ -395,7 +403,7 @@ void TForm1::RunPositionChanged() {
 }
 
 void TForm1::RunShownStateChanged() {
-    DrawStep(m_run.ShownState(), m_run.StateBefore());
+    DrawShownFrame();
     // A step forward or back through the steps shown sounds the step it shows, once.
     if (m_run.Paused() && !m_run.Stopping())
         m_sound.PlayStep(ShownTones(), TrackBar1->value());

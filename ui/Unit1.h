@@ -124,6 +124,8 @@ private:
     void ShowStepCosts(const QString& algorithm, const SortCounts& counts,
                        const RunPosition& position, const QString& words = {});
     void ShowHeldCosts();
+    // The run's frame on screen, a step's or an event's.
+    void DrawShownFrame();
     // Draws the values of a step, with what changed since `before` marked while "Highlight the
     // step" is on. Both are kept, so that turning the marks on or off draws the same step again.
     void DrawStep(std::span<const std::int32_t> values, std::span<const std::int32_t> before);

@@ -161,6 +161,10 @@ void RunControl::FrameObserver::Seen(const RunEvent& event) {
         m_run.RecordFrame();
 }
 
+void RunControl::FrameObserver::Partitions(std::int32_t lo, std::int32_t hi) {
+    m_run.m_history.Partitions(lo, hi);
+}
+
 void RunControl::RecordFrame() {
     m_frame = m_liveFrame = m_history.Log().EventCount();
     m_frameBy = m_liveBy = m_by;
@@ -194,6 +198,12 @@ SortCounts RunControl::ShownCounts() const {
 
 std::size_t RunControl::ShownEvents() const {
     return m_frame ? *m_frame : m_history.End(m_shown);
+}
+
+std::size_t RunControl::ShownFrameStart() const {
+    if (m_frame)
+        return PreviousFrameEnd(*m_frame, m_frameBy);
+    return m_shown > 0 ? m_history.End(m_shown - 1) : 0;
 }
 
 std::size_t RunControl::LiveEvents() const {

@@ -67,6 +67,8 @@ public:
     bool ShowsEventFrame() const { return m_frame.has_value(); }
     StepBy ShownBy() const { return m_frame ? m_frameBy : StepBy::Steps; }
     std::size_t ShownEvents() const;
+    // The events before the frame on screen: where the frame before it ends.
+    std::size_t ShownFrameStart() const;
 
     bool CanPause() const { return m_running && !Closing(); }
     bool CanStepForward() const { return m_paused; }
@@ -97,6 +99,7 @@ private:
     public:
         explicit FrameObserver(RunControl& run) : m_run(run) {}
         void Seen(const RunEvent& event) override;
+        void Partitions(std::int32_t lo, std::int32_t hi) override;
 
     private:
         RunControl& m_run;

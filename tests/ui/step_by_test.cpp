@@ -4,6 +4,7 @@
 #include "plot_values.h"
 #include "qt_test_main.h"
 #include "run_log.h"
+#include "run_roles.h"
 #include "run_words.h"
 #include "sort_table.h"
 #include "step_by.h"
@@ -95,13 +96,17 @@ private slots:
 void StepByTest::eachEventIsAFrame_data() {
     QTest::addColumn<QString>("algorithm");
     QTest::addColumn<StepBy>("mode");
-    QTest::newRow("bubble by comparison") << "bubble" << StepBy::Comparisons;
-    QTest::newRow("bubble by move") << "bubble" << StepBy::Moves;
+    // With "Highlight the step" the frame's values are in their roles' colours.
+    QTest::addColumn<bool>("highlight");
+    QTest::newRow("bubble by comparison") << "bubble" << StepBy::Comparisons << false;
+    QTest::newRow("bubble by move") << "bubble" << StepBy::Moves << false;
     // Quick sort compares with its pivot held aside; merge sort writes; radix sort tests bits.
-    QTest::newRow("quick by comparison") << "quick" << StepBy::Comparisons;
-    QTest::newRow("merge by move") << "merge" << StepBy::Moves;
-    QTest::newRow("radix by comparison") << "radix" << StepBy::Comparisons;
-    QTest::newRow("std::sort by move") << "std-sort" << StepBy::Moves;
+    QTest::newRow("quick by comparison") << "quick" << StepBy::Comparisons << false;
+    QTest::newRow("merge by move") << "merge" << StepBy::Moves << false;
+    QTest::newRow("radix by comparison") << "radix" << StepBy::Comparisons << false;
+    QTest::newRow("std::sort by move") << "std-sort" << StepBy::Moves << false;
+    QTest::newRow("quick by comparison, in roles") << "quick" << StepBy::Comparisons << true;
+    QTest::newRow("merge by move, in roles") << "merge" << StepBy::Moves << true;
 }
 
 // At a checkpoint of each run the plot, the costs, the title, the words and the screen
@@ -110,13 +115,16 @@ void StepByTest::eachEventIsAFrame_data() {
 void StepByTest::eachEventIsAFrame() {
     QFETCH(QString, algorithm);
     QFETCH(StepBy, mode);
+    QFETCH(bool, highlight);
     const int item = *SortNamed(algorithm.toStdString());
     const QString name = SortAt(item)->item;
 
     TForm1 form;
-    form.ApplyOptions(*ParseCommandLine({"sortvis", "--algorithm", algorithm, "--speed", "10",
-                                         "--step-by", StepByName(mode)})
-                           .options);
+    QStringList arguments{"sortvis", "--algorithm", algorithm,       "--speed",
+                          "10",      "--step-by",   StepByName(mode)};
+    if (highlight)
+        arguments << "--highlight";
+    form.ApplyOptions(*ParseCommandLine(arguments).options);
     QCOMPARE(CheckedMode(form), std::optional<StepBy>(mode));
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -136,10 +144,19 @@ void StepByTest::eachEventIsAFrame() {
     auto check = [&](int k, const QString& where) {
         const std::size_t events = ends.at(static_cast<std::size_t>(k));
         cursor.MoveTo(events);
-        const auto shown = PlotValues(form);
-        if (!shown || !std::ranges::equal(*shown, cursor.State()))
+        if (highlight) {
+            const FrameRoles roles =
+                RolesOfFrame(log, ends.at(static_cast<std::size_t>(k - 1)), events, cursor.State());
+            const QString mismatch =
+                PlotRolesMismatch(GrabPlot(form), cursor.State(), roles.at, HeldLine(roles));
+            if (!mismatch.isEmpty())
+                fault(where + ": the plot's roles after event " + QString::number(events) + ": " +
+                      mismatch);
+        } else if (const auto shown = PlotValues(form);
+                   !shown || !std::ranges::equal(*shown, cursor.State())) {
             fault(where + ": the plot is not the log's state after event " +
                   QString::number(events));
+        }
         const RunPosition position{k, live, true, mode};
         if (form.windowTitle() != CaptionText(name, position))
             fault(where + ": title " + form.windowTitle());
@@ -231,7 +248,9 @@ void StepByTest::eachEventIsAFrame() {
         QVERIFY(Values == frame);
     else
         QVERIFY(name == "std::sort");
-    QVERIFY(PlotValues(form) == Values);
+    // In roles the stopped frame marks what it moved.
+    if (!highlight)
+        QVERIFY(PlotValues(form) == Values);
     QVERIFY(form.PaintBox1->accessibleDescription().startsWith(
         QString("Stopped at %1 %2\n")
             .arg(mode == StepBy::Comparisons ? "comparison" : "move")

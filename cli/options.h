@@ -3,6 +3,7 @@
 #include "pace.h"
 #include "race_measure.h"
 #include "shapes.h"
+#include "step_by.h"
 
 #include <QString>
 #include <QStringList>
@@ -27,6 +28,10 @@ struct Options {
     bool sound = false;     // the steps sound, in the window and in an MP4
     // The race's sorts, table items in the table's order; empty for the four.
     std::vector<int> sorts;
+    // How far each frame goes, in the window, the race and a recording.
+    StepBy stepBy = StepBy::Steps;
+    // An MP4 recording gets the run's words as a subtitle track.
+    bool words = false;
 };
 
 // Either the options to open the window with, or what to print and the status to exit with:

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 
-std::vector<float> RunSound(const ComparisonLog& log, std::int64_t startHoldMs, int pauseMs,
-                            std::int64_t finalHoldMs, float peak) {
+namespace {
+
+// `Log` has LastStep() and Step(step), as ComparisonLog and FrameTones do.
+template <class Log>
+std::vector<float> Sound(const Log& log, std::int64_t startHoldMs, int pauseMs,
+                         std::int64_t finalHoldMs, float peak) {
     constexpr std::int64_t perMs = StepSynth::SamplesPerMs;
     const std::int64_t steps = log.LastStep();
     const auto stepSamples = static_cast<std::size_t>(pauseMs * perMs);
@@ -16,4 +20,16 @@ std::vector<float> RunSound(const ComparisonLog& log, std::int64_t startHoldMs, 
         std::copy(sound.begin(), sound.end(), track.begin() + static_cast<std::ptrdiff_t>(at));
     }
     return track;
+}
+
+} // namespace
+
+std::vector<float> RunSound(const ComparisonLog& log, std::int64_t startHoldMs, int pauseMs,
+                            std::int64_t finalHoldMs, float peak) {
+    return Sound(log, startHoldMs, pauseMs, finalHoldMs, peak);
+}
+
+std::vector<float> RunSound(const FrameTones& frames, std::int64_t startHoldMs, int pauseMs,
+                            std::int64_t finalHoldMs, float peak) {
+    return Sound(frames, startHoldMs, pauseMs, finalHoldMs, peak);
 }

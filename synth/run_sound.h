@@ -1,6 +1,7 @@
 #pragma once
 
 #include "comparison_log.h"
+#include "frame_tones.h"
 
 #include <cstdint>
 #include <vector>
@@ -10,4 +11,8 @@
 // on its own sample: at 48 kHz a millisecond is 48 samples exactly. Every step that compared
 // anything peaks at `peak`.
 std::vector<float> RunSound(const ComparisonLog& log, std::int64_t startHoldMs, int pauseMs,
+                            std::int64_t finalHoldMs, float peak = StepSynth::PeakLevel);
+
+// The same laid out by frames, each one's tones over its pause.
+std::vector<float> RunSound(const FrameTones& frames, std::int64_t startHoldMs, int pauseMs,
                             std::int64_t finalHoldMs, float peak = StepSynth::PeakLevel);

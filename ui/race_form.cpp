@@ -196,6 +196,15 @@ void TRaceForm::SetMeasure(RaceMeasure measure) {
     ShowTitle();
 }
 
+void TRaceForm::SetStepBy(StepBy mode) {
+    if (m_run.Running())
+        return;
+    m_stepBy = mode;
+    if (!m_start.empty())
+        NewRace();
+    ShowTitle();
+}
+
 void TRaceForm::SetHighlight(bool on) {
     if (on == Highlight())
         return;
@@ -219,6 +228,7 @@ void TRaceForm::ApplyOptions(const Options& options) {
     const int pause = options.speed;
     SetPause([pause] { return pause; });
     SetMeasure(options.raceBy);
+    SetStepBy(options.stepBy);
     SetHighlight(options.highlight);
     SetSorts(options.sorts.empty() ? TheFour() : options.sorts);
     Load(start);
@@ -241,7 +251,7 @@ void TRaceForm::closeEvent(QCloseEvent* event) {
 }
 
 void TRaceForm::NewRace() {
-    m_race.emplace(m_start, m_measure, m_sorts);
+    m_race.emplace(m_start, m_measure, m_sorts, m_stepBy);
     m_replays.clear();
     m_before.clear();
     for (int racer = 0; racer < m_race->Count(); ++racer) {

@@ -144,6 +144,14 @@ void OptionsTest::commandLines_data() {
     exits("recording without a file", "--record=", 2, "sortvis: --record takes a file name" + see);
     exits("recording and start", "--record a.gif --start", 2,
           "sortvis: --start does not go with --record, which runs at once" + see);
+    exits("unknown step-by mode", "--step-by often", 2,
+          "sortvis: --step-by takes steps, moves or comparisons, not 'often'" + see);
+    exits("step-by with no mode", "--step-by=", 2,
+          "sortvis: --step-by takes steps, moves or comparisons, not ''" + see);
+    exits("words without a recording", "--words", 2,
+          "sortvis: --words goes with --record FILE.mp4" + see);
+    exits("words in a GIF", "--record a.gif --words --step-by comparisons", 2,
+          "sortvis: --words goes with --record FILE.mp4" + see);
     exits("bad input wins over help", "--help --colour", 2,
           "sortvis: unknown option '--colour'" + see);
     exits("help twice", "--help --help", 0, "Usage: sortvis [options]");
@@ -410,6 +418,13 @@ void OptionsTest::recordingTakesTheDataOfTheFirstRandom() {
     QCOMPARE(request.algorithm, 3);
     QCOMPARE(request.pause, 20);
     QCOMPARE(request.scale, 3);
+    QCOMPARE(request.stepBy, StepBy::Steps);
+    QVERIFY(!request.words);
+    const CommandLine fine =
+        ParseCommandLine(Split("--record out.MP4 --step-by Comparisons --words --sound"));
+    QVERIFY2(fine.options, qPrintable(fine.output));
+    QCOMPARE(RecordingOf(*fine.options).stepBy, StepBy::Comparisons);
+    QVERIFY(RecordingOf(*fine.options).words);
 
     // The window, given the same options, shows the same data on its first "Random".
     TForm1 form;

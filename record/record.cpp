@@ -116,12 +116,6 @@ int Complain(int status, const QString& line) {
     return status;
 }
 
-// The run's sound as the recording lays it out, from the same run the frames come from.
-std::vector<float> SoundOf(const RunLog& run, const RecordRequest& request) {
-    return RunSound(FrameTones(run, request.stepBy), StartHoldMs, request.pause, FinalHoldMs,
-                    Mp4Writer::SoundPeak);
-}
-
 // "each comparison": the mode's title in a line's middle.
 QString ModeWords(StepBy mode) {
     QString title = StepByTitle(mode);
@@ -254,8 +248,10 @@ int Record(const RecordRequest& request, Format format) {
         if (!mp4.Open(output.Path(), size, perFrame * request.pause, &reason, request.sound,
                       request.words))
             return cannotWrite();
-        const std::vector<float> sound =
-            request.sound ? SoundOf(run, request) : std::vector<float>{};
+        // The run's sound as the recording lays it out, from the same run the frames come from,
+        // made a frame at a time.
+        const FrameTones tones(run, request.stepBy);
+        RunSoundStream sound(tones, StartHoldMs, request.pause, FinalHoldMs, Mp4Writer::SoundPeak);
         constexpr std::int64_t samplesPerMs = Mp4Writer::SoundRate / 1000;
         for (const TimedFrame& frame : timeline) {
             if (interrupt.Raised())
@@ -265,10 +261,8 @@ int Record(const RecordRequest& request, Format format) {
                 return cannotWrite();
             // The frame's own stretch of sound, so that the two tracks interleave.
             if (request.sound &&
-                !mp4.AddSound(
-                    std::span(sound).subspan(static_cast<std::size_t>(lengthMs * samplesPerMs),
-                                             static_cast<std::size_t>(frame.hold * samplesPerMs)),
-                    &reason))
+                !mp4.AddSound(sound.Next(static_cast<std::size_t>(frame.hold * samplesPerMs)),
+                              &reason))
                 return cannotWrite();
             // The frame's line, exactly as long as the frame.
             if (request.words && !words[frame.state].empty() &&

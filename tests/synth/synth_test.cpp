@@ -355,4 +355,23 @@ TEST(FrameTonesOfAMode, WritesAndStepsAsTheComparisonLogHasThem) {
               RunSound(ComparisonLog(bubble), 1000, 30, 2000));
 }
 
+// Handed out in stretches of any length, the track is the whole one's, then silence.
+TEST(FrameTonesOfAMode, TheStreamIsTheWholeTrack) {
+    const RunLog run = LogRun(3, Shuffled(300, 7));
+    for (StepBy mode : StepByModes) {
+        const FrameTones frames(run, mode);
+        const std::vector<float> whole = RunSound(frames, 1000, 23, 2000, 0.5f);
+        RunSoundStream stream(frames, 1000, 23, 2000, 0.5f);
+        std::vector<float> streamed;
+        for (std::size_t stretch = 1; streamed.size() < whole.size() + 5000; stretch += 997) {
+            const std::vector<float> next = stream.Next(stretch);
+            ASSERT_EQ(next.size(), stretch);
+            streamed.insert(streamed.end(), next.begin(), next.end());
+        }
+        EXPECT_TRUE(std::equal(whole.begin(), whole.end(), streamed.begin())) << StepByName(mode);
+        EXPECT_TRUE(std::all_of(streamed.begin() + static_cast<std::ptrdiff_t>(whole.size()),
+                                streamed.end(), [](float sample) { return sample == 0.0f; }));
+    }
+}
+
 } // namespace

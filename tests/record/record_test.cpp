@@ -264,6 +264,7 @@ private slots:
     void fineModeSaysItsFramesFirst();
     void wordsTrackFollowsTheFrames_data();
     void wordsTrackFollowsTheFrames();
+    void wordsNeedAnMp4OfOneRun();
 
 private:
     QTemporaryDir m_runtime;
@@ -1125,6 +1126,20 @@ void RecordTest::wordsTrackFollowsTheFrames() {
         QCOMPARE(words.startMs[i], video.startMs[i + 1]);
         QCOMPARE(words.startMs[i] + words.holdMs[i], video.startMs[i + 2]);
     }
+}
+
+void RecordTest::wordsNeedAnMp4OfOneRun() {
+    QTemporaryDir folder;
+    // A GIF has no subtitles, and a race no one run's words: bad input, and no file.
+    RecordRequest gif = Request(folder.filePath("run.gif"), 3, 30, 1, 11);
+    gif.words = true;
+    gif.stepBy = StepBy::Comparisons;
+    QCOMPARE(RecordRun(gif), 2);
+    RecordRequest race = Request(folder.filePath("race.mp4"), 0, 30, 1, 11);
+    race.race = true;
+    race.words = true;
+    QCOMPARE(RecordRun(race), 2);
+    QVERIFY(QDir(folder.path()).isEmpty());
 }
 
 SORTVIS_QTEST_MAIN(RecordTest)

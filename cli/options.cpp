@@ -141,7 +141,11 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         "GIF delays are in 1/100 s, rounded so that the total is exact to 10 ms. Many viewers "
         "stretch delays shorter than 20 ms, so below a pause of 20 ms each GIF frame shows every "
         "second step for two pauses (an odd last step joins the frame before it); an MP4 keeps "
-        "one frame per step at any pause.\n\n" +
+        "one frame per step at any pause.\n\n"
+        "By moves or comparisons, a recording has a frame per swap or write, or per comparison, "
+        "and says its frames and length before it starts; with --words an MP4 shows each "
+        "frame's words as a subtitle. A race by moves or comparisons gives every sort one "
+        "swap, or one comparison, a frame.\n\n" +
         HelpSection("Algorithms", AlgorithmEntries()) + "\n\n" + HelpSection("Keys", Keys) +
         "\n\n" + HelpSection("The plot's context menu", MenuItems));
     const QCommandLineOption help({"h", "help"}, "Prints this help and exits.");
@@ -164,16 +168,18 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
                                        "Marks what a step or race frame moved, in dark orchid.");
     const QCommandLineOption sound("sound",
                                    "Sounds each step; an MP4 recording gets a sound track.");
-    const QCommandLineOption stepBy(
-        "step-by", "Each frame: steps (the default), moves or comparisons.", "mode");
     const QCommandLineOption race("race", "Races the four on the same data, fair by work.");
     const QCommandLineOption raceBy(
         "race-by", "With --race: comparisons (150 a frame) or swaps (75).", "measure");
     const QCommandLineOption sorts(
         "sorts", "With --race: 2 to 6 of the algorithms, comma-separated.", "list");
-    const QList<QCommandLineOption> all{help,  version, algorithm, speed, seed,
-                                        data,  start,   record,    scale, highlight,
-                                        sound, race,    raceBy,    sorts, stepBy};
+    const QCommandLineOption stepBy(
+        "step-by", "Each frame: steps (the default), moves or comparisons.", "mode");
+    const QCommandLineOption words("words",
+                                   "With --record FILE.mp4: the run's words as subtitles.");
+    const QList<QCommandLineOption> all{help,   version, algorithm, speed,     seed,  data,
+                                        start,  record,  scale,     highlight, sound, race,
+                                        raceBy, sorts,   stepBy,    words};
     parser.addOptions(all);
 
     if (const QString unknown = UnknownOption(arguments, all); !unknown.isEmpty())
@@ -259,13 +265,6 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
             return Failure("--scale goes with --record");
         options.scale = value;
     }
-    if (parser.isSet(stepBy)) {
-        const QString name = parser.value(stepBy);
-        const auto mode = StepByNamed(name.toStdString());
-        if (!mode)
-            return Failure("--step-by takes steps, moves or comparisons, not '" + name + "'");
-        options.stepBy = *mode;
-    }
     options.race = parser.isSet(race);
     if (parser.isSet(raceBy)) {
         const QString measure = parser.value(raceBy);
@@ -302,6 +301,28 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         std::ranges::sort(chosen);
         options.sorts = chosen;
     }
+    if (parser.isSet(stepBy)) {
+        const QString name = parser.value(stepBy);
+        const auto mode = StepByNamed(name.toStdString());
+        if (!mode)
+            return Failure("--step-by takes steps, moves or comparisons, not '" + name + "'");
+        options.stepBy = *mode;
+        // In the race a finer mode is one event of the race's measure a frame, so it names the
+        // measure: a contrary --race-by asks for two things at once.
+        if (options.race && *mode != StepBy::Steps) {
+            const RaceMeasure measure =
+                *mode == StepBy::Moves ? RaceMeasure::Swaps : RaceMeasure::Comparisons;
+            if (parser.isSet(raceBy) && options.raceBy != measure)
+                return Failure("--step-by " + name + " does not go with --race-by " +
+                               parser.value(raceBy));
+            options.raceBy = measure;
+        }
+    }
+    options.words = parser.isSet(words);
+    if (options.words && !options.record.endsWith(".mp4", Qt::CaseInsensitive))
+        return Failure("--words goes with --record FILE.mp4");
+    if (options.words && options.race)
+        return Failure("--words does not go with --race");
     if (options.race && parser.isSet(algorithm))
         return Failure("--algorithm does not go with --race, which races all four");
     if (options.race && options.start)

@@ -24,11 +24,14 @@ struct Options {
     // The four sorts race in a window of their own instead, or in the recording.
     bool race = false;
     RaceMeasure raceBy = RaceMeasure::Comparisons;
-    bool highlight = false;        // the dots each step changed in their own colour
-    bool sound = false;            // the steps sound, in the window and in an MP4
-    StepBy stepBy = StepBy::Steps; // how far a frame of the window's run goes
+    bool highlight = false; // the dots each step changed in their own colour
+    bool sound = false;     // the steps sound, in the window and in an MP4
     // The race's sorts, table items in the table's order; empty for the four.
     std::vector<int> sorts;
+    // How far each frame goes, in the window, the race and a recording.
+    StepBy stepBy = StepBy::Steps;
+    // An MP4 recording gets the run's words as a subtitle track.
+    bool words = false;
 };
 
 // Either the options to open the window with, or what to print and the status to exit with:

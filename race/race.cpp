@@ -27,8 +27,10 @@ std::int64_t WorkOf(const SortCounts& counts, RaceMeasure measure) {
                                                : 2 * counts.swaps + counts.writes;
 }
 
-Race::Race(std::span<const std::int32_t> start, RaceMeasure measure, std::span<const int> sorts)
-    : m_measure(measure), m_sorts(sorts.begin(), sorts.end()) {
+Race::Race(std::span<const std::int32_t> start, RaceMeasure measure, std::span<const int> sorts,
+           StepBy stepBy)
+    : m_measure(measure), m_oneAFrame(stepBy != StepBy::Steps),
+      m_sorts(sorts.begin(), sorts.end()) {
     std::vector<std::int64_t> totals;
     for (const int sort : m_sorts) {
         m_logs.emplace_back(sort, start);
@@ -38,6 +40,8 @@ Race::Race(std::span<const std::int32_t> start, RaceMeasure measure, std::span<c
 }
 
 std::int64_t Race::PerFrame() const {
+    if (m_oneAFrame)
+        return m_measure == RaceMeasure::Comparisons ? 1 : 2;
     return m_measure == RaceMeasure::Comparisons ? ComparisonsPerFrame : WritesPerFrame;
 }
 

@@ -3,6 +3,7 @@
 #include "race_measure.h"
 #include "sort_log.h"
 #include "sort_table.h"
+#include "step_by.h"
 
 #include <array>
 #include <cstddef>
@@ -40,14 +41,18 @@ struct RacerFrame {
 // The racers on the same data, each run once to its end and replayed frame by frame. Frame 0
 // shows the start data; in frame f every sort has done f times the frame's work, or all of it.
 // A sort that has none of the measure's work to do (radix sort compares nothing) finishes in
-// frame 1. Racers are counted 0 to Count() - 1 in the table's order.
+// frame 1. Racers are counted 0 to Count() - 1 in the table's order. Stepped by a finer mode
+// than the sorts' steps, a frame is one event of the measure: one comparison, or one swap (two
+// writes for a sort that writes), so that every comparison or swap of the race is seen.
 class Race {
 public:
     // `sorts` as IsRaceOfSorts wants them.
     Race(std::span<const std::int32_t> start, RaceMeasure measure,
-         std::span<const int> sorts = TheFour());
+         std::span<const int> sorts = TheFour(), StepBy stepBy = StepBy::Steps);
 
     RaceMeasure Measure() const { return m_measure; }
+    // Whether a frame is one event of the measure rather than a frame's share of work.
+    bool OneAFrame() const { return m_oneAFrame; }
     int Count() const { return static_cast<int>(m_sorts.size()); }
     // The racer's item in the table.
     int SortOf(int racer) const { return m_sorts[static_cast<std::size_t>(racer)]; }
@@ -65,6 +70,7 @@ public:
 
 private:
     RaceMeasure m_measure;
+    bool m_oneAFrame = false;
     std::vector<int> m_sorts;
     std::vector<SortLog> m_logs;
     std::vector<int> m_places;

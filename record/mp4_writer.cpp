@@ -7,6 +7,8 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -45,6 +47,7 @@ Mp4Writer::~Mp4Writer() {
     }
     avcodec_free_context(&m_codec);
     avcodec_free_context(&m_sound);
+    avcodec_free_context(&m_words);
     av_frame_free(&m_soundFrame);
     av_frame_free(&m_frame);
     av_packet_free(&m_packet);
@@ -63,7 +66,8 @@ int Mp4Writer::StepsPerFrame(QSize size, int pauseMs) {
     return steps;
 }
 
-bool Mp4Writer::Open(const QByteArray& path, QSize size, int frameMs, QString* error, bool sound) {
+bool Mp4Writer::Open(const QByteArray& path, QSize size, int frameMs, QString* error, bool sound,
+                     bool words) {
     // libx264 where FFmpeg has it; otherwise whatever H.264 encoder it has.
     const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
     if (!codec)
@@ -119,6 +123,8 @@ bool Mp4Writer::Open(const QByteArray& path, QSize size, int frameMs, QString* e
         return false;
     m_stream->time_base = Milliseconds;
     if (sound && !OpenSound(error))
+        return false;
+    if (words && !OpenWords(size, error))
         return false;
 
     if (Fail(avio_open(&m_format->pb, path.constData(), AVIO_FLAG_WRITE), error))
@@ -176,6 +182,85 @@ bool Mp4Writer::OpenSound(QString* error) {
     m_soundFrame->nb_samples = m_sound->frame_size;
     return !Fail(av_channel_layout_copy(&m_soundFrame->ch_layout, &m_sound->ch_layout), error) &&
            !Fail(av_frame_get_buffer(m_soundFrame, 0), error);
+}
+
+bool Mp4Writer::OpenWords(QSize size, QString* error) {
+    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MOV_TEXT);
+    if (!codec) {
+        *error = QStringLiteral("this FFmpeg has no timed-text encoder");
+        return false;
+    }
+    m_wordsStream = avformat_new_stream(m_format, nullptr);
+    m_words = avcodec_alloc_context3(codec);
+    if (!m_wordsStream || !m_words) {
+        *error = AvReason(AVERROR(ENOMEM));
+        return false;
+    }
+    m_words->time_base = Milliseconds;
+    m_words->width = size.width();
+    m_words->height = size.height();
+    // The encoder takes its one style from a subtitle header in the ASS form: white on the
+    // picture, at a size a room can read, a line being about a fifteenth of the height.
+    const QByteArray header =
+        QStringLiteral("[Script Info]\r\nScriptType: v4.00+\r\nPlayResX: %1\r\nPlayResY: %2\r\n\r\n"
+                       "[V4+ Styles]\r\nFormat: Name, Fontname, Fontsize, PrimaryColour, "
+                       "SecondaryColour, OutlineColour, BackColour, Bold, Italic, Underline, "
+                       "StrikeOut, ScaleX, ScaleY, Spacing, Angle, BorderStyle, Outline, Shadow, "
+                       "Alignment, MarginL, MarginR, MarginV, Encoding\r\n"
+                       "Style: Default,Sans,%3,&Hffffff,&Hffffff,&H0,&H0,0,0,0,0,100,100,0,0,1,"
+                       "1,0,2,10,10,10,0\r\n\r\n[Events]\r\nFormat: Layer, Start, End, Style, "
+                       "Name, MarginL, MarginR, MarginV, Effect, Text\r\n")
+            .arg(size.width())
+            .arg(size.height())
+            .arg(std::max(12, size.height() / 15))
+            .toUtf8();
+    m_words->subtitle_header = static_cast<std::uint8_t*>(av_mallocz(header.size() + 1));
+    if (!m_words->subtitle_header) {
+        *error = AvReason(AVERROR(ENOMEM));
+        return false;
+    }
+    std::copy(header.begin(), header.end(), m_words->subtitle_header);
+    m_words->subtitle_header_size = static_cast<int>(header.size());
+    if (m_format->oformat->flags & AVFMT_GLOBALHEADER)
+        m_words->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if (Fail(avcodec_open2(m_words, codec, nullptr), error) ||
+        Fail(avcodec_parameters_from_context(m_wordsStream->codecpar, m_words), error))
+        return false;
+    m_wordsStream->time_base = Milliseconds;
+    return true;
+}
+
+bool Mp4Writer::AddWords(std::int64_t startMs, std::int64_t holdMs, const std::string& line,
+                         QString* error) {
+    // An ASS event's fields and the text, which the encoder reads literally but for a backslash
+    // before n or a brace and a backslash; the run's words hold neither.
+    std::string text = "0,0,Default,,0,0,0,," + line;
+    AVSubtitleRect rect{};
+    rect.type = SUBTITLE_ASS;
+    rect.ass = text.data();
+    AVSubtitleRect* rects[] = {&rect};
+    AVSubtitle subtitle{};
+    subtitle.num_rects = 1;
+    subtitle.rects = rects;
+    subtitle.pts = av_rescale_q(startMs, Milliseconds, AV_TIME_BASE_Q);
+    subtitle.end_display_time = static_cast<std::uint32_t>(holdMs);
+    // Two bytes of length and the text, and a little for the encoder's own boxes.
+    std::vector<std::uint8_t> sample(line.size() * 2 + 1024);
+    const int size =
+        avcodec_encode_subtitle(m_words, sample.data(), static_cast<int>(sample.size()), &subtitle);
+    if (Fail(size, error))
+        return false;
+    m_packet->data = sample.data();
+    m_packet->size = size;
+    m_packet->pts = m_packet->dts = startMs;
+    m_packet->duration = holdMs;
+    m_packet->stream_index = m_wordsStream->index;
+    m_packet->flags = AV_PKT_FLAG_KEY;
+    av_packet_rescale_ts(m_packet, Milliseconds, m_wordsStream->time_base);
+    // The muxer copies a packet that owns no buffer.
+    const int written = av_interleaved_write_frame(m_format, m_packet);
+    av_packet_unref(m_packet);
+    return !Fail(written, error);
 }
 
 bool Mp4Writer::AddSound(std::span<const float> samples, QString* error) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <span>
+#include <string>
 #include <vector>
 
 struct AVCodecContext;
@@ -18,7 +19,8 @@ struct AVStream;
 // An H.264 video in an MP4 file with a variable frame rate: every frame carries its own time
 // and length in milliseconds, and the encoder is told the rate of the shortest frames, so that
 // the stream's level follows the content. With sound, an AAC track at 48 kHz goes beside it,
-// its samples counted from the first frame's time.
+// its samples counted from the first frame's time. With words, a timed-text track (mov_text)
+// goes beside them, one line a frame.
 class Mp4Writer {
 public:
     Mp4Writer() = default;
@@ -30,11 +32,16 @@ public:
     // whose width and height are even; `changed` holds every pixel in which a frame differs
     // from the one before (the first frame is taken whole). Only that rectangle is read.
     // `frameMs` is the shortest frame's length, which sets the declared rate.
-    bool Open(const QByteArray& path, QSize size, int frameMs, QString* error, bool sound = false);
+    bool Open(const QByteArray& path, QSize size, int frameMs, QString* error, bool sound = false,
+              bool words = false);
     bool AddFrame(const QImage& frame, const QRect& changed, std::int64_t startMs,
                   std::int64_t holdMs, QString* error);
     // The next mono samples of the sound track, from -1 to 1; only after Open with sound.
     bool AddSound(std::span<const float> samples, QString* error);
+    // One line of the words track, on screen from `startMs` for `holdMs`, in UTF-8; only after
+    // Open with words. Lines come in time order; between them the track shows nothing.
+    bool AddWords(std::int64_t startMs, std::int64_t holdMs, const std::string& line,
+                  QString* error);
     bool Finish(QString* error);
 
     // Level 5.1 is the highest that Windows' own decoder and phones' hardware decoders take.
@@ -52,6 +59,7 @@ public:
 
 private:
     bool OpenSound(QString* error);
+    bool OpenWords(QSize size, QString* error);
     bool SendSound(int samples, QString* error);
     bool Send(AVCodecContext* codec, AVStream* stream, const AVFrame* frame, QString* error);
     void Convert(const QImage& frame, const QRect& area);
@@ -71,4 +79,7 @@ private:
     // Samples waiting for a whole encoder frame, and the time of the next one, in samples.
     std::vector<float> m_pending;
     std::int64_t m_soundPts = 0;
+
+    AVCodecContext* m_words = nullptr;
+    AVStream* m_wordsStream = nullptr;
 };

@@ -116,10 +116,11 @@ int Complain(int status, const QString& line) {
     return status;
 }
 
-// The run's sound as the recording lays it out, from the same run the frames come from.
-std::vector<float> SoundOf(const RunLog& run, const RecordRequest& request) {
-    return RunSound(ComparisonLog(run), StartHoldMs, request.pause, FinalHoldMs,
-                    Mp4Writer::SoundPeak);
+// "each comparison": the mode's title in a line's middle.
+QString ModeWords(StepBy mode) {
+    QString title = StepByTitle(mode);
+    title[0] = title[0].toLower();
+    return title;
 }
 
 bool IsValueRange(const std::array<std::int32_t, ValueCount>& values) {
@@ -136,11 +137,14 @@ int Record(const RecordRequest& request, Format format) {
     // The run is sorted once: its frames and its sound are read from its log.
     const RunLog run = request.race ? RunLog() : LogRun(request.algorithm, request.start);
     const std::vector<ValueArray> states =
-        request.race ? std::vector<ValueArray>{} : CaptureRun(run);
+        request.race ? std::vector<ValueArray>{} : CaptureRun(run, request.stepBy);
+    const std::vector<std::string> words = request.words
+                                               ? FrameWords(run, request.algorithm, request.stepBy)
+                                               : std::vector<std::string>{};
     std::optional<Race> race;
     if (request.race)
         race.emplace(request.start, request.measure,
-                     request.sorts.empty() ? TheFour() : request.sorts);
+                     request.sorts.empty() ? TheFour() : request.sorts, request.stepBy);
     // A race's frames take the place of a run's steps; its last frame is its final state.
     const std::size_t steps = race ? race->LastFrame() : states.size() - 2;
     QuietFfmpeg quiet;
@@ -154,15 +158,34 @@ int Record(const RecordRequest& request, Format format) {
     // A file that cannot be made gets its one line before any progress.
     if (!output.Create(&reason))
         return cannotWrite();
-    if (race)
-        std::fprintf(stderr, "recording the race by %s: %zu frames\n",
-                     qPrintable(MeasureName(request.measure)), steps);
-    else
-        std::fprintf(stderr, "recording %s: %zu %s\n", AlgorithmName(request.algorithm), steps,
-                     steps == 1 ? "step" : "steps");
 
     const QSize logical =
         race ? RaceGrid::LogicalSize(race->Count()) : QSize(ValueCount, ValueCount);
+    const QSize size = logical * request.scale;
+    // Large fast frames merge steps, as a GIF's under 20 ms do, to keep the level.
+    const int perFrame = Mp4Writer::StepsPerFrame(size, request.pause);
+    const std::vector<TimedFrame> timeline =
+        format == Format::Gif
+            ? GifFrames(steps, request.pause)
+            : VideoFrames(steps, request.pause, static_cast<std::size_t>(perFrame));
+    if (request.stepBy == StepBy::Steps) {
+        if (race)
+            std::fprintf(stderr, "recording the race by %s: %zu frames\n",
+                         qPrintable(MeasureName(request.measure)), steps);
+        else
+            std::fprintf(stderr, "recording %s: %zu %s\n", AlgorithmName(request.algorithm), steps,
+                         steps == 1 ? "step" : "steps");
+    } else {
+        // A frame per event is long: the file's frames and length, before the first of them.
+        std::int64_t total = 0;
+        for (const TimedFrame& frame : timeline)
+            total += frame.hold * (format == Format::Gif ? 10 : 1);
+        const QString what =
+            race ? "the race by " + MeasureName(request.measure) + ", one a frame"
+                 : QString(AlgorithmName(request.algorithm)) + ", " + ModeWords(request.stepBy);
+        std::fprintf(stderr, "recording %s: %zu frames, %.3f s\n", qPrintable(what),
+                     timeline.size(), static_cast<double>(total) / 1000.0);
+    }
     TCanvas canvas(logical, request.scale);
     canvas.Brush.Color = clBtnFace;
     std::optional<RaceGrid> grid;
@@ -199,7 +222,6 @@ int Record(const RecordRequest& request, Format format) {
         return marksFrom;
     };
     const QImage& image = grid ? grid->Image() : canvas.Image();
-    const QSize size = logical * request.scale;
     // The codec needs even dimensions; every scale of an even size has them.
     static_assert(ValueCount % 2 == 0);
 
@@ -210,7 +232,7 @@ int Record(const RecordRequest& request, Format format) {
         if (request.highlight)
             palette.push_back(ToQColor(clStepHighlight).rgb());
         GifWriter gif(size, palette);
-        for (const TimedFrame& frame : GifFrames(steps, request.pause)) {
+        for (const TimedFrame& frame : timeline) {
             if (interrupt.Raised())
                 return stopped();
             const QRect changed = draw(frame.state, marksOf(frame.state));
@@ -222,16 +244,16 @@ int Record(const RecordRequest& request, Format format) {
         if (!gif.Finish(&reason) || !output.Write(gif.Bytes(), &reason))
             return cannotWrite();
     } else {
-        // Large fast frames merge steps, as a GIF's under 20 ms do, to keep the level.
-        const int perFrame = Mp4Writer::StepsPerFrame(size, request.pause);
         Mp4Writer mp4;
-        if (!mp4.Open(output.Path(), size, perFrame * request.pause, &reason, request.sound))
+        if (!mp4.Open(output.Path(), size, perFrame * request.pause, &reason, request.sound,
+                      request.words))
             return cannotWrite();
-        const std::vector<float> sound =
-            request.sound ? SoundOf(run, request) : std::vector<float>{};
+        // The run's sound as the recording lays it out, from the same run the frames come from,
+        // made a frame at a time.
+        const FrameTones tones(run, request.stepBy);
+        RunSoundStream sound(tones, StartHoldMs, request.pause, FinalHoldMs, Mp4Writer::SoundPeak);
         constexpr std::int64_t samplesPerMs = Mp4Writer::SoundRate / 1000;
-        for (const TimedFrame& frame :
-             VideoFrames(steps, request.pause, static_cast<std::size_t>(perFrame))) {
+        for (const TimedFrame& frame : timeline) {
             if (interrupt.Raised())
                 return stopped();
             const QRect changed = draw(frame.state, marksOf(frame.state));
@@ -239,10 +261,12 @@ int Record(const RecordRequest& request, Format format) {
                 return cannotWrite();
             // The frame's own stretch of sound, so that the two tracks interleave.
             if (request.sound &&
-                !mp4.AddSound(
-                    std::span(sound).subspan(static_cast<std::size_t>(lengthMs * samplesPerMs),
-                                             static_cast<std::size_t>(frame.hold * samplesPerMs)),
-                    &reason))
+                !mp4.AddSound(sound.Next(static_cast<std::size_t>(frame.hold * samplesPerMs)),
+                              &reason))
+                return cannotWrite();
+            // The frame's line, exactly as long as the frame.
+            if (request.words && !words[frame.state].empty() &&
+                !mp4.AddWords(lengthMs, frame.hold, words[frame.state], &reason))
                 return cannotWrite();
             ++frames;
             lengthMs += frame.hold;
@@ -276,6 +300,11 @@ int RecordRun(const RecordRequest& request) {
     if (!IsValueRange(request.start))
         return Complain(2, QString("start data outside 0 to %1").arg(ValueCount - 1));
     const Format format = suffix == "gif" ? Format::Gif : Format::Mp4;
+    if (format == Format::Gif && request.words)
+        return Complain(2, ShellQuoted(request.file) +
+                               ": a GIF has no subtitles; record an .mp4 with --words");
+    if (request.race && request.words)
+        return Complain(2, "the race has no words; record one sort with --words");
     if (format == Format::Gif && request.sound)
         return Complain(2, ShellQuoted(request.file) +
                                ": a GIF has no sound; record an .mp4 with --sound");

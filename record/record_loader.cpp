@@ -31,6 +31,8 @@ RecordRequest RecordingOf(const Options& options) {
     request.highlight = options.highlight;
     request.sound = options.sound;
     request.sorts = options.sorts;
+    request.stepBy = options.stepBy;
+    request.words = options.words;
     DataSource data(options.shape, options.seed);
     request.start = data.Generate(data.RandomShape()).values;
     return request;

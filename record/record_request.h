@@ -2,6 +2,7 @@
 
 #include "pace.h"
 #include "race_measure.h"
+#include "step_by.h"
 #include "values.h"
 
 #include <QString>
@@ -30,4 +31,9 @@ struct RecordRequest {
     bool sound = false;
     // The race's sorts, table items in the table's order; empty for the four.
     std::vector<int> sorts;
+    // How far each frame goes: a step, or one event of the mode. In the race, a finer mode
+    // gives every sort one event of the race's measure a frame.
+    StepBy stepBy = StepBy::Steps;
+    // An MP4 gets the run's words as a subtitle track, each line shown with its frame.
+    bool words = false;
 };

@@ -1,5 +1,6 @@
 #include "run_frames.h"
 
+#include "run_words.h"
 #include "sort_meter.h"
 #include "sorts.h"
 
@@ -10,20 +11,40 @@ const char* AlgorithmName(int algorithm) {
     return sort ? sort->item : "";
 }
 
-std::vector<ValueArray> CaptureRun(const RunLog& run) {
+std::vector<ValueArray> CaptureRun(const RunLog& run, StepBy mode) {
     std::vector<ValueArray> states;
     RunCursor cursor(run);
     auto keep = [&] {
         ValueArray& state = states.emplace_back();
         std::copy(cursor.State().begin(), cursor.State().end(), state.begin());
     };
-    for (std::int64_t step = 0; step <= run.StepCount(); ++step) {
-        cursor.MoveToStep(step);
+    for (const std::size_t end : FrameEnds(run, mode)) {
+        cursor.MoveTo(end);
         keep();
     }
     cursor.MoveTo(run.EventCount());
     keep();
     return states;
+}
+
+std::vector<std::string> FrameWords(const RunLog& run, int algorithm, StepBy mode) {
+    const std::vector<std::size_t> ends = FrameEnds(run, mode);
+    std::vector<std::string> words(ends.size() + 1);
+    if (mode == StepBy::Steps) {
+        for (std::size_t step = 1; step < ends.size(); ++step)
+            words[step] = StepWords(*SortAt(algorithm), static_cast<std::int64_t>(step), ValueCount,
+                                    run.StepCount());
+        return words;
+    }
+    // An event belongs to the step after the last step end before it.
+    std::int64_t step = 1;
+    std::size_t event = 0;
+    for (std::size_t frame = 1; frame < ends.size(); ++frame) {
+        for (; event + 1 < ends[frame]; ++event)
+            step += run.Event(event).kind == RunEvent::Kind::StepEnd ? 1 : 0;
+        words[frame] = EventWords(run.Event(ends[frame] - 1), step);
+    }
+    return words;
 }
 
 namespace {

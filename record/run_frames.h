@@ -2,20 +2,27 @@
 
 #include "run_log.h"
 #include "sort_table.h"
+#include "step_by.h"
 #include "values.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // The table's item names, by index; empty outside the table.
 inline constexpr int AlgorithmCount = SortCount;
 const char* AlgorithmName(int algorithm);
 
-// Every state a logged run shows, in order: the start, the state after each step, and the final
-// state.
-std::vector<ValueArray> CaptureRun(const RunLog& run);
+// Every state a logged run shows, in order: the start, the state after each frame (each step, or
+// each event of a finer mode), and the final state.
+std::vector<ValueArray> CaptureRun(const RunLog& run, StepBy mode = StepBy::Steps);
+
+// The words each captured state is shown with, by the same index: none for the start and the
+// final state; by steps, the step's line; in a finer mode, the words of the event that ends the
+// frame.
+std::vector<std::string> FrameWords(const RunLog& run, int algorithm, StepBy mode);
 
 // One frame of a recording: which captured state it shows and how long it is held.
 struct TimedFrame {

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 
-std::vector<float> RunSound(const ComparisonLog& log, std::int64_t startHoldMs, int pauseMs,
-                            std::int64_t finalHoldMs, float peak) {
+namespace {
+
+// `Log` has LastStep() and Step(step), as ComparisonLog and FrameTones do.
+template <class Log>
+std::vector<float> Sound(const Log& log, std::int64_t startHoldMs, int pauseMs,
+                         std::int64_t finalHoldMs, float peak) {
     constexpr std::int64_t perMs = StepSynth::SamplesPerMs;
     const std::int64_t steps = log.LastStep();
     const auto stepSamples = static_cast<std::size_t>(pauseMs * perMs);
@@ -16,4 +20,41 @@ std::vector<float> RunSound(const ComparisonLog& log, std::int64_t startHoldMs, 
         std::copy(sound.begin(), sound.end(), track.begin() + static_cast<std::ptrdiff_t>(at));
     }
     return track;
+}
+
+} // namespace
+
+std::vector<float> RunSound(const ComparisonLog& log, std::int64_t startHoldMs, int pauseMs,
+                            std::int64_t finalHoldMs, float peak) {
+    return Sound(log, startHoldMs, pauseMs, finalHoldMs, peak);
+}
+
+std::vector<float> RunSound(const FrameTones& frames, std::int64_t startHoldMs, int pauseMs,
+                            std::int64_t finalHoldMs, float peak) {
+    return Sound(frames, startHoldMs, pauseMs, finalHoldMs, peak);
+}
+
+RunSoundStream::RunSoundStream(const FrameTones& frames, std::int64_t startHoldMs, int pauseMs,
+                               std::int64_t finalHoldMs, float peak)
+    : m_frames(&frames), m_synth(peak),
+      m_stepSamples(static_cast<std::size_t>(pauseMs * StepSynth::SamplesPerMs)),
+      m_finalSamples(static_cast<std::size_t>(finalHoldMs * StepSynth::SamplesPerMs)),
+      m_ready(static_cast<std::size_t>(startHoldMs * StepSynth::SamplesPerMs), 0.0f) {}
+
+std::vector<float> RunSoundStream::Next(std::size_t samples) {
+    while (m_ready.size() < samples && m_rendered <= m_frames->LastStep()) {
+        ++m_rendered;
+        // Each frame in turn, the synthesizer carrying its voices on as RunSound's does; after
+        // the last, the final hold's silence.
+        const std::vector<float> sound =
+            m_rendered <= m_frames->LastStep()
+                ? m_synth.Render(m_frames->Step(m_rendered), m_stepSamples)
+                : std::vector<float>(m_finalSamples, 0.0f);
+        m_ready.insert(m_ready.end(), sound.begin(), sound.end());
+    }
+    std::vector<float> out(samples, 0.0f);
+    const std::size_t given = std::min(samples, m_ready.size());
+    std::copy_n(m_ready.begin(), given, out.begin());
+    m_ready.erase(m_ready.begin(), m_ready.begin() + static_cast<std::ptrdiff_t>(given));
+    return out;
 }

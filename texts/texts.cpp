@@ -110,6 +110,11 @@ const SortEntry& Racer(const Race& race, int racer) {
     return *SortAt(race.SortOf(racer));
 }
 
+// What a race stepped by a finer mode says after its measure.
+QString OneAFrameWords(const Race* race) {
+    return race && race->OneAFrame() ? ", one a frame" : "";
+}
+
 QString RaceOver(const Race& race) {
     return ", the race is over: " + RaceWinner(race) + " won";
 }
@@ -133,7 +138,7 @@ QString RaceWinner(const Race& race) {
 }
 
 QString RaceTitle(RaceMeasure measure, const Race* race, const RaceState& state) {
-    QString title = "Race by " + MeasureName(measure);
+    QString title = "Race by " + MeasureName(measure) + OneAFrameWords(race);
     if (race && state.frame > 0) {
         const std::size_t last = race->LastFrame();
         title += QString(": frame %1 of %2")
@@ -152,7 +157,7 @@ QString RaceTitle(RaceMeasure measure, const Race* race, const RaceState& state)
 }
 
 QString RaceCaption(const Race& race, std::size_t frame) {
-    QString caption = "Race by " + MeasureName(race.Measure());
+    QString caption = "Race by " + MeasureName(race.Measure()) + OneAFrameWords(&race);
     if (frame >= race.LastFrame())
         caption += RaceOver(race);
     return caption;

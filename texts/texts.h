@@ -71,7 +71,8 @@ struct RaceState {
 
 // "Race by swaps: frame 12 of 300 (paused)", "...: frame 300 of 300, the race is over:
 // QuickSort won", "Race by comparisons: Space starts the race": the race window's title. With
-// no race yet, only the measure and, at rest, how to start one.
+// no race yet, only the measure and, at rest, how to start one. A race of one comparison or
+// swap a frame says so after its measure: "Race by comparisons, one a frame: ...".
 QString RaceTitle(RaceMeasure measure, const Race* race, const RaceState& state);
 
 // "Race by comparisons, the race is over: QuickSort won": a recording's line under the race,

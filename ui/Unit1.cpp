@@ -552,9 +552,11 @@ void TForm1::RaceShownData() {
         Application->CreateForm(RaceForm);
         RaceForm->SetPause([this] { return TrackBar1->value(); });
     }
-    // A race starts with the marks as the plot has them.
-    if (!RaceForm->Racing())
+    // A race starts with the marks, and the frames, as the plot has them.
+    if (!RaceForm->Racing()) {
         RaceForm->SetHighlight(m_highlightAction->isChecked());
+        RaceForm->SetStepBy(m_run.By());
+    }
     // The item races the four, whatever the race window's "Sorts" had chosen.
     RaceForm->Load(m_run.Running() ? m_run.ShownState() : std::span<const std::int32_t>(Values),
                    TheFour());

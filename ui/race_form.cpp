@@ -197,6 +197,17 @@ void TRaceForm::SetMeasure(RaceMeasure measure) {
     ShowTitle();
 }
 
+void TRaceForm::SetStepBy(StepBy mode) {
+    if (m_run.Running())
+        return;
+    m_stepBy = mode;
+    // A frame of one event each shows its values' roles.
+    m_roles = mode != StepBy::Steps;
+    if (!m_start.empty())
+        NewRace();
+    ShowTitle();
+}
+
 void TRaceForm::SetHighlight(bool on) {
     if (on == Highlight())
         return;
@@ -220,6 +231,7 @@ void TRaceForm::ApplyOptions(const Options& options) {
     const int pause = options.speed;
     SetPause([pause] { return pause; });
     SetMeasure(options.raceBy);
+    SetStepBy(options.stepBy);
     SetHighlight(options.highlight);
     SetSorts(options.sorts.empty() ? TheFour() : options.sorts);
     Load(start);
@@ -242,7 +254,7 @@ void TRaceForm::closeEvent(QCloseEvent* event) {
 }
 
 void TRaceForm::NewRace() {
-    m_race.emplace(m_start, m_measure, m_sorts);
+    m_race.emplace(m_start, m_measure, m_sorts, m_stepBy);
     m_replays.clear();
     m_before.clear();
     for (int racer = 0; racer < m_race->Count(); ++racer) {

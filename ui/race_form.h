@@ -66,6 +66,10 @@ public:
     // What the race is fair by; ignored while a race is under way.
     void SetMeasure(RaceMeasure measure);
     RaceMeasure Measure() const { return m_measure; }
+    // A finer mode than the sorts' steps races one comparison, or one swap, a frame; ignored
+    // while a race is under way.
+    void SetStepBy(StepBy mode);
+    StepBy StepByMode() const { return m_stepBy; }
     // Whether each plot marks the dots its last frame moved, as "Highlight the step" does.
     void SetHighlight(bool on);
     bool Highlight() const;
@@ -135,6 +139,7 @@ private:
 
     std::vector<std::int32_t> m_start;
     RaceMeasure m_measure = RaceMeasure::Comparisons;
+    StepBy m_stepBy = StepBy::Steps;
     std::optional<Race> m_race;
     std::vector<Replay> m_replays;
     // Each sort at the frame before the one shown, whose state the marks are counted from.

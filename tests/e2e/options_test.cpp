@@ -3,7 +3,11 @@
 
 #include "app.h"
 #include "data_ways.h"
+#include "mp4_reader.h"
+#include "permutations.h"
 #include "read_file.h"
+#include "run_log.h"
+#include "run_words.h"
 
 #include <X11/keysym.h>
 #include <cstdio>
@@ -329,6 +333,57 @@ TEST(CommandLineWithoutDisplay, PrintsAndExits) {
     EXPECT_TRUE(std::filesystem::is_regular_file(newline));
     EXPECT_TRUE(std::filesystem::is_symlink(loop));
     EXPECT_FALSE(std::filesystem::exists(dir / "s.gif"));
+    std::filesystem::remove_all(dir);
+}
+
+// The real program records quick sort by each comparison with its words: it says the frames
+// first, and the MP4's timed-text track, read back through libavformat, holds each frame's
+// event in words exactly while the frame is on screen.
+TEST(CommandLineWithoutDisplay, WordsTrackOfEachComparison) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("sortvis-words-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string mp4 = (dir / "words.mp4").string();
+    const std::string command =
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" + ProgramPath() + "' --record " +
+        mp4 + " --data reversed --algorithm quick --step-by comparisons --words --scale 1" + " >'" +
+        (dir / "out").string() + "' 2>'" + (dir / "err").string() + "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0) << ReadFile(dir / "err");
+
+    // A frame per comparison, and the start, the final hold and its repeat.
+    const RunLog run = LogRun(3, Descending(300));
+    std::vector<std::size_t> comparisons;
+    for (std::size_t i = 0; i < run.EventCount(); ++i)
+        if (run.Event(i).kind == RunEvent::Kind::Comparison)
+            comparisons.push_back(i);
+    const bool endsOnComparison = comparisons.back() + 1 == run.EventCount();
+    const std::size_t frames = comparisons.size() + (endsOnComparison ? 0 : 1) + 3;
+    const DecodedVideo video = DecodeVideo(QString::fromStdString(mp4));
+    ASSERT_TRUE(video.error.isEmpty()) << video.error.toStdString();
+    ASSERT_EQ(video.startMs.size(), frames);
+    char counts[100];
+    std::snprintf(counts, sizeof counts, "%zu frames, %.3f s\n", frames,
+                  static_cast<double>(video.lengthMs) / 1000.0);
+    EXPECT_EQ(ReadFile(dir / "err"),
+              std::string("recording QuickSort, each comparison: ") + counts);
+    EXPECT_EQ(ReadFile(dir / "out"), "wrote " + mp4 + ": " + counts);
+
+    const DecodedWords words = ReadWords(QString::fromStdString(mp4));
+    ASSERT_TRUE(words.error.isEmpty()) << words.error.toStdString();
+    ASSERT_EQ(words.lines.size(), frames - 3);
+    for (std::size_t i = 0; i < words.lines.size(); ++i) {
+        EXPECT_EQ(words.startMs[i], video.startMs[i + 1]) << "line " << i;
+        EXPECT_EQ(words.startMs[i] + words.holdMs[i], video.startMs[i + 2]) << "line " << i;
+    }
+    // The first comparison, in the first step, letter for letter.
+    EXPECT_EQ(words.lines.front(), EventWords(run.Event(comparisons.front()), 1));
+    std::int64_t lastStep = 1;
+    for (std::size_t i = 0; i < comparisons.back(); ++i)
+        lastStep += run.Event(i).kind == RunEvent::Kind::StepEnd ? 1 : 0;
+    EXPECT_EQ(words.lines[comparisons.size() - 1],
+              EventWords(run.Event(comparisons.back()), lastStep));
     std::filesystem::remove_all(dir);
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -343,4 +344,47 @@ TEST(RaceTest, PlaceNamesGoOnPastTheFourth) {
     };
     for (const auto& [place, name] : names)
         EXPECT_STREQ(PlaceName(place), name) << place;
+}
+
+TEST(RaceTest, StepByAFinerModeEveryFrameIsOneEventOfTheMeasure) {
+    const std::vector<int> sorts = SortsNamed({"quick", "insertion", "merge", "heap", "radix"});
+    for (const Data& data : TestData()) {
+        for (const auto& [measure, mode, per] :
+             {std::tuple{RaceMeasure::Comparisons, StepBy::Comparisons, 1},
+              // One swap a frame, or two writes for a sort that writes.
+              std::tuple{RaceMeasure::Swaps, StepBy::Moves, 2}}) {
+            SCOPED_TRACE(std::string(data.name) + " by " + StepByName(mode));
+            const Race race(data.values, measure, sorts, mode);
+            ASSERT_TRUE(race.OneAFrame());
+            ASSERT_EQ(race.PerFrame(), per);
+            std::size_t last = 0;
+            for (int racer = 0; racer < race.Count(); ++racer) {
+                const std::int64_t total = race.Total(racer);
+                const auto frames =
+                    static_cast<std::size_t>(std::max<std::int64_t>((total + per - 1) / per, 1));
+                EXPECT_EQ(race.FinishFrame(racer), frames) << Name(race.SortOf(racer));
+                last = std::max(last, frames);
+                Replay replay(race.Log(racer));
+                // The first frames one by one, then a sample through the run.
+                for (std::size_t frame = 1; frame <= frames; frame += frame < 40 ? 1 : 97) {
+                    const RacerFrame at = race.At(racer, frame);
+                    replay.MoveToEvents(at.events);
+                    const Values expected =
+                        StopAfter(race.SortOf(racer), data.values,
+                                  static_cast<std::int64_t>(frame) * per, measure);
+                    ASSERT_TRUE(std::ranges::equal(replay.State(), expected))
+                        << Name(race.SortOf(racer)) << " in frame " << frame;
+                    if (!at.finished) {
+                        EXPECT_EQ(WorkOf(at.counts, measure),
+                                  static_cast<std::int64_t>(frame) * per)
+                            << Name(race.SortOf(racer)) << " in frame " << frame;
+                    }
+                }
+            }
+            EXPECT_EQ(race.LastFrame(), last);
+        }
+    }
+    // By steps, as always: 150 of the measure a frame.
+    EXPECT_FALSE(Race(Shuffled(300, 7), RaceMeasure::Comparisons, TheFour()).OneAFrame());
+    EXPECT_EQ(Race(Shuffled(300, 7), RaceMeasure::Swaps, TheFour(), StepBy::Steps).PerFrame(), 150);
 }

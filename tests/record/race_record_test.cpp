@@ -34,6 +34,7 @@ private slots:
     void unwritableFileLeavesNothing();
     void chosenSortsLaidOutAsTheWindow_data();
     void chosenSortsLaidOutAsTheWindow();
+    void oneSwapAFrameFromTheCommandLine();
 };
 
 namespace {
@@ -425,6 +426,34 @@ void RaceRecordTest::chosenSortsLaidOutAsTheWindow() {
     if (gif)
         QVERIFY(images.back().copy(QRect(8, grid.height() - 24, 608, 16)) ==
                 CaptionImage("Race by comparisons, the race is over: " + winner + " won", 1));
+}
+
+void RaceRecordTest::oneSwapAFrameFromTheCommandLine() {
+    QTemporaryDir folder;
+    const QString file = folder.filePath("race.gif");
+    const CommandLine parsed =
+        ParseCommandLine({"sortvis", "--record", file, "--race", "--sorts", "quick,merge",
+                          "--scale", "1", "--step-by", "moves"});
+    QVERIFY2(parsed.options, qPrintable(parsed.output));
+    const RecordRequest request = RecordingOf(*parsed.options);
+    QCOMPARE(RecordRun(request), 0);
+    // One swap a frame for quick sort, two writes for merge sort.
+    const Race race(request.start, RaceMeasure::Swaps, request.sorts, StepBy::Moves);
+    QCOMPARE(race.PerFrame(), std::int64_t{2});
+    const std::vector<TimedFrame> frames = GifFrames(race.LastFrame(), request.pause);
+    QImageReader reader(file);
+    QCOMPARE(reader.imageCount(), static_cast<int>(frames.size()));
+    QCOMPARE(frames.size(), race.LastFrame() + 2);
+    const QRgb face = ToQColor(clBtnFace).rgb();
+    auto dark = [face](const QImage& image, QPoint at) { return image.pixel(at) != face; };
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const QImage image = reader.read().convertToFormat(QImage::Format_RGB32);
+        const std::size_t frame = std::min(frames[i].state, race.LastFrame());
+        for (int racer = 0; racer < race.Count(); ++racer)
+            QVERIFY2(ShowsValues(image, Cell(racer, race.Count()), 1, Expected(race, racer, frame),
+                                 dark),
+                     qPrintable(QString("GIF frame %1, plot %2").arg(i).arg(racer)));
+    }
 }
 
 SORTVIS_QTEST_MAIN(RaceRecordTest)

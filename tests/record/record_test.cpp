@@ -8,6 +8,7 @@
 #include "record_loader.h"
 #include "run_frames.h"
 #include "run_states.h"
+#include "run_words.h"
 #include "sort_meter.h"
 #include "sorts.h"
 #include "window_values.h"
@@ -30,6 +31,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+
+Q_DECLARE_METATYPE(StepBy)
 
 namespace {
 
@@ -179,6 +182,48 @@ std::pair<std::int64_t, std::int64_t> DeclaredRate(const QString& file) {
     return {field("time_scale"), 2 * field("num_units_in_tick")};
 }
 
+// The states a recording by a finer mode shows, found by walking the log one event at a time:
+// the start, the state after each event of the mode, the end where other events follow the
+// last of them, and the end again for the final hold. `ends` gets the index of the event that
+// ends each frame after the start.
+std::vector<State> EventStates(const RunLog& run, StepBy mode, std::vector<std::size_t>& ends) {
+    using Kind = RunEvent::Kind;
+    RunCursor cursor(run);
+    auto state = [&] {
+        State copy{};
+        std::ranges::copy(cursor.State(), copy.begin());
+        return copy;
+    };
+    std::vector<State> states{state()};
+    ends.clear();
+    for (std::size_t i = 0; i < run.EventCount(); ++i) {
+        const Kind kind = run.Event(i).kind;
+        const bool ofMode = mode == StepBy::Moves
+                                ? kind == Kind::Swap || kind == Kind::Write
+                                : kind == Kind::Comparison || kind == Kind::BitTest;
+        if (ofMode || i + 1 == run.EventCount()) {
+            cursor.MoveTo(i + 1);
+            states.push_back(state());
+            ends.push_back(i);
+        }
+    }
+    states.push_back(states.back());
+    return states;
+}
+
+// Whether a frame holds a dot exactly where each value of `state` is, whatever its colour.
+bool ShowsState(const QImage& frame, const State& state) {
+    const QRgb face = ToQColor(clBtnFace).rgb();
+    const QImage reference = ReferenceImage(state, 1);
+    if (frame.size() != reference.size())
+        return false;
+    for (int y = 0; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x)
+            if ((frame.pixel(x, y) == face) != (reference.pixel(x, y) == face))
+                return false;
+    return true;
+}
+
 QStringList DriverArguments(const QString& file, int algorithm, int pause, int scale) {
     return {file, QString::number(algorithm), QString::number(pause), QString::number(scale), "7"};
 }
@@ -213,6 +258,13 @@ private slots:
     void linkedAndExistingTargetsKeepLinkAndMode_data();
     void linkedAndExistingTargetsKeepLinkAndMode();
     void nameThatIsNotUtf8IsWrittenAsGiven();
+    void fineModesShowEveryEvent_data();
+    void fineModesShowEveryEvent();
+    void fineModeSaysItsFramesFirst_data();
+    void fineModeSaysItsFramesFirst();
+    void wordsTrackFollowsTheFrames_data();
+    void wordsTrackFollowsTheFrames();
+    void wordsNeedAnMp4OfOneRun();
 
 private:
     QTemporaryDir m_runtime;
@@ -944,6 +996,150 @@ void RecordTest::nameThatIsNotUtf8IsWrittenAsGiven() {
     QCOMPARE(names, std::vector<std::string>{"bad\xffname.gif"});
     // Qt's own names cannot reach it.
     std::filesystem::remove(std::filesystem::path(folder.path().toStdString()) / "bad\xffname.gif");
+}
+
+void RecordTest::fineModesShowEveryEvent_data() {
+    QTest::addColumn<int>("algorithm");
+    QTest::addColumn<StepBy>("mode");
+    QTest::newRow("QuickSort, each comparison") << 3 << StepBy::Comparisons;
+    QTest::newRow("QuickSort, each swap") << 3 << StepBy::Moves;
+    // A sort that writes, and one whose comparisons are bit tests.
+    QTest::newRow("MergeSort, each write") << 5 << StepBy::Moves;
+    QTest::newRow("RadixSort, each bit test") << 12 << StepBy::Comparisons;
+}
+
+void RecordTest::fineModesShowEveryEvent() {
+    QFETCH(int, algorithm);
+    QFETCH(StepBy, mode);
+    QTemporaryDir folder;
+    const QString file = folder.filePath("run.gif");
+    RecordRequest request = Request(file, algorithm, 30, 1, 11);
+    request.stepBy = mode;
+    QCOMPARE(RecordRun(request), 0);
+
+    std::vector<std::size_t> ends;
+    const std::vector<State> states = EventStates(LogRun(algorithm, request.start), mode, ends);
+    const std::size_t events = states.size() - 2;
+    // Far more frames than steps: one per event of the mode, held for the pause.
+    QVERIFY(events > 600);
+    const std::vector<Expected> expected = ExpectedFrames(events, 30, false);
+    QImageReader reader(file);
+    QCOMPARE(reader.imageCount(), static_cast<int>(expected.size()));
+    std::int64_t elapsedMs = 0;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const QImage frame = reader.read().convertToFormat(QImage::Format_RGB32);
+        elapsedMs += reader.nextImageDelay();
+        QVERIFY2(ShowsState(frame, states[expected[i].state]),
+                 qPrintable(QString("frame %1 is not state %2").arg(i).arg(expected[i].state)));
+        QVERIFY2(std::abs(elapsedMs - expected[i].endMs) <= 5,
+                 qPrintable(QString("frame %1 ends at %2 ms").arg(i).arg(elapsedMs)));
+    }
+}
+
+void RecordTest::fineModeSaysItsFramesFirst_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("gif") << "run.gif"
+                         << "comparisons"
+                         << "recording QuickSort, each comparison: ";
+    QTest::newRow("mp4") << "run.mp4"
+                         << "moves"
+                         << "recording QuickSort, each swap or write: ";
+}
+
+void RecordTest::fineModeSaysItsFramesFirst() {
+    QFETCH(QString, name);
+    QFETCH(QString, mode);
+    QFETCH(QString, line);
+    QTemporaryDir folder;
+    const QString file = folder.filePath(name);
+    QProcess driver;
+    driver.setProcessEnvironment(DriverEnvironment(m_runtime));
+    driver.start(RECORD_DRIVER, DriverArguments(file, 3, 30, 1) << mode);
+    QVERIFY(driver.waitForStarted());
+    QVERIFY(driver.waitForFinished(120000));
+    QCOMPARE(driver.exitCode(), 0);
+    // One line, said before the first frame is drawn, and nothing else.
+    const QString said = QString::fromLocal8Bit(driver.readAllStandardError());
+    const QRegularExpressionMatch match =
+        QRegularExpression("^" + QRegularExpression::escape(line) + "(\\d+) frames, ([0-9.]+) s\n$")
+            .match(said);
+    QVERIFY2(match.hasMatch(), qPrintable(said));
+    // What it said it would write, it wrote.
+    QCOMPARE(QString::fromLocal8Bit(driver.readAllStandardOutput()),
+             "wrote " + file + ": " + match.captured(1) + " frames, " + match.captured(2) + " s\n");
+    const int frames = match.captured(1).toInt();
+    if (name.endsWith(".gif")) {
+        QCOMPARE(QImageReader(file).imageCount(), frames);
+    } else {
+        const DecodedVideo video = DecodeVideo(file);
+        QCOMPARE(static_cast<int>(video.startMs.size()), frames);
+        QCOMPARE(video.lengthMs, std::llround(match.captured(2).toDouble() * 1000));
+    }
+}
+
+void RecordTest::wordsTrackFollowsTheFrames_data() {
+    QTest::addColumn<StepBy>("mode");
+    QTest::newRow("the sort's steps") << StepBy::Steps;
+    QTest::newRow("each swap or write") << StepBy::Moves;
+    QTest::newRow("each comparison") << StepBy::Comparisons;
+}
+
+void RecordTest::wordsTrackFollowsTheFrames() {
+    QFETCH(StepBy, mode);
+    QTemporaryDir folder;
+    const QString file = folder.filePath("run.mp4");
+    constexpr int quick = 3;
+    RecordRequest request = Request(file, quick, 30, 1, 11);
+    request.stepBy = mode;
+    request.words = true;
+    QCOMPARE(RecordRun(request), 0);
+
+    // Each frame's line: the step's, or the words of the event that ends the frame, which
+    // belongs to the step after the step ends before it.
+    const RunLog run = LogRun(quick, request.start);
+    std::vector<std::string> lines;
+    if (mode == StepBy::Steps) {
+        for (std::int64_t step = 1; step <= run.StepCount(); ++step)
+            lines.push_back(StepWords(*SortAt(quick), step, ValueCount, run.StepCount()));
+    } else {
+        std::vector<std::size_t> ends;
+        EventStates(run, mode, ends);
+        for (const std::size_t end : ends) {
+            std::int64_t step = 1;
+            while (step <= run.StepCount() && run.StepEnd(step) <= end)
+                ++step;
+            lines.push_back(EventWords(run.Event(end), step));
+        }
+    }
+    const DecodedVideo video = DecodeVideo(file);
+    QVERIFY2(video.error.isEmpty(), qPrintable(video.error));
+    const DecodedWords words = ReadWords(file);
+    QVERIFY2(words.error.isEmpty(), qPrintable(words.error));
+    // The start, a frame per line, the final hold and its repeat; the holds say nothing.
+    QCOMPARE(video.startMs.size(), lines.size() + 3);
+    QCOMPARE(words.lines.size(), lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        QCOMPARE(words.lines[i], lines[i]);
+        // On screen exactly while its frame is.
+        QCOMPARE(words.startMs[i], video.startMs[i + 1]);
+        QCOMPARE(words.startMs[i] + words.holdMs[i], video.startMs[i + 2]);
+    }
+}
+
+void RecordTest::wordsNeedAnMp4OfOneRun() {
+    QTemporaryDir folder;
+    // A GIF has no subtitles, and a race no one run's words: bad input, and no file.
+    RecordRequest gif = Request(folder.filePath("run.gif"), 3, 30, 1, 11);
+    gif.words = true;
+    gif.stepBy = StepBy::Comparisons;
+    QCOMPARE(RecordRun(gif), 2);
+    RecordRequest race = Request(folder.filePath("race.mp4"), 0, 30, 1, 11);
+    race.race = true;
+    race.words = true;
+    QCOMPARE(RecordRun(race), 2);
+    QVERIFY(QDir(folder.path()).isEmpty());
 }
 
 SORTVIS_QTEST_MAIN(RecordTest)

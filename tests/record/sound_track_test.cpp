@@ -4,7 +4,9 @@
 #include "qt_test_main.h"
 #include "record.h"
 #include "run_comparisons.h"
+#include "run_log.h"
 #include "sorts.h"
+#include "step_by.h"
 #include "step_synth.h"
 #include "window_values.h"
 
@@ -14,7 +16,36 @@
 #include <cmath>
 #include <vector>
 
+Q_DECLARE_METATYPE(StepBy)
+
 namespace {
+
+// What each frame of a recording by a finer mode sounds, read off the log event by event: a
+// comparison its two values, a swap its two, a write its one in both voices; a frame after the
+// last of them, with other events only, nothing.
+std::vector<std::vector<Comparison>> FineFrames(const RunLog& run, StepBy mode) {
+    using Kind = RunEvent::Kind;
+    std::vector<std::vector<Comparison>> frames;
+    bool trailing = false;
+    for (std::size_t i = 0; i < run.EventCount(); ++i) {
+        const RunEvent e = run.Event(i);
+        const auto x = static_cast<std::int16_t>(e.x), y = static_cast<std::int16_t>(e.y);
+        if (mode == StepBy::Comparisons && e.kind == Kind::Comparison)
+            frames.push_back({{x, y}});
+        else if (mode == StepBy::Moves && e.kind == Kind::Swap)
+            frames.push_back({{x, y}});
+        else if (mode == StepBy::Moves && e.kind == Kind::Write)
+            frames.push_back({{x, x}});
+        else {
+            trailing = true;
+            continue;
+        }
+        trailing = false;
+    }
+    if (trailing)
+        frames.emplace_back();
+    return frames;
+}
 
 // An MP4's sound track, decoded, and what its streams say of their lengths.
 struct DecodedSound {
@@ -84,12 +115,18 @@ void SoundTrackTest::mp4CarriesTheStepsSound_data() {
     QTest::addColumn<int>("pause");
     QTest::addColumn<int>("scale");
     QTest::addColumn<int>("seed");
-    QTest::newRow("QuickSort at 30 ms, scale 2") << 3 << 30 << 2 << 5;
-    QTest::newRow("BubbleSort at 10 ms, scale 1") << 0 << 10 << 1 << 5;
-    QTest::newRow("SelectionSort at 47 ms, scale 1") << 2 << 47 << 1 << 5;
-    QTest::newRow("ShakerSort at 50 ms, scale 2") << 1 << 50 << 2 << 5;
+    QTest::addColumn<StepBy>("mode");
+    const StepBy steps = StepBy::Steps;
+    QTest::newRow("QuickSort at 30 ms, scale 2") << 3 << 30 << 2 << 5 << steps;
+    QTest::newRow("BubbleSort at 10 ms, scale 1") << 0 << 10 << 1 << 5 << steps;
+    QTest::newRow("SelectionSort at 47 ms, scale 1") << 2 << 47 << 1 << 5 << steps;
+    QTest::newRow("ShakerSort at 50 ms, scale 2") << 1 << 50 << 2 << 5 << steps;
     // QuickSort's steps of two close tones rise most in coding.
-    QTest::newRow("QuickSort at 20 ms, scale 1, seed 7") << 3 << 20 << 1 << 7;
+    QTest::newRow("QuickSort at 20 ms, scale 1, seed 7") << 3 << 20 << 1 << 7 << steps;
+    // A frame per event, each sounding what that event compared or moved.
+    QTest::newRow("QuickSort, each comparison at 30 ms")
+        << 3 << 30 << 1 << 5 << StepBy::Comparisons;
+    QTest::newRow("MergeSort, each write at 20 ms") << 5 << 20 << 1 << 5 << StepBy::Moves;
 }
 
 // The track lasts as long as the picture, give or take one AAC frame; the holds at the start
@@ -101,6 +138,7 @@ void SoundTrackTest::mp4CarriesTheStepsSound() {
     QFETCH(int, pause);
     QFETCH(int, scale);
     QFETCH(int, seed);
+    QFETCH(StepBy, mode);
     QTemporaryDir folder;
     RecordRequest request;
     request.file = folder.filePath("run.mp4");
@@ -109,6 +147,7 @@ void SoundTrackTest::mp4CarriesTheStepsSound() {
     request.scale = scale;
     request.start = TestPermutation(static_cast<std::uint32_t>(seed));
     request.sound = true;
+    request.stepBy = mode;
     QCOMPARE(RecordRun(request), 0);
 
     const DecodedSound sound = DecodeSound(request.file);
@@ -117,7 +156,10 @@ void SoundTrackTest::mp4CarriesTheStepsSound() {
     QCOMPARE(sound.rate, 48000);
     QCOMPARE(sound.channels, 1);
     const ComparisonLog log = ComparisonsOf(algorithm, request.start);
-    const std::int64_t steps = log.LastStep();
+    const std::vector<std::vector<Comparison>> fine =
+        FineFrames(LogRun(algorithm, request.start), mode);
+    const std::int64_t steps =
+        mode == StepBy::Steps ? log.LastStep() : static_cast<std::int64_t>(fine.size());
     const std::size_t runStart = 1000 * 48;
     const std::size_t runEnd = static_cast<std::size_t>((1000 + steps * pause) * 48);
     const std::size_t length = runEnd + 2000 * 48;
@@ -147,7 +189,10 @@ void SoundTrackTest::mp4CarriesTheStepsSound() {
     const auto stepSamples = static_cast<std::size_t>(pause * 48);
     int matched = 0;
     for (std::int64_t step = 1; step <= steps; ++step) {
-        const auto comparisons = log.Step(step);
+        const auto comparisons =
+            mode == StepBy::Steps
+                ? log.Step(step)
+                : std::span<const Comparison>(fine[static_cast<std::size_t>(step - 1)]);
         if (comparisons.empty())
             continue;
         const std::vector<float> expected = synth.Render(comparisons, stepSamples);

@@ -76,6 +76,43 @@ DecodedVideo DecodeVideo(const QString& path) {
     return video;
 }
 
+DecodedWords ReadWords(const QString& path) {
+    DecodedWords words;
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, QFile::encodeName(path).constData(), nullptr, nullptr) < 0) {
+        words.error = QStringLiteral("cannot open");
+        return words;
+    }
+    avformat_find_stream_info(format, nullptr);
+    const int index = av_find_best_stream(format, AVMEDIA_TYPE_SUBTITLE, -1, -1, nullptr, 0);
+    if (index < 0) {
+        words.error = QStringLiteral("no such stream");
+    } else if (format->streams[index]->codecpar->codec_id != AV_CODEC_ID_MOV_TEXT) {
+        words.error = QStringLiteral("not mov_text");
+    } else {
+        const AVRational base = format->streams[index]->time_base;
+        AVPacket* packet = av_packet_alloc();
+        while (av_read_frame(format, packet) >= 0) {
+            // A sample is the text's length in two bytes, big-endian, then the text; style
+            // boxes may follow it.
+            if (packet->stream_index == index && packet->size >= 2) {
+                const std::size_t length =
+                    static_cast<std::size_t>(packet->data[0]) << 8 | packet->data[1];
+                if (length > 0 && length + 2 <= static_cast<std::size_t>(packet->size)) {
+                    words.startMs.push_back(av_rescale_q(packet->pts, base, {1, 1000}));
+                    words.holdMs.push_back(av_rescale_q(packet->duration, base, {1, 1000}));
+                    words.lines.emplace_back(reinterpret_cast<const char*>(packet->data) + 2,
+                                             length);
+                }
+            }
+            av_packet_unref(packet);
+        }
+        av_packet_free(&packet);
+    }
+    avformat_close_input(&format);
+    return words;
+}
+
 int StudioLuma(QRgb rgb) {
     return 16 + static_cast<int>(std::lround(
                     (65.481 * qRed(rgb) + 128.553 * qGreen(rgb) + 24.966 * qBlue(rgb)) / 255));

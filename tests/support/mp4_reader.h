@@ -5,6 +5,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 extern "C" {
@@ -46,6 +47,18 @@ struct DecodedVideo {
 };
 
 DecodedVideo DecodeVideo(const QString& path);
+
+// The lines of an MP4's timed-text track (mov_text), as its samples hold them: each line's start
+// and length in milliseconds and its UTF-8 text. The empty samples that clear the screen between
+// lines are left out. `error` is empty, or "cannot open", "no such stream" or "not mov_text".
+struct DecodedWords {
+    std::vector<std::int64_t> startMs;
+    std::vector<std::int64_t> holdMs;
+    std::vector<std::string> lines;
+    QString error;
+};
+
+DecodedWords ReadWords(const QString& path);
 
 // Brightness in a video's studio range, BT.601.
 int StudioLuma(QRgb rgb);

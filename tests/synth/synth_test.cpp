@@ -1,9 +1,11 @@
 #include "comparison_log.h"
 #include "course_sorts.h"
+#include "frame_tones.h"
 #include "permutations.h"
 #include "run_comparisons.h"
 #include "run_sound.h"
 #include "run_states.h"
+#include "sort_table.h"
 #include "sorts.h"
 #include "sound_figures.h"
 #include "step_synth.h"
@@ -294,6 +296,82 @@ TEST(ComparisonLogSteps, EachBitTestSoundsItsValue) {
     for (std::int64_t step = 1; step <= 3; ++step) {
         const std::vector<Comparison> sounded(log.Step(step).begin(), log.Step(step).end());
         EXPECT_EQ(sounded, expected[static_cast<std::size_t>(step - 1)]) << "step " << step;
+    }
+}
+
+// Each frame's tones, by how far a frame goes. Worked by hand: bubble sort on 2 1 0 compares
+// 1 with 2 and swaps them, compares 0 with 2 and swaps them, ends its pass, compares 0 with 1,
+// swaps them and ends. A frame that ends on no event of the mode sounds nothing of it.
+TEST(FrameTonesOfAMode, EachComparisonOrEachMoveOnItsOwn) {
+    RunLog run;
+    std::vector<std::int32_t> values{2, 1, 0};
+    run.Start(values);
+    SortMeter meter;
+    meter.Watch(values);
+    meter.Observe(&run);
+    BubbleSort(values, meter);
+    using Tones = std::vector<std::vector<Comparison>>;
+    const auto tones = [&](StepBy mode) {
+        const FrameTones frames(run, mode);
+        Tones all;
+        for (std::int64_t frame = 1; frame <= frames.LastStep(); ++frame)
+            all.emplace_back(frames.Step(frame).begin(), frames.Step(frame).end());
+        EXPECT_TRUE(frames.Step(0).empty());
+        EXPECT_TRUE(frames.Step(frames.LastStep() + 1).empty());
+        return all;
+    };
+    EXPECT_EQ(tones(StepBy::Steps), (Tones{{{1, 2}, {0, 2}}, {{0, 1}}}));
+    EXPECT_EQ(tones(StepBy::Comparisons), (Tones{{{1, 2}}, {{0, 2}}, {{0, 1}}, {}}));
+    EXPECT_EQ(tones(StepBy::Moves), (Tones{{{2, 1}}, {{2, 0}}, {{1, 0}}, {}}));
+}
+
+// A write sounds its one value in both voices; by steps the frames are the comparison log's,
+// and so is the whole track.
+TEST(FrameTonesOfAMode, WritesAndStepsAsTheComparisonLogHasThem) {
+    const std::vector<std::int32_t> start = Shuffled(300, 7);
+    for (int algorithm = 0; algorithm < SortCount; ++algorithm) {
+        const RunLog run = LogRun(algorithm, start);
+        const ComparisonLog log(run);
+        const FrameTones steps(run, StepBy::Steps);
+        ASSERT_EQ(steps.LastStep(), log.LastStep()) << SortAt(algorithm)->item;
+        for (std::int64_t step = 1; step <= log.LastStep(); ++step)
+            ASSERT_TRUE(std::ranges::equal(steps.Step(step), log.Step(step)))
+                << SortAt(algorithm)->item << " step " << step;
+        const FrameTones moves(run, StepBy::Moves);
+        std::int64_t frame = 0;
+        for (std::size_t i = 0; i < run.EventCount(); ++i) {
+            const RunEvent event = run.Event(i);
+            if (event.kind == RunEvent::Kind::Write) {
+                const auto tone = moves.Step(++frame);
+                ASSERT_EQ(tone.size(), 1u);
+                EXPECT_EQ(tone[0], (Comparison{static_cast<std::int16_t>(event.x),
+                                               static_cast<std::int16_t>(event.x)}));
+            } else if (event.kind == RunEvent::Kind::Swap) {
+                ++frame;
+            }
+        }
+    }
+    const RunLog bubble = LogRun(0, start);
+    EXPECT_EQ(RunSound(FrameTones(bubble, StepBy::Steps), 1000, 30, 2000),
+              RunSound(ComparisonLog(bubble), 1000, 30, 2000));
+}
+
+// Handed out in stretches of any length, the track is the whole one's, then silence.
+TEST(FrameTonesOfAMode, TheStreamIsTheWholeTrack) {
+    const RunLog run = LogRun(3, Shuffled(300, 7));
+    for (StepBy mode : StepByModes) {
+        const FrameTones frames(run, mode);
+        const std::vector<float> whole = RunSound(frames, 1000, 23, 2000, 0.5f);
+        RunSoundStream stream(frames, 1000, 23, 2000, 0.5f);
+        std::vector<float> streamed;
+        for (std::size_t stretch = 1; streamed.size() < whole.size() + 5000; stretch += 997) {
+            const std::vector<float> next = stream.Next(stretch);
+            ASSERT_EQ(next.size(), stretch);
+            streamed.insert(streamed.end(), next.begin(), next.end());
+        }
+        EXPECT_TRUE(std::equal(whole.begin(), whole.end(), streamed.begin())) << StepByName(mode);
+        EXPECT_TRUE(std::all_of(streamed.begin() + static_cast<std::ptrdiff_t>(whole.size()),
+                                streamed.end(), [](float sample) { return sample == 0.0f; }));
     }
 }
 

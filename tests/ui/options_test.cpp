@@ -150,6 +150,10 @@ void OptionsTest::commandLines_data() {
     exits("step mode missing", "--step-by", 2, "sortvis: missing value after '--step-by'" + see);
     exits("step mode twice", "--step-by moves --step-by steps", 2,
           "sortvis: --step-by is given more than once" + see);
+    exits("words without a recording", "--words", 2,
+          "sortvis: --words goes with --record FILE.mp4" + see);
+    exits("words in a GIF", "--record a.gif --words --step-by comparisons", 2,
+          "sortvis: --words goes with --record FILE.mp4" + see);
     exits("bad input wins over help", "--help --colour", 2,
           "sortvis: unknown option '--colour'" + see);
     exits("help twice", "--help --help", 0, "Usage: sortvis [options]");
@@ -233,7 +237,8 @@ void OptionsTest::helpHasOneLinePerOption() {
                                "--race",
                                "--race-by <measure>",
                                "--sorts <list>",
-                               "--step-by <mode>"};
+                               "--step-by <mode>",
+                               "--words"};
     QCOMPARE(options.size(), expected.size());
     for (qsizetype i = 0; i < options.size(); ++i) {
         QVERIFY2(options[i].startsWith("  " + expected[i] + "  "), qPrintable(options[i]));
@@ -338,7 +343,7 @@ void OptionsTest::manualPageSaysWhatHelpSays() {
     QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
     const Sections manual = ManualSections(QString::fromUtf8(file.readAll()));
     const Sections help = HelpSections(ParseCommandLine({"sortvis", "--help"}).output);
-    QCOMPARE(help.value("Options").size(), 15);
+    QCOMPARE(help.value("Options").size(), 16);
     QCOMPARE(manual.value("OPTIONS"), help.value("Options"));
     QCOMPARE(manual.value("KEYS"), help.value("Keys"));
     // Every sort of the table, by its command-line name, with its selector name and its steps.
@@ -415,6 +420,13 @@ void OptionsTest::recordingTakesTheDataOfTheFirstRandom() {
     QCOMPARE(request.algorithm, 3);
     QCOMPARE(request.pause, 20);
     QCOMPARE(request.scale, 3);
+    QCOMPARE(request.stepBy, StepBy::Steps);
+    QVERIFY(!request.words);
+    const CommandLine fine =
+        ParseCommandLine(Split("--record out.MP4 --step-by Comparisons --words --sound"));
+    QVERIFY2(fine.options, qPrintable(fine.output));
+    QCOMPARE(RecordingOf(*fine.options).stepBy, StepBy::Comparisons);
+    QVERIFY(RecordingOf(*fine.options).words);
 
     // The window, given the same options, shows the same data on its first "Random".
     TForm1 form;

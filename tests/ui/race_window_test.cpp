@@ -9,6 +9,7 @@
 #include "qt_test_main.h"
 #include "race_form.h"
 #include "record_loader.h"
+#include "texts.h"
 #include "values.h"
 #include "window_values.h"
 
@@ -52,6 +53,8 @@ private slots:
     void raceOfChosenSortsToTheEnd();
     void sortsOnTheCommandLine_data();
     void sortsOnTheCommandLine();
+    void oneComparisonOrSwapAFrame_data();
+    void oneComparisonOrSwapAFrame();
 };
 
 Q_DECLARE_METATYPE(std::vector<int>)
@@ -776,6 +779,21 @@ void RaceWindowTest::commandLine_data() {
     QTest::newRow("with sound") << "--race --record race.mp4 --sound"
                                 << "sortvis: --sound does not go with --race" + see
                                 << RaceMeasure::Comparisons;
+    // A finer mode is one event of the race's measure a frame, and names the measure.
+    QTest::newRow("each comparison")
+        << "--race --step-by comparisons" << QString() << RaceMeasure::Comparisons;
+    QTest::newRow("each swap") << "--race --step-by moves" << QString() << RaceMeasure::Swaps;
+    QTest::newRow("each swap, by swaps")
+        << "--race --step-by moves --race-by swaps" << QString() << RaceMeasure::Swaps;
+    QTest::newRow("by steps, by swaps")
+        << "--race --step-by steps --race-by swaps" << QString() << RaceMeasure::Swaps;
+    QTest::newRow("each swap, by comparisons")
+        << "--race --race-by comparisons --step-by moves"
+        << "sortvis: --step-by moves does not go with --race-by comparisons" + see
+        << RaceMeasure::Comparisons;
+    QTest::newRow("with words") << "--race --record race.mp4 --words"
+                                << "sortvis: --words does not go with --race" + see
+                                << RaceMeasure::Comparisons;
     QTest::newRow("with sound in the window")
         << "--race --sound"
         << "sortvis: --sound does not go with --race" + see << RaceMeasure::Comparisons;
@@ -800,6 +818,7 @@ void RaceWindowTest::commandLine() {
     form.ApplyOptions(*parsed.options);
     QCOMPARE(form.Measure(), measure);
     QCOMPARE(form.Highlight(), line.contains("--highlight"));
+    QCOMPARE(form.StepByMode(), parsed.options->stepBy);
 }
 
 namespace {
@@ -1092,6 +1111,46 @@ void RaceWindowTest::sortsOnTheCommandLine() {
     QCOMPARE(form.size(), RaceLayoutOf(static_cast<int>(sorts.size())).window);
     const RecordRequest request = RecordingOf(*parsed.options);
     QCOMPARE(request.sorts.empty() ? TheFour() : request.sorts, sorts);
+}
+
+void RaceWindowTest::oneComparisonOrSwapAFrame_data() {
+    QTest::addColumn<RaceMeasure>("measure");
+    QTest::addColumn<QString>("work");
+    QTest::newRow("each comparison") << RaceMeasure::Comparisons << "3 comparisons";
+    QTest::newRow("each swap") << RaceMeasure::Swaps << "3 swaps";
+}
+
+void RaceWindowTest::oneComparisonOrSwapAFrame() {
+    QFETCH(RaceMeasure, measure);
+    QFETCH(QString, work);
+    const StepBy mode = measure == RaceMeasure::Swaps ? StepBy::Moves : StepBy::Comparisons;
+    const auto start = Shuffled(ValueCount, 4);
+    const Race race(start, measure, TheFour(), mode);
+    TRaceForm form;
+    form.SetPause([] { return 10; });
+    form.SetMeasure(measure);
+    form.SetStepBy(mode);
+    form.Load(start);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    std::vector<std::size_t> frames;
+    connect(&form, &TRaceForm::frameShown, this, [&](std::size_t frame) {
+        frames.push_back(frame);
+        if (frame == 3)
+            QTest::keyClick(&form, Qt::Key_Escape);
+    });
+    QTest::keyClick(&form, Qt::Key_Space);
+    QCOMPARE(frames, (std::vector<std::size_t>{0, 1, 2, 3}));
+    CompareFrame(form, race, 3);
+    // Every sort has done three of the measure, one a frame, none of them finished.
+    for (int racer = 0; racer < FourRacers; ++racer)
+        QVERIFY2(form.CountsOf(racer)->text().contains(work),
+                 qPrintable(form.CountsOf(racer)->text()));
+    QCOMPARE(form.windowTitle(),
+             "Race by " + MeasureName(measure) + ", one a frame: frame 3 of " +
+                 QLocale(QLocale::English).toString(static_cast<qulonglong>(race.LastFrame())) +
+                 ", stopped");
+    QVERIFY(race.LastFrame() > 1000);
 }
 
 SORTVIS_QTEST_MAIN(RaceWindowTest)

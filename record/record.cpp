@@ -7,9 +7,11 @@
 #include "file_names.h"
 #include "gif_writer.h"
 #include "mp4_writer.h"
+#include "plot.h"
 #include "plot_painter.h"
 #include "race_grid.h"
 #include "run_frames.h"
+#include "run_roles.h"
 #include "run_sound.h"
 #include "sorts.h"
 #include "temp_output.h"
@@ -192,6 +194,10 @@ int Record(const RecordRequest& request, Format format) {
     if (race)
         grid.emplace(*race, request.scale, request.highlight);
     PlotPainter painter;
+    // Highlighted, the frames of a finer mode show their values' roles; where each frame ends.
+    const bool inRoles = !race && request.highlight && request.stepBy != StepBy::Steps;
+    const std::vector<std::size_t> ends =
+        inRoles ? FrameEnds(run, request.stepBy) : std::vector<std::size_t>();
     // Draws a state over the one drawn before it, only where the two differ, and returns that
     // rectangle in the image's pixels: at large scales most of a frame stays as it was. Marks
     // go to every dot moved since `from`, the state the frame before showed.
@@ -199,6 +205,14 @@ int Record(const RecordRequest& request, Format format) {
         if (grid) {
             grid->Draw(std::min(state, steps), std::min(from, steps));
             return QRect(QPoint(0, 0), logical * request.scale);
+        }
+        if (inRoles && state > 0 && state < ends.size()) {
+            // A frame of single events colours its values by their roles in the events since
+            // the frame before.
+            const FrameRoles roles = RolesOfFrame(run, ends[from], ends[state], states[state]);
+            const QRect changed =
+                painter.Draw(canvas, logical, states[state], {}, {roles.at, HeldLine(roles)});
+            return QRect(changed.topLeft() * request.scale, changed.size() * request.scale);
         }
         std::optional<ValueArray> marks;
         if (request.highlight && state > 0)
@@ -229,8 +243,12 @@ int Record(const RecordRequest& request, Format format) {
     std::int64_t lengthMs = 0;
     if (format == Format::Gif) {
         std::vector<QRgb> palette{ToQColor(clBtnFace).rgb(), ToQColor(clBlack).rgb()};
-        if (request.highlight)
+        if (inRoles) {
+            for (TColor colour : RoleColours)
+                palette.push_back(ToQColor(colour).rgb());
+        } else if (request.highlight) {
             palette.push_back(ToQColor(clStepHighlight).rgb());
+        }
         GifWriter gif(size, palette);
         for (const TimedFrame& frame : timeline) {
             if (interrupt.Raised())

@@ -6,7 +6,9 @@
 #include "race.h"
 #include "record.h"
 #include "record_loader.h"
+#include "role_pixels.h"
 #include "run_frames.h"
+#include "run_roles.h"
 #include "run_states.h"
 #include "run_words.h"
 #include "sort_meter.h"
@@ -1001,24 +1003,31 @@ void RecordTest::nameThatIsNotUtf8IsWrittenAsGiven() {
 void RecordTest::fineModesShowEveryEvent_data() {
     QTest::addColumn<int>("algorithm");
     QTest::addColumn<StepBy>("mode");
-    QTest::newRow("QuickSort, each comparison") << 3 << StepBy::Comparisons;
-    QTest::newRow("QuickSort, each swap") << 3 << StepBy::Moves;
+    // Highlighted, each frame's values are in their roles' colours.
+    QTest::addColumn<bool>("highlight");
+    QTest::newRow("QuickSort, each comparison") << 3 << StepBy::Comparisons << false;
+    QTest::newRow("QuickSort, each swap") << 3 << StepBy::Moves << false;
     // A sort that writes, and one whose comparisons are bit tests.
-    QTest::newRow("MergeSort, each write") << 5 << StepBy::Moves;
-    QTest::newRow("RadixSort, each bit test") << 12 << StepBy::Comparisons;
+    QTest::newRow("MergeSort, each write") << 5 << StepBy::Moves << false;
+    QTest::newRow("RadixSort, each bit test") << 12 << StepBy::Comparisons << false;
+    QTest::newRow("QuickSort, each comparison, in roles") << 3 << StepBy::Comparisons << true;
+    QTest::newRow("MergeSort, each write, in roles") << 5 << StepBy::Moves << true;
 }
 
 void RecordTest::fineModesShowEveryEvent() {
     QFETCH(int, algorithm);
     QFETCH(StepBy, mode);
+    QFETCH(bool, highlight);
     QTemporaryDir folder;
     const QString file = folder.filePath("run.gif");
     RecordRequest request = Request(file, algorithm, 30, 1, 11);
     request.stepBy = mode;
+    request.highlight = highlight;
     QCOMPARE(RecordRun(request), 0);
 
     std::vector<std::size_t> ends;
-    const std::vector<State> states = EventStates(LogRun(algorithm, request.start), mode, ends);
+    const RunLog run = LogRun(algorithm, request.start);
+    const std::vector<State> states = EventStates(run, mode, ends);
     const std::size_t events = states.size() - 2;
     // Far more frames than steps: one per event of the mode, held for the pause.
     QVERIFY(events > 600);
@@ -1029,8 +1038,19 @@ void RecordTest::fineModesShowEveryEvent() {
     for (std::size_t i = 0; i < expected.size(); ++i) {
         const QImage frame = reader.read().convertToFormat(QImage::Format_RGB32);
         elapsedMs += reader.nextImageDelay();
-        QVERIFY2(ShowsState(frame, states[expected[i].state]),
-                 qPrintable(QString("frame %1 is not state %2").arg(i).arg(expected[i].state)));
+        const std::size_t state = expected[i].state;
+        if (highlight && state > 0 && state <= events) {
+            // The roles of the events since the frame before, each in its colour.
+            const std::size_t from = state > 1 ? ends[state - 2] + 1 : 0;
+            const FrameRoles roles = RolesOfFrame(run, from, ends[state - 1] + 1, states[state]);
+            const QString mismatch =
+                PlotRolesMismatch(frame, states[state], roles.at, HeldLine(roles));
+            QVERIFY2(mismatch.isEmpty(),
+                     qPrintable(QString("frame %1, in roles: %2").arg(i).arg(mismatch)));
+        } else {
+            QVERIFY2(ShowsState(frame, states[state]),
+                     qPrintable(QString("frame %1 is not state %2").arg(i).arg(state)));
+        }
         QVERIFY2(std::abs(elapsedMs - expected[i].endMs) <= 5,
                  qPrintable(QString("frame %1 ends at %2 ms").arg(i).arg(elapsedMs)));
     }

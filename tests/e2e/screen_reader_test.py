@@ -7,6 +7,7 @@ accessibility bus itself. SORTVIS_BIN names the program."""
 
 import os
 import subprocess
+import re
 import sys
 import time
 
@@ -252,6 +253,30 @@ try:
         lines = description(plot).split("\n")
         check(lines[0] == "Stopped at step " + lines[2].split(" ")[0],
               "stopped: " + repr(lines[:3]))
+
+    # By each comparison the listener hears the comparison on screen, in words, last.
+    key("g")
+    key("g")
+    press(random)
+    wait_for("Start enabled for a run by comparison", lambda: enabled(start))
+    press(start)
+    wait_for("a run by comparison", lambda: description(plot).startswith(
+        "Running, each comparison\n"))
+    key("space")
+    compares = re.compile(r"compares (\d+) \(at (\d+)\) with (\d+) \(at (\d+)\): "
+                          r"(\d+ is smaller|they are equal)")
+    paused = wait_for("a paused comparison", lambda: description(plot).split("\n")
+                      if description(plot).startswith("Paused at comparison ") else None)
+    if check(paused, "no pause at a comparison: " + repr(description(plot))):
+        check(compares.fullmatch(paused[-1]), "the words paused: " + repr(paused[-1]))
+        number = int(paused[0].split(" ")[3].replace(",", ""))
+        key("comma")
+        back = wait_for("a comparison back", lambda: description(plot).split("\n")
+                        if description(plot).startswith(f"Paused at comparison {number - 1:,} ")
+                        else None)
+        if check(back, "after a comparison back: " + repr(description(plot))):
+            check(compares.fullmatch(back[-1]) and back[-1] != paused[-1],
+                  "the words a comparison back: " + repr(back[-1]))
 finally:
     program.terminate()
     program.wait()

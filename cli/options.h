@@ -3,6 +3,7 @@
 #include "pace.h"
 #include "race_measure.h"
 #include "shapes.h"
+#include "values.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,6 +17,9 @@ struct Options {
     int speed = DefaultPauseMs; // the slider at start, and the value "Start" resets it to
     std::optional<std::uint64_t> seed;
     Shape shape = Shape::Random;
+    int size = ValueCount; // of every shape
+    // Values of one's own, which "Random" makes instead of a shape.
+    std::optional<ValueArray> values;
     bool start = false;
     // With a file, one run is recorded into it instead of opening the window.
     QString record;

@@ -1,16 +1,39 @@
 #include "plot.h"
 
+#include "plot_geometry.h"
+
 #include <algorithm>
 #include <limits>
+
+namespace {
+
+// One value's block, as much of it as lies in `area`: a block of one pixel is that pixel, a
+// larger one a filled square of whole device pixels.
+void DrawBlock(TCanvas& canvas, const QRect& area, const QRect& block, TColor color) {
+    if (block.width() == 1) {
+        if (area.contains(block.topLeft()))
+            canvas.Pixels(block.left(), block.top()) = color;
+        return;
+    }
+    const QRect part = block & area;
+    if (part.isEmpty())
+        return;
+    const TColor background = canvas.Brush.Color;
+    canvas.Brush.Color = color;
+    canvas.FillRect(part);
+    canvas.Brush.Color = background;
+}
+
+} // namespace
 
 void DrawPlot(TCanvas& canvas, const QRect& area, std::span<const std::int32_t> values,
               std::span<const std::int32_t> before) {
     canvas.FillRect(area);
     const bool marking = before.size() == values.size();
+    const PlotGeometry geometry = PlotGeometry::Of(values);
     for (std::size_t i = 0; i < values.size(); ++i)
-        if (area.contains(static_cast<int>(i), values[i]))
-            canvas.Pixels(static_cast<int>(i), values[i]) =
-                marking && before[i] != values[i] ? clStepHighlight : clBlack;
+        DrawBlock(canvas, area, geometry.Block(static_cast<int>(i), values[i]),
+                  marking && before[i] != values[i] ? clStepHighlight : clBlack);
 }
 
 PlotChange ChangedArea(std::span<const std::int32_t> before, std::span<const std::int32_t> after) {

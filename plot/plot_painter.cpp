@@ -2,6 +2,7 @@
 
 #include "paintbox.h"
 #include "plot.h"
+#include "plot_geometry.h"
 
 QRect PlotPainter::Draw(TPaintBox& plot, std::span<const std::int32_t> values,
                         std::span<const std::int32_t> before) {
@@ -21,21 +22,27 @@ QRect PlotPainter::Draw(TCanvas& canvas, const QRect& whole, qreal ratio,
     if (before.size() != values.size())
         before = {};
     QRect changed = whole;
-    // A canvas made anew for another scale or size holds nothing of the last drawing.
+    const PlotGeometry geometry = PlotGeometry::Of(values);
+    // A canvas made anew for another scale or size holds nothing of the last drawing, and
+    // blocks of another size or height go elsewhere.
     if (ratio != 0 && ratio == m_ratio && whole == m_whole && canvas.Brush.Color == m_brush &&
-        m_values.size() == values.size()) {
-        changed = ChangedArea(m_values, values).Rect();
+        m_values.size() == values.size() && geometry == m_geometry) {
+        auto cover = [&](const PlotChange& change) {
+            return geometry.Cover(change.left, change.top, change.right, change.bottom);
+        };
+        changed = cover(ChangedArea(m_values, values));
         // Marks that go or come recolour dots that stay where they are.
         if (!m_before.empty())
-            changed |= ChangedArea(m_before, m_values).Rect();
+            changed |= cover(ChangedArea(m_before, m_values));
         if (!before.empty())
-            changed |= ChangedArea(before, values).Rect();
+            changed |= cover(ChangedArea(before, values));
     }
     if (!changed.isEmpty())
         DrawPlot(canvas, changed, values, before);
     m_values.assign(values.begin(), values.end());
     m_before.assign(before.begin(), before.end());
     m_whole = whole;
+    m_geometry = geometry;
     m_ratio = ratio;
     m_brush = canvas.Brush.Color;
     return changed;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "canvas.h"
+#include "plot_geometry.h"
 
 #include <QRect>
 #include <QSize>
@@ -35,6 +36,7 @@ private:
     std::vector<std::int32_t> m_values;
     std::vector<std::int32_t> m_before;
     QRect m_whole;
+    PlotGeometry m_geometry;
     qreal m_ratio = 0;
     TColor m_brush = clBlack;
 };

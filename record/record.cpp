@@ -122,9 +122,11 @@ std::vector<float> SoundOf(const RunLog& run, const RecordRequest& request) {
                     Mp4Writer::SoundPeak);
 }
 
-bool IsValueRange(const std::array<std::int32_t, ValueCount>& values) {
-    return std::all_of(values.begin(), values.end(),
-                       [](std::int32_t v) { return v >= 0 && v < ValueCount; });
+bool IsValueRange(std::span<const std::int32_t> values) {
+    const auto count = static_cast<int>(values.size());
+    return count >= FewestValues && count <= ValueCount &&
+           std::all_of(values.begin(), values.end(),
+                       [](std::int32_t v) { return v >= 0 && v <= LargestOwnValue; });
 }
 
 int Record(const RecordRequest& request, Format format) {
@@ -274,7 +276,10 @@ int RecordRun(const RecordRequest& request) {
     if (request.scale < 1 || request.scale > 8)
         return Complain(2, QString("scale %1 is outside 1 to 8").arg(request.scale));
     if (!IsValueRange(request.start))
-        return Complain(2, QString("start data outside 0 to %1").arg(ValueCount - 1));
+        return Complain(2, QString("start data of other than %1 to %2 values from 0 to %3")
+                               .arg(FewestValues)
+                               .arg(ValueCount)
+                               .arg(LargestOwnValue));
     const Format format = suffix == "gif" ? Format::Gif : Format::Mp4;
     if (format == Format::Gif && request.sound)
         return Complain(2, ShellQuoted(request.file) +

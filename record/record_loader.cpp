@@ -31,7 +31,7 @@ RecordRequest RecordingOf(const Options& options) {
     request.highlight = options.highlight;
     request.sound = options.sound;
     request.sorts = options.sorts;
-    DataSource data(options.shape, options.seed);
-    request.start = data.Generate(data.RandomShape()).values;
+    DataSource data(options.shape, options.seed, options.size, options.values);
+    request.start = data.Next().values;
     return request;
 }

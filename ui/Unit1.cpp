@@ -26,8 +26,6 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
-constexpr int HighestIndex = ValueCount - 1;
-
 int HighestOf(std::span<const std::int32_t> a) {
     return static_cast<int>(a.size()) - 1;
 }
@@ -148,7 +146,7 @@ void TForm1::ApplyOptions(const Options& options) {
     ComboBox1->setCurrentIndex(options.algorithm);
     TrackBar1->setValue(options.speed);
     m_pauseAtStart = options.speed;
-    m_data = DataSource(options.shape, options.seed);
+    m_data = DataSource(options.shape, options.seed, options.size, options.values);
     if (options.start)
         m_startWhenShown.Ask();
     m_highlightAction->setChecked(options.highlight);
@@ -362,7 +360,11 @@ void TForm1::VizQuickSort(int lo, int hi, std::span<std::int32_t> a) {
 }
 
 void TForm1::BitBtn1Click() {
-    NewData(m_data.RandomShape());
+    ShowNewData([&] {
+        DataSource::Data data = m_data.Next();
+        Values = std::move(data.values);
+        m_origin = std::move(data.origin);
+    });
 }
 
 template <class Fill> void TForm1::ShowNewData(Fill fill) {
@@ -457,11 +459,12 @@ void TForm1::BitBtn2Click() {
         m_lastRunStart = StartData{Values, *m_origin};
     // The selector is disabled, so its item stays the one run.
     if (const SortEntry* sort = SortAt(ComboBox1->currentIndex()))
-        VizSort(*sort, UpTo(Values, HighestIndex));
+        VizSort(*sort, UpTo(Values, HighestOf(Values)));
     // The data now shown is what the stopped run left, which no seed makes; a library sort
     // stopped while it held a value aside gives it back, so that any sort can go on.
     if (m_run.Stopped()) {
-        if (PutBackHeldValues(Values))
+        if (m_lastRunStart ? PutBackHeldValues(Values, m_lastRunStart->values)
+                           : PutBackHeldValues(Values))
             ShowD();
         m_origin = DataOrigin(Shape::Random, std::nullopt, m_run.Algorithm());
         ShowCosts(m_shownCosts.algorithm, m_shownCosts.counts);

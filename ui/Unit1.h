@@ -82,7 +82,7 @@ private slots:
 
 private:
     struct StartData {
-        std::array<std::int32_t, ValueCount> values;
+        ValueArray values;
         DataOrigin origin;
     };
 

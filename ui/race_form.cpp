@@ -214,8 +214,8 @@ void TRaceForm::HighlightToggled() {
 }
 
 void TRaceForm::ApplyOptions(const Options& options) {
-    DataSource data(options.shape, options.seed);
-    const ValueArray start = data.Generate(data.RandomShape()).values;
+    DataSource data(options.shape, options.seed, options.size, options.values);
+    const ValueArray start = data.Next().values;
     const int pause = options.speed;
     SetPause([pause] { return pause; });
     SetMeasure(options.raceBy);

@@ -48,23 +48,42 @@ struct Case {
     int sort;
     Shape shape;
     int size;
+    // Values of one's own from 0 to 999 in place of the shape's permutation: the shape's
+    // values spread out and folded, so that many repeat.
+    bool repeats = false;
 };
+
+Values CaseValues(const Case& c) {
+    Values v = ShapeOf(c.shape, c.size);
+    if (c.repeats) {
+        for (auto& x : v)
+            x = x * 997 % 1000 % (c.size / 2 + 1) * (999 / (c.size / 2 + 1));
+        // The largest own value, whose highest bit is the radix sort's first.
+        if (!v.empty())
+            v.front() = 999;
+    }
+    return v;
+}
 
 std::vector<Case> AllCases() {
     std::vector<Case> cases;
     for (int sort = 0; sort < SortCount; ++sort)
-        for (Shape shape : Shapes)
+        for (Shape shape : Shapes) {
             for (int size : Sizes)
                 cases.push_back({sort, shape, size});
+            // Small classes' data, with repeats.
+            for (int size : {2, 3, 7, 8, 20, 300})
+                cases.push_back({sort, shape, size, true});
+        }
     return cases;
 }
 
 class EverySortOfTheTable : public testing::TestWithParam<Case> {};
 
 TEST_P(EverySortOfTheTable, SortsWithTrueCountsTheStepsItFixesAndTrueStates) {
-    const auto [item, shape, size] = GetParam();
+    const auto [item, shape, size, repeats] = GetParam();
     const SortEntry& sort = *SortAt(item);
-    const Values start = ShapeOf(shape, size);
+    const Values start = CaseValues(GetParam());
     Values sorted = start;
     std::sort(sorted.begin(), sorted.end());
     Values a = start;
@@ -102,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(Table, EverySortOfTheTable, testing::ValuesIn(AllCases(
                          [](const testing::TestParamInfo<Case>& info) {
                              std::string name = std::string(SortAt(info.param.sort)->name) + "_" +
                                                 ShapeName(info.param.shape) + "_" +
-                                                std::to_string(info.param.size);
+                                                std::to_string(info.param.size) +
+                                                (info.param.repeats ? "_repeats" : "");
                              std::replace(name.begin(), name.end(), '-', '_');
                              return name;
                          });
@@ -191,6 +211,26 @@ TEST(LibrarySorts, AStoppedRunGivesBackWhatItHeldAside) {
         Values a = c.left;
         EXPECT_EQ(PutBackHeldValues(a), c.changed);
         EXPECT_EQ(a, c.after);
+    }
+    // Values of one's own, repeats among them, come back to the start's values.
+    struct Own {
+        Values start;
+        Values left;
+        Values after;
+        bool changed;
+    };
+    const Own own[] = {
+        {{38, 27, 43, 3}, {3, 27, 43, 38}, {3, 27, 43, 38}, false},
+        {{9, 9, 82, 10}, {9, 9, 10, 82}, {9, 9, 10, 82}, false},
+        // 82 held aside while 10 shows twice; 9 held while the other 9 shows.
+        {{9, 9, 82, 10}, {9, 10, 10, 9}, {9, 10, 82, 9}, true},
+        {{999, 0, 999, 5}, {0, 5, 5, 5}, {0, 5, 999, 999}, true},
+    };
+    for (const Own& c : own) {
+        Values a = c.left;
+        EXPECT_EQ(PutBackHeldValues(a, c.start), c.changed);
+        EXPECT_EQ(a, c.after);
+        EXPECT_TRUE(std::is_permutation(a.begin(), a.end(), c.start.begin()));
     }
 }
 

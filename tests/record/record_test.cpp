@@ -33,7 +33,7 @@
 
 namespace {
 
-using State = std::array<std::int32_t, ValueCount>;
+using State = ValueArray;
 
 // The table's item names.
 const char* Names(int algorithm) {

@@ -44,7 +44,7 @@ void Prepare(TForm1& form, const QStringList& arguments) {
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 }
 
-bool ShowsValues(const QImage& picture, const std::array<std::int32_t, ValueCount>& values) {
+bool ShowsValues(const QImage& picture, const ValueArray& values) {
     return picture.size() == QSize(300, 300) && PictureValues(picture) == values;
 }
 
@@ -196,7 +196,7 @@ void MenuTest::ctrlCCopiesThePlotAsItStands() {
 
     // During a run: the frame on the screen at that moment.
     FrameRecorder recorder(form);
-    std::array<std::int32_t, ValueCount> copied{};
+    ValueArray copied = ValueArray(ValueCount, 0);
     QImage copy;
     recorder.onFrame = [&](std::size_t frame) {
         if (frame != 30)

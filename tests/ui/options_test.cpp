@@ -364,7 +364,7 @@ void OptionsTest::startOptionRunsFromTheShapeToTheDiagonal() {
     form.ApplyOptions(*ParseCommandLine({"sortvis", "--seed", "7", "--data", "reversed",
                                          "--algorithm", "quick", "--speed", "10", "--start"})
                            .options);
-    Values.fill(0);
+    std::ranges::fill(Values, 0);
     FrameRecorder recorder(form);
     // Nothing happens before the window is shown.
     QTest::qWait(50);
@@ -372,7 +372,7 @@ void OptionsTest::startOptionRunsFromTheShapeToTheDiagonal() {
     form.show();
     QTRY_VERIFY_WITH_TIMEOUT(form.windowTitle().contains("QuickSort") && form.BitBtn1->isEnabled(),
                              120000);
-    std::array<std::int32_t, ValueCount> reversed, sorted;
+    ValueArray reversed(ValueCount), sorted(ValueCount);
     for (int i = 0; i < ValueCount; ++i) {
         reversed[static_cast<std::size_t>(i)] = ValueCount - 1 - i;
         sorted[static_cast<std::size_t>(i)] = i;

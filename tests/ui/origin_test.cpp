@@ -106,7 +106,7 @@ void OriginTest::tooltipNamesTheDataShown() {
     // The command, given to a fresh window: its first "Random" shows the same data.
     const CommandLine again = ParseCommandLine(Arguments(offered));
     QVERIFY2(again.options, qPrintable(again.output));
-    Values.fill(0);
+    std::ranges::fill(Values, 0);
     TForm1 fresh;
     fresh.ApplyOptions(*again.options);
     fresh.show();

@@ -159,14 +159,12 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
                                       .arg(FewestValues)
                                       .arg(ValueCount),
                                   "n");
-    const QCommandLineOption values(
-        "values",
-        QString("Your own values, %1 to %2 whole numbers from 0 to %3, repeats allowed: "
-                "38,27,43,3,9,82,10.")
-            .arg(FewestValues)
-            .arg(ValueCount)
-            .arg(LargestOwnValue),
-        "list");
+    const QCommandLineOption values("values",
+                                    QString("Your own %1 to %2 values of 0 to %3, as 38,27,43,3,9.")
+                                        .arg(FewestValues)
+                                        .arg(ValueCount)
+                                        .arg(LargestOwnValue),
+                                    "list");
     const QCommandLineOption start("start", "Presses \"Random\", then \"Start\".");
     const QCommandLineOption record(
         "record", "Records one run into <file>, .gif or .mp4, and exits.", "file");

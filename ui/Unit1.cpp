@@ -10,6 +10,7 @@
 #include "sleep.h"
 #include "sort_table.h"
 #include "values.h"
+#include "values_dialog.h"
 #include "words_form.h"
 
 #include <QAbstractItemView>
@@ -84,6 +85,9 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
                     if (BitBtn1->isEnabled())
                         NewData(shape);
                 });
+    m_shapesMenu->addSeparator();
+    connect(m_shapesMenu->addAction(QString("Your own values\u2026")), &QAction::triggered, this,
+            &TForm1::AskOwnValues);
     PaintBox1->addAction(m_shapesMenu->menuAction());
     m_lastRunAction = AddPlotAction("The last run's start data", {}, this, &TForm1::LastRunData);
     m_lastRunAction->setEnabled(false);
@@ -389,6 +393,26 @@ void TForm1::NewData(Shape shape) {
         DataSource::Data data = m_data.Generate(shape);
         Values = data.values;
         m_origin = data.origin;
+    });
+}
+
+void TForm1::AskOwnValues() {
+    if (!BitBtn1->isEnabled())
+        return;
+    if (!m_valuesDialog) {
+        // A child, so that it goes with the window.
+        m_valuesDialog = new TValuesDialog(this);
+        connect(m_valuesDialog, &QDialog::accepted, this, &TForm1::OwnValuesTaken);
+    }
+    m_valuesDialog->Ask();
+}
+
+void TForm1::OwnValuesTaken() {
+    if (!BitBtn1->isEnabled())
+        return;
+    ShowNewData([&] {
+        Values = m_valuesDialog->Values();
+        m_origin = DataOrigin::Own(Values);
     });
 }
 

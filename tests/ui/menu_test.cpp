@@ -62,7 +62,8 @@ void MenuTest::itemsInOrderWithTheirKeys() {
     QStringList shapes;
     for (QAction* shape : actions[1]->menu()->actions())
         shapes << shape->text();
-    QCOMPARE(shapes, QStringList({"Random", "Reversed", "Nearly sorted", "Sorted", "Organ pipe"}));
+    QCOMPARE(shapes, QStringList({"Random", "Reversed", "Nearly sorted", "Sorted", "Organ pipe", "",
+                                  "Your own values\u2026"}));
     QCOMPARE(actions[2]->text(), QString("The last run's start data"));
     QCOMPARE(actions[3]->text(), QString("Copy"));
     QCOMPARE(actions[3]->shortcut(), QKeySequence("Ctrl+C"));

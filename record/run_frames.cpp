@@ -13,10 +13,7 @@ const char* AlgorithmName(int algorithm) {
 std::vector<ValueArray> CaptureRun(const RunLog& run) {
     std::vector<ValueArray> states;
     RunCursor cursor(run);
-    auto keep = [&] {
-        ValueArray& state = states.emplace_back();
-        std::copy(cursor.State().begin(), cursor.State().end(), state.begin());
-    };
+    auto keep = [&] { states.emplace_back(cursor.State().begin(), cursor.State().end()); };
     for (std::int64_t step = 0; step <= run.StepCount(); ++step) {
         cursor.MoveToStep(step);
         keep();

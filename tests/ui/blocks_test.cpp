@@ -4,6 +4,7 @@
 #include "plot.h"
 #include "plot_painter.h"
 #include "qt_test_main.h"
+#include "race_form.h"
 #include "values.h"
 
 #include <QImage>
@@ -19,6 +20,7 @@ private slots:
     void everyBlockWholeSharpAndInPlace();
     void ownValuesReadAsAStaircase();
     void marksAndFramesDrawnOverOthersGoByBlock();
+    void theRaceDrawsBlocksAndEndsOnTheStaircase();
 };
 
 Q_DECLARE_METATYPE(ValueArray)
@@ -171,6 +173,37 @@ void BlocksTest::marksAndFramesDrawnOverOthersGoByBlock() {
     const QString mismatch =
         Mismatch(canvas.Image().convertToFormat(QImage::Format_RGB32), blocks, colors);
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+}
+
+void BlocksTest::theRaceDrawsBlocksAndEndsOnTheStaircase() {
+    const ValueArray start{5, 5, 1, 0, 999, 3, 3, 7};
+    TRaceForm form;
+    form.SetPause([] { return 10; });
+    form.Load(start);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const qreal ratio = form.devicePixelRatioF();
+    auto blocksOf = [&](const ValueArray& values) {
+        // 999 at the bottom; the rest spread over 999 values' rows.
+        QList<QRect> blocks;
+        for (int i = 0; i < 8; ++i)
+            blocks << Device(QRect(2 + i * 37, 2 + values[i] * (296 - 37) / 999, 37, 37), ratio);
+        return blocks;
+    };
+    for (int racer = 0; racer < 4; ++racer) {
+        const QImage plot =
+            form.PlotOf(racer)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QString mismatch = Mismatch(plot, blocksOf(start));
+        QVERIFY2(mismatch.isEmpty(), qPrintable(QString("racer %1: ").arg(racer) + mismatch));
+    }
+    form.StartRace();
+    const ValueArray sorted{0, 1, 3, 3, 5, 5, 7, 999};
+    for (int racer = 0; racer < 4; ++racer) {
+        const QImage plot =
+            form.PlotOf(racer)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QString mismatch = Mismatch(plot, blocksOf(sorted));
+        QVERIFY2(mismatch.isEmpty(), qPrintable(QString("racer %1: ").arg(racer) + mismatch));
+    }
 }
 
 SORTVIS_QTEST_MAIN(BlocksTest)

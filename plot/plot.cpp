@@ -27,10 +27,10 @@ void DrawBlock(TCanvas& canvas, const QRect& area, const QRect& block, TColor co
 } // namespace
 
 void DrawPlot(TCanvas& canvas, const QRect& area, std::span<const std::int32_t> values,
-              std::span<const std::int32_t> before) {
+              std::span<const std::int32_t> before, int span) {
     canvas.FillRect(area);
     const bool marking = before.size() == values.size();
-    const PlotGeometry geometry = PlotGeometry::Of(values);
+    const PlotGeometry geometry = PlotGeometry::Of(values, span);
     for (std::size_t i = 0; i < values.size(); ++i)
         DrawBlock(canvas, area, geometry.Block(static_cast<int>(i), values[i]),
                   marking && before[i] != values[i] ? clStepHighlight : clBlack);

@@ -11,9 +11,10 @@
 // (index, value)), black, or clStepHighlight where `before`, the step before, held another value
 // at that index. With no `before` every block is black. Blocks outside the area are left as
 // they were drawn, so an area that holds every change since the last frame gives the whole new
-// frame. The window and the recorder both draw their frames with it.
+// frame. The window and the recorder both draw their frames with it. `span` is as for
+// PlotGeometry::Of.
 void DrawPlot(TCanvas& canvas, const QRect& area, std::span<const std::int32_t> values,
-              std::span<const std::int32_t> before = {});
+              std::span<const std::int32_t> before = {}, int span = 0);
 
 // Where the plots of two states differ: the columns (positions) whose value changed, from the
 // lowest to the highest of their old and new values. Empty when the states are equal. A frame

@@ -2,13 +2,16 @@
 
 #include <algorithm>
 
-PlotGeometry PlotGeometry::Of(std::span<const std::int32_t> values) {
+int PlotGeometry::SpanOf(std::span<const std::int32_t> values) {
+    return values.empty() ? 0 : *std::max_element(values.begin(), values.end()) + 1;
+}
+
+PlotGeometry PlotGeometry::Of(std::span<const std::int32_t> values, int span) {
     PlotGeometry geometry;
     geometry.count = static_cast<int>(std::min<std::size_t>(values.size(), PlotSide));
     if (geometry.count == 0)
         return geometry;
-    const std::int32_t largest = *std::max_element(values.begin(), values.end());
-    geometry.span = std::max(geometry.count, largest + 1);
+    geometry.span = std::max({geometry.count, SpanOf(values), span});
     geometry.block = PlotSide / geometry.count;
     geometry.offset = (PlotSide - geometry.Side()) / 2;
     return geometry;

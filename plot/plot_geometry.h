@@ -12,8 +12,12 @@ struct PlotGeometry {
     static constexpr int PlotSide = 300;
 
     // The geometry of a plot of these values: as many blocks as values, and rows for values
-    // from 0 up to the largest, or to the number of values less one if that is more.
-    static PlotGeometry Of(std::span<const std::int32_t> values);
+    // from 0 up to the largest, or to the number of values less one, or to `span` - 1,
+    // whichever is most. A run's frames take the span of its start, so that a value held aside
+    // moves no other.
+    static PlotGeometry Of(std::span<const std::int32_t> values, int span = 0);
+    // The span of these values, for Of: one more than the largest.
+    static int SpanOf(std::span<const std::int32_t> values);
 
     int count = 0;  // values, one block each
     int span = 0;   // possible values, 0 .. span - 1; a larger or smaller one is drawn at an edge

@@ -22,7 +22,7 @@ QRect PlotPainter::Draw(TCanvas& canvas, const QRect& whole, qreal ratio,
     if (before.size() != values.size())
         before = {};
     QRect changed = whole;
-    const PlotGeometry geometry = PlotGeometry::Of(values);
+    const PlotGeometry geometry = PlotGeometry::Of(values, m_span);
     // A canvas made anew for another scale or size holds nothing of the last drawing, and
     // blocks of another size or height go elsewhere.
     if (ratio != 0 && ratio == m_ratio && whole == m_whole && canvas.Brush.Color == m_brush &&
@@ -38,7 +38,7 @@ QRect PlotPainter::Draw(TCanvas& canvas, const QRect& whole, qreal ratio,
             changed |= cover(ChangedArea(before, values));
     }
     if (!changed.isEmpty())
-        DrawPlot(canvas, changed, values, before);
+        DrawPlot(canvas, changed, values, before, m_span);
     m_values.assign(values.begin(), values.end());
     m_before.assign(before.begin(), before.end());
     m_whole = whole;

@@ -28,6 +28,9 @@ public:
 
     // The next frame is drawn whole.
     void Forget() { m_ratio = 0; }
+    // The data of a run or new data to come: every frame until the next takes its rows from
+    // the largest of these values, also while a sort holds that one aside.
+    void Begin(std::span<const std::int32_t> start) { m_span = PlotGeometry::SpanOf(start); }
 
 private:
     QRect Draw(TCanvas& canvas, const QRect& whole, qreal ratio,
@@ -37,6 +40,7 @@ private:
     std::vector<std::int32_t> m_before;
     QRect m_whole;
     PlotGeometry m_geometry;
+    int m_span = 0;
     qreal m_ratio = 0;
     TColor m_brush = clBlack;
 };

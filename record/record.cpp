@@ -171,6 +171,7 @@ int Record(const RecordRequest& request, Format format) {
     if (race)
         grid.emplace(*race, request.scale, request.highlight);
     PlotPainter painter;
+    painter.Begin(request.start);
     // Draws a state over the one drawn before it, only where the two differ, and returns that
     // rectangle in the image's pixels: at large scales most of a frame stays as it was. Marks
     // go to every dot moved since `from`, the state the frame before showed.

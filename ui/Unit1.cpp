@@ -376,6 +376,7 @@ template <class Fill> void TForm1::ShowNewData(Fill fill) {
     SetHint(*PaintBox1, {});
     BitBtn1->setEnabled(false);
     fill();
+    m_plotPainter.Begin(Values);
     m_shownAlgorithm.clear();
     m_shownStep = 0;
     PaintBox1->setToolTip(OriginText(*m_origin));

@@ -248,6 +248,8 @@ void TRaceForm::NewRace() {
         m_replays.emplace_back(m_race->Log(racer));
         m_before.emplace_back(m_race->Log(racer));
     }
+    for (PlotPainter& painter : m_painters)
+        painter.Begin(m_start);
     ShowFrame(0);
 }
 

@@ -21,6 +21,7 @@ private slots:
     void ownValuesReadAsAStaircase();
     void marksAndFramesDrawnOverOthersGoByBlock();
     void theRaceDrawsBlocksAndEndsOnTheStaircase();
+    void aLargestValueHeldAsideMovesNoOther();
 };
 
 Q_DECLARE_METATYPE(ValueArray)
@@ -84,7 +85,7 @@ void BlocksTest::everyBlockWholeSharpAndInPlace_data() {
 void BlocksTest::everyBlockWholeSharpAndInPlace() {
     QFETCH(int, size);
     TForm1 form;
-    ShowData(form, {"--size", QString::number(size), "--seed", "5"});
+    ShowData(form, {"--size", QString::number(size), "--seed", "5", "--speed", "10"});
     QCOMPARE(Values, MakeValues(Shape::Random, 5, size));
     const qreal ratio = form.devicePixelRatioF();
     QCOMPARE(ratio, qEnvironmentVariable("QT_SCALE_FACTOR", "1").toDouble());
@@ -204,6 +205,24 @@ void BlocksTest::theRaceDrawsBlocksAndEndsOnTheStaircase() {
         const QString mismatch = Mismatch(plot, blocksOf(sorted));
         QVERIFY2(mismatch.isEmpty(), qPrintable(QString("racer %1: ").arg(racer) + mismatch));
     }
+}
+
+// A library sort shows a value twice while it holds another aside: held aside, the largest
+// leaves the rows of the others where the start put them.
+void BlocksTest::aLargestValueHeldAsideMovesNoOther() {
+    const ValueArray start{38, 27, 43, 3, 9, 82, 10};
+    const ValueArray holding{38, 27, 43, 3, 9, 43, 10};
+    TCanvas canvas(QSize(Side, Side), 1);
+    canvas.Brush.Color = clBtnFace;
+    PlotPainter painter;
+    painter.Begin(start);
+    painter.Draw(canvas, QSize(Side, Side), start);
+    painter.Draw(canvas, QSize(Side, Side), holding);
+    QList<QRect> blocks;
+    for (int i = 0; i < 7; ++i)
+        blocks << QRect(3 + i * 42, 3 + holding[i] * (294 - 42) / 82, 42, 42);
+    const QString mismatch = Mismatch(canvas.Image().convertToFormat(QImage::Format_RGB32), blocks);
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 }
 
 SORTVIS_QTEST_MAIN(BlocksTest)

@@ -127,6 +127,33 @@ INSTANTIATE_TEST_SUITE_P(Table, EverySortOfTheTable, testing::ValuesIn(AllCases(
                              return name;
                          });
 
+// Radix sort's first partition is by the highest bit of the largest value, whatever the number
+// of values: bit 9 for 999, bit 2 for 7 values of 0 .. 6.
+TEST(RadixSort, StartsAtTheHighestBitOfTheLargestValue) {
+    struct FirstBit : RunObserver {
+        int bit = -1;
+        void Seen(const RunEvent& e) override {
+            if (e.kind == RunEvent::Kind::BitTest && bit < 0)
+                bit = e.y;
+        }
+    };
+    const std::pair<Values, int> cases[] = {
+        {{38, 27, 43, 3, 9, 82, 10}, 6},  {{999, 0, 5, 5}, 9},
+        {{5, 1, 0, 6, 2, 3, 4}, 2},       {{1, 0}, 0},
+        {ShapeOf(Shape::Random, 300), 8},
+    };
+    for (const auto& [start, bit] : cases) {
+        Values a = start;
+        FirstBit first;
+        SortMeter meter([](const SortCounts&) {});
+        meter.Watch(a);
+        meter.Observe(&first);
+        SortAt(*SortNamed("radix"))->sort(a, meter);
+        EXPECT_EQ(first.bit, bit) << start.size() << " values";
+        EXPECT_TRUE(std::ranges::is_sorted(a));
+    }
+}
+
 // The library's own sort run directly on plain values, with a comparator that counts and keeps
 // the array at every 16th comparison and at the end: what each frame must show.
 template <class LibrarySort>

@@ -8,6 +8,11 @@ std::uint64_t NextSeed(std::uint64_t seed) {
     return SplitMix64(seed).Next() & 0xFFFFFFFFu;
 }
 
+DataSource::DataSource(Shape randomShape, std::optional<std::uint64_t> firstSeed, int size,
+                       const ValueArray& own)
+    : m_randomShape(randomShape), m_nextSeed(firstSeed),
+      m_size(own.empty() ? size : static_cast<int>(own.size())), m_own(own) {}
+
 DataSource::Data DataSource::Generate(Shape shape) {
     DataOrigin origin{shape, std::nullopt, {}, m_size};
     if (ShapeTakesSeed(shape)) {
@@ -22,8 +27,8 @@ DataSource::Data DataSource::Generate(Shape shape) {
 }
 
 DataSource::Data DataSource::Next() {
-    if (m_own)
-        return {*m_own, DataOrigin::Own(*m_own)};
+    if (!m_own.empty())
+        return {m_own, DataOrigin::Own(m_own)};
     return Generate(m_randomShape);
 }
 

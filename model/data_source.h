@@ -42,11 +42,10 @@ std::uint64_t NextSeed(std::uint64_t seed);
 // "Random" makes that list, and the shapes as many values as it holds.
 class DataSource {
 public:
+    // No list of one's own when `own` is empty.
     explicit DataSource(Shape randomShape = Shape::Random,
                         std::optional<std::uint64_t> firstSeed = std::nullopt,
-                        int size = ValueCount, std::optional<ValueArray> own = std::nullopt)
-        : m_randomShape(randomShape), m_nextSeed(firstSeed),
-          m_size(own ? static_cast<int>(own->size()) : size), m_own(std::move(own)) {}
+                        int size = ValueCount, const ValueArray& own = {});
 
     // The shape that "Random" makes.
     Shape RandomShape() const { return m_randomShape; }
@@ -66,7 +65,7 @@ private:
     Shape m_randomShape;
     std::optional<std::uint64_t> m_nextSeed;
     int m_size;
-    std::optional<ValueArray> m_own;
+    ValueArray m_own;
 };
 
 // The command line whose first "Random" makes the same values: "sortvis --seed 7",

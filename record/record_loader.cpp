@@ -31,7 +31,8 @@ RecordRequest RecordingOf(const Options& options) {
     request.highlight = options.highlight;
     request.sound = options.sound;
     request.sorts = options.sorts;
-    DataSource data(options.shape, options.seed, options.size, options.values);
+    DataSource data(options.shape, options.seed, options.size,
+                    options.values ? *options.values : ValueArray());
     request.start = data.Next().values;
     return request;
 }

@@ -150,7 +150,8 @@ void TForm1::ApplyOptions(const Options& options) {
     ComboBox1->setCurrentIndex(options.algorithm);
     TrackBar1->setValue(options.speed);
     m_pauseAtStart = options.speed;
-    m_data = DataSource(options.shape, options.seed, options.size, options.values);
+    m_data = DataSource(options.shape, options.seed, options.size,
+                        options.values ? *options.values : ValueArray());
     if (options.start)
         m_startWhenShown.Ask();
     m_highlightAction->setChecked(options.highlight);

@@ -214,7 +214,8 @@ void TRaceForm::HighlightToggled() {
 }
 
 void TRaceForm::ApplyOptions(const Options& options) {
-    DataSource data(options.shape, options.seed, options.size, options.values);
+    DataSource data(options.shape, options.seed, options.size,
+                    options.values ? *options.values : ValueArray());
     const ValueArray start = data.Next().values;
     const int pause = options.speed;
     SetPause([pause] { return pause; });

@@ -46,7 +46,7 @@ constexpr HelpEntry Keys[] = {
 
 constexpr HelpEntry MenuItems[] = {
     {"Pause ... Stop", "the keys of a run, each where it applies"},
-    {"New data", "Random, Reversed, Nearly sorted, Sorted, Organ pipe"},
+    {"New data", "Random, Reversed, Nearly sorted, Sorted, Organ pipe, Your own values\u2026"},
     {"The last run's start data", "the data the last run began from"},
     {"Highlight the step", "the dots the step on screen changed, in dark orchid"},
     {"Step by", "the sort's steps, each swap or write, or each comparison: how far a frame goes"},
@@ -134,6 +134,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         "Animates the sorting algorithms below on 300 values drawn as a dot plot.\n"
+        "For a class, on fewer values or your own: sortvis --size 8, sortvis --values 38,27,43\n"
         "For a class demo: sortvis --seed 7 --data reversed --algorithm quick --start\n"
         "For slides: sortvis --record run.gif --algorithm quick --seed 7\n"
         "The four side by side: sortvis --race --seed 7 (add --record race.gif to record it)\n\n"
@@ -159,6 +160,17 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
                                   "n");
     const QCommandLineOption data("data", "random, reversed, nearly-sorted, sorted or organ-pipe.",
                                   "shape");
+    const QCommandLineOption size("size",
+                                  QString("The number of values, %1 to %2; %2 if not given.")
+                                      .arg(FewestValues)
+                                      .arg(ValueCount),
+                                  "n");
+    const QCommandLineOption values("values",
+                                    QString("Your own %1 to %2 values of 0 to %3, as 38,27,43,3,9.")
+                                        .arg(FewestValues)
+                                        .arg(ValueCount)
+                                        .arg(LargestOwnValue),
+                                    "list");
     const QCommandLineOption start("start", "Presses \"Random\", then \"Start\".");
     const QCommandLineOption record(
         "record", "Records one run into <file>, .gif or .mp4, and exits.", "file");
@@ -177,9 +189,9 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         "step-by", "Each frame: steps (the default), moves or comparisons.", "mode");
     const QCommandLineOption words("words",
                                    "With --record FILE.mp4: the run's words as subtitles.");
-    const QList<QCommandLineOption> all{help,   version, algorithm, speed,     seed,  data,
-                                        start,  record,  scale,     highlight, sound, race,
-                                        raceBy, sorts,   stepBy,    words};
+    const QList<QCommandLineOption> all{help,  version, algorithm, speed,  seed,   data,
+                                        size,  values,  start,     record, scale,  highlight,
+                                        sound, race,    raceBy,    sorts,  stepBy, words};
     parser.addOptions(all);
 
     if (const QString unknown = UnknownOption(arguments, all); !unknown.isEmpty())
@@ -246,6 +258,28 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         if (!shape)
             return Failure("unknown data shape '" + name + "'");
         options.shape = *shape;
+    }
+    // The number of values, or one's own list, which has its own number.
+    if (parser.isSet(size)) {
+        const QString text = parser.value(size);
+        bool ok = false;
+        const int value = IsWholeNumber(text) ? text.toInt(&ok) : 0;
+        if (!ok || value < FewestValues || value > ValueCount)
+            return Failure(QString("--size takes a whole number from %1 to %2, not '%3'")
+                               .arg(FewestValues)
+                               .arg(ValueCount)
+                               .arg(text));
+        options.size = value;
+    }
+    if (parser.isSet(values)) {
+        if (parser.isSet(size))
+            return Failure("--values does not go with --size: the list has its own size");
+        if (parser.isSet(data))
+            return Failure("--values does not go with --data: the list is the data");
+        ValueList list = ReadValueList(parser.value(values).toStdString());
+        if (!list.values)
+            return Failure("--values: " + QString::fromStdString(list.fault));
+        options.values = std::move(list.values);
     }
     options.start = parser.isSet(start);
     options.highlight = parser.isSet(highlight);

@@ -4,6 +4,7 @@
 #include "race_measure.h"
 #include "shapes.h"
 #include "step_by.h"
+#include "values.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,6 +18,9 @@ struct Options {
     int speed = DefaultPauseMs; // the slider at start, and the value "Start" resets it to
     std::optional<std::uint64_t> seed;
     Shape shape = Shape::Random;
+    int size = ValueCount; // of every shape
+    // Values of one's own, which "Random" makes instead of a shape.
+    std::optional<ValueArray> values;
     bool start = false;
     // With a file, one run is recorded into it instead of opening the window.
     QString record;

@@ -8,8 +8,13 @@ std::uint64_t NextSeed(std::uint64_t seed) {
     return SplitMix64(seed).Next() & 0xFFFFFFFFu;
 }
 
+DataSource::DataSource(Shape randomShape, std::optional<std::uint64_t> firstSeed, int size,
+                       const ValueArray& own)
+    : m_randomShape(randomShape), m_nextSeed(firstSeed),
+      m_size(own.empty() ? size : static_cast<int>(own.size())), m_own(own) {}
+
 DataSource::Data DataSource::Generate(Shape shape) {
-    DataOrigin origin{shape, std::nullopt};
+    DataOrigin origin{shape, std::nullopt, {}, m_size};
     if (ShapeTakesSeed(shape)) {
         if (m_nextSeed) {
             origin.seed = *m_nextSeed;
@@ -18,13 +23,23 @@ DataSource::Data DataSource::Generate(Shape shape) {
             origin.seed = Randomize();
         }
     }
-    return {MakeValues(shape, origin.seed.value_or(0)), origin};
+    return {MakeValues(shape, origin.seed.value_or(0), m_size), origin};
+}
+
+DataSource::Data DataSource::Next() {
+    if (!m_own.empty())
+        return {m_own, DataOrigin::Own(m_own)};
+    return Generate(m_randomShape);
 }
 
 std::string ReproducingCommand(const DataOrigin& origin) {
     if (!origin.stoppedBy.empty())
         return {};
+    if (origin.own)
+        return "sortvis --values " + ValueListText(*origin.own);
     std::string command = "sortvis";
+    if (origin.size != ValueCount)
+        command += " --size " + std::to_string(origin.size);
     if (origin.seed)
         command += " --seed " + std::to_string(*origin.seed);
     if (origin.shape != Shape::Random)

@@ -8,16 +8,26 @@
 #include <string>
 #include <utility>
 
-// Where a set of values came from: its shape and, for the shapes that draw, the seed; or the
-// algorithm whose stopped run left them, which no seed makes again.
+// Where a set of values came from: its shape, its size and, for the shapes that draw, the seed;
+// or a list of one's own; or the algorithm whose stopped run left them, which no seed makes
+// again.
 struct DataOrigin {
     DataOrigin(Shape shape = Shape::Random, std::optional<std::uint64_t> seed = std::nullopt,
-               std::string stoppedBy = {})
-        : shape(shape), seed(seed), stoppedBy(std::move(stoppedBy)) {}
+               std::string stoppedBy = {}, int size = ValueCount)
+        : shape(shape), seed(seed), stoppedBy(std::move(stoppedBy)), size(size) {}
+
+    // Values of one's own, which the list itself makes again.
+    static DataOrigin Own(ValueArray values) {
+        DataOrigin origin(Shape::Random, std::nullopt, {}, static_cast<int>(values.size()));
+        origin.own = std::move(values);
+        return origin;
+    }
 
     Shape shape;
     std::optional<std::uint64_t> seed;
     std::string stoppedBy;
+    int size;
+    std::optional<ValueArray> own;
 
     friend bool operator==(const DataOrigin&, const DataOrigin&) = default;
 };
@@ -28,15 +38,19 @@ std::uint64_t NextSeed(std::uint64_t seed);
 // Makes new values for the window. With a first seed, the shapes that draw take their seeds
 // from a fixed sequence: the first seed, then each next one from NextSeed of the one before, so
 // that a later press can be had again by starting from the seed it used. Without one, each
-// takes a fresh seed from the clock.
+// takes a fresh seed from the clock. Every shape makes `size` values. With a list of one's own,
+// "Random" makes that list, and the shapes as many values as it holds.
 class DataSource {
 public:
+    // No list of one's own when `own` is empty.
     explicit DataSource(Shape randomShape = Shape::Random,
-                        std::optional<std::uint64_t> firstSeed = std::nullopt)
-        : m_randomShape(randomShape), m_nextSeed(firstSeed) {}
+                        std::optional<std::uint64_t> firstSeed = std::nullopt,
+                        int size = ValueCount, const ValueArray& own = {});
 
     // The shape that "Random" makes.
     Shape RandomShape() const { return m_randomShape; }
+    // How many values each shape makes.
+    int Size() const { return m_size; }
 
     // New values of the shape, with where they came from.
     struct Data {
@@ -44,12 +58,17 @@ public:
         DataOrigin origin;
     };
     Data Generate(Shape shape);
+    // What "Random" makes: the list of one's own, else new values of its shape.
+    Data Next();
 
 private:
     Shape m_randomShape;
     std::optional<std::uint64_t> m_nextSeed;
+    int m_size;
+    ValueArray m_own;
 };
 
-// The command line whose first "Random" makes the same values: "sortvis --seed 7"; empty for
-// the values a stopped run left.
+// The command line whose first "Random" makes the same values: "sortvis --seed 7",
+// "sortvis --size 8 --seed 7", "sortvis --values 38,27,43"; empty for the values a stopped run
+// left.
 std::string ReproducingCommand(const DataOrigin& origin);

@@ -4,6 +4,8 @@
 #include <cassert>
 #include <cstddef>
 #include <functional>
+#include <map>
+#include <numeric>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -132,22 +134,33 @@ void StdStableSort(std::span<std::int32_t> a, SortMeter& meter) {
                    [](auto first, auto last, auto less) { std::stable_sort(first, last, less); });
 }
 
-bool PutBackHeldValues(std::span<std::int32_t> values) {
-    std::vector<bool> seen(values.size(), false);
+bool PutBackHeldValues(std::span<std::int32_t> values, std::span<const std::int32_t> start) {
+    // How many of each start value the array has yet to show.
+    std::map<std::int32_t, std::size_t> owed;
+    for (std::int32_t value : start)
+        ++owed[value];
     std::vector<std::size_t> copies;
     for (std::size_t i = 0; i < values.size(); ++i) {
-        const auto value = static_cast<std::size_t>(values[i]);
-        if (values[i] < 0 || value >= values.size() || seen[value])
-            copies.push_back(i);
+        const auto it = owed.find(values[i]);
+        if (it != owed.end() && it->second > 0)
+            --it->second;
         else
-            seen[value] = true;
+            copies.push_back(i);
     }
-    std::size_t missing = 0;
+    auto missing = owed.begin();
     for (std::size_t i : copies) {
-        while (seen[missing])
+        while (missing != owed.end() && missing->second == 0)
             ++missing;
-        values[i] = static_cast<std::int32_t>(missing);
-        seen[missing] = true;
+        if (missing == owed.end())
+            break;
+        values[i] = missing->first;
+        --missing->second;
     }
     return !copies.empty();
+}
+
+bool PutBackHeldValues(std::span<std::int32_t> values) {
+    std::vector<std::int32_t> start(values.size());
+    std::iota(start.begin(), start.end(), 0);
+    return PutBackHeldValues(values, start);
 }

@@ -21,8 +21,10 @@ void StdSort(std::span<std::int32_t> a, SortMeter& meter);
 // std::stable_sort, stepped the same way.
 void StdStableSort(std::span<std::int32_t> a, SortMeter& meter);
 
-// Stopped between steps, a library sort leaves a value twice where it held one aside. Each
-// value's later copies take back the missing values, smallest first, so that values drawn
-// from 0 .. size - 1 are a permutation of them again; a permutation stays as it is. Returns
-// whether anything changed.
+// Stopped between steps, a library sort leaves a value twice where it held one aside. The later
+// copies of each value beyond its count in `start` take back the values missing from `start`,
+// smallest first, so that the array holds the values it started from again; an array that does
+// stays as it is. Returns whether anything changed.
+bool PutBackHeldValues(std::span<std::int32_t> values, std::span<const std::int32_t> start);
+// The same for a start of 0 .. size - 1.
 bool PutBackHeldValues(std::span<std::int32_t> values);

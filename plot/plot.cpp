@@ -1,5 +1,7 @@
 #include "plot.h"
 
+#include "plot_geometry.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -23,23 +25,48 @@ std::optional<PlotRoles::Line> HeldLine(const FrameRoles& roles) {
     return PlotRoles::Line{roles.held[0], roles.stretch->lo, roles.stretch->hi};
 }
 
+namespace {
+
+// One value's block, as much of it as lies in `area`: a block of one pixel is that pixel, a
+// larger one a filled square of whole device pixels.
+void DrawBlock(TCanvas& canvas, const QRect& area, const QRect& block, TColor color) {
+    if (block.width() == 1) {
+        if (area.contains(block.topLeft()))
+            canvas.Pixels(block.left(), block.top()) = color;
+        return;
+    }
+    const QRect part = block & area;
+    if (part.isEmpty())
+        return;
+    const TColor background = canvas.Brush.Color;
+    canvas.Brush.Color = color;
+    canvas.FillRect(part);
+    canvas.Brush.Color = background;
+}
+
+} // namespace
+
 void DrawPlot(TCanvas& canvas, const QRect& area, std::span<const std::int32_t> values,
-              std::span<const std::int32_t> before, const PlotRoles& roles) {
+              std::span<const std::int32_t> before, const PlotRoles& roles, int span) {
     canvas.FillRect(area);
     const bool marking = before.size() == values.size();
     const bool inRoles = roles.at.size() == values.size();
+    const PlotGeometry geometry = PlotGeometry::Of(values, span);
     if (inRoles && roles.line) {
-        const QRect line = roles.line->Rect() & area;
+        // Under the blocks, through the middle of the held value's row.
+        const PlotRoles::Line& held = *roles.line;
+        const QRect from = geometry.Block(held.lo, held.value);
+        const QRect to = geometry.Block(held.hi, held.value);
+        const int y = from.top() + (geometry.block - 1) / 2;
+        const QRect line = QRect(QPoint(from.left(), y), QPoint(to.right(), y)) & area;
         for (int x = line.left(); x <= line.right(); ++x)
             canvas.Pixels(x, line.top()) = clHeldLine;
     }
     for (std::size_t i = 0; i < values.size(); ++i) {
-        if (!area.contains(static_cast<int>(i), values[i]))
-            continue;
         const TColor color = inRoles                             ? RoleColor(roles.at[i])
                              : marking && before[i] != values[i] ? clStepHighlight
                                                                  : clBlack;
-        canvas.Pixels(static_cast<int>(i), values[i]) = color;
+        DrawBlock(canvas, area, geometry.Block(static_cast<int>(i), values[i]), color);
     }
 }
 

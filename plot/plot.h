@@ -36,20 +36,22 @@ inline constexpr TColor RoleColours[] = {clCompared, clStepHighlight, clHeld, cl
 // The line of a frame's roles: at its one held value, across its stretch; none without both.
 std::optional<PlotRoles::Line> HeldLine(const FrameRoles& roles);
 
-// Draws one frame of the dot plot within `area`: the area filled with the canvas brush, then one
-// pixel at (index, value) per value that falls in it, black, or clStepHighlight where `before`,
-// the step before, held another value at that index. With no `before` every dot is black. Dots
-// outside the area are left as they were drawn, so an area that holds every change since the
-// last frame gives the whole new frame. The window and the recorder both draw their frames
-// with it. With `roles`, each dot takes its role's colour instead of the marks, over the held
-// value's line in clHeldLine.
+// Draws one frame of the plot within `area`: the area filled with the canvas brush, then one
+// block per value where PlotGeometry puts it (at 300 values of 0 .. 299, the pixel at
+// (index, value)), black, or clStepHighlight where `before`, the step before, held another value
+// at that index. With no `before` every block is black. Blocks outside the area are left as
+// they were drawn, so an area that holds every change since the last frame gives the whole new
+// frame. The window and the recorder both draw their frames with it. With `roles`, each block
+// takes its role's colour instead of the marks, over the held value's line in clHeldLine.
+// `span` is as for PlotGeometry::Of.
 void DrawPlot(TCanvas& canvas, const QRect& area, std::span<const std::int32_t> values,
-              std::span<const std::int32_t> before = {}, const PlotRoles& roles = {});
+              std::span<const std::int32_t> before = {}, const PlotRoles& roles = {}, int span = 0);
 
-// The rectangle, in the plot's logical pixels, in which the plots of two states differ: the
-// columns whose value changed, from the lowest to the highest of their old and new values.
-// Empty when the states are equal. A frame shows nothing but the values, so nothing else can
-// change between two frames.
+// Where the plots of two states differ: the columns (positions) whose value changed, from the
+// lowest to the highest of their old and new values. Empty when the states are equal. A frame
+// shows nothing but the values, so nothing else can change between two frames. At 300 values
+// of 0 .. 299 it is the rectangle in the plot's logical pixels; PlotGeometry::Cover gives it
+// for any.
 struct PlotChange {
     int left = 0;
     int top = 0;

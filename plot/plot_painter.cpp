@@ -2,6 +2,7 @@
 
 #include "paintbox.h"
 #include "plot.h"
+#include "plot_geometry.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -18,24 +19,29 @@ QRect PlotPainter::Draw(TCanvas& canvas, QSize size, std::span<const std::int32_
                 values, before, roles);
 }
 
-QRect PlotPainter::RolesChanged(std::span<const std::int32_t> values,
+QRect PlotPainter::RolesChanged(const PlotGeometry& geometry, std::span<const std::int32_t> values,
                                 const PlotRoles& roles) const {
     QRect changed;
+    auto lineArea = [&](const PlotRoles::Line& line) {
+        return geometry.Cover(line.lo, line.value, line.hi + 1, line.value + 1);
+    };
     if (m_line != roles.line) {
         if (m_line)
-            changed |= m_line->Rect();
+            changed |= lineArea(*m_line);
         if (roles.line)
-            changed |= roles.line->Rect();
+            changed |= lineArea(*roles.line);
     }
     if (m_roles.empty() && roles.at.empty())
         return changed;
-    // A dot whose role changes is redrawn where it was and where it is.
+    // A block whose role changes is redrawn where it was and where it is.
     for (std::size_t i = 0; i < values.size(); ++i) {
         const Role was = m_roles.empty() ? Role::None : m_roles[i];
         const Role is = roles.at.empty() ? Role::None : roles.at[i];
-        if (was != is)
-            changed |= QRect(static_cast<int>(i), std::min(values[i], m_values[i]), 1,
-                             std::abs(values[i] - m_values[i]) + 1);
+        if (was != is) {
+            const auto column = static_cast<int>(i);
+            changed |= geometry.Cover(column, std::min(values[i], m_values[i]), column + 1,
+                                      std::max(values[i], m_values[i]) + 1);
+        }
     }
     return changed;
 }
@@ -49,24 +55,30 @@ QRect PlotPainter::Draw(TCanvas& canvas, const QRect& whole, qreal ratio,
     if (roles.at.size() != values.size())
         roles = {};
     QRect changed = whole;
-    // A canvas made anew for another scale or size holds nothing of the last drawing.
+    const PlotGeometry geometry = PlotGeometry::Of(values, m_span);
+    // A canvas made anew for another scale or size holds nothing of the last drawing, and
+    // blocks of another size or height go elsewhere.
     if (ratio != 0 && ratio == m_ratio && whole == m_whole && canvas.Brush.Color == m_brush &&
-        m_values.size() == values.size()) {
-        changed = ChangedArea(m_values, values).Rect();
+        m_values.size() == values.size() && geometry == m_geometry) {
+        auto cover = [&](const PlotChange& change) {
+            return geometry.Cover(change.left, change.top, change.right, change.bottom);
+        };
+        changed = cover(ChangedArea(m_values, values));
         // Marks that go or come recolour dots that stay where they are.
         if (!m_before.empty())
-            changed |= ChangedArea(m_before, m_values).Rect();
+            changed |= cover(ChangedArea(m_before, m_values));
         if (!before.empty())
-            changed |= ChangedArea(before, values).Rect();
-        changed |= RolesChanged(values, roles);
+            changed |= cover(ChangedArea(before, values));
+        changed |= RolesChanged(geometry, values, roles);
     }
     if (!changed.isEmpty())
-        DrawPlot(canvas, changed, values, before, roles);
+        DrawPlot(canvas, changed, values, before, roles, m_span);
     m_values.assign(values.begin(), values.end());
     m_before.assign(before.begin(), before.end());
     m_roles.assign(roles.at.begin(), roles.at.end());
     m_line = roles.line;
     m_whole = whole;
+    m_geometry = geometry;
     m_ratio = ratio;
     m_brush = canvas.Brush.Color;
     return changed;

@@ -2,6 +2,7 @@
 
 #include "canvas.h"
 #include "plot.h"
+#include "plot_geometry.h"
 
 #include <QRect>
 #include <QSize>
@@ -29,19 +30,25 @@ public:
 
     // The next frame is drawn whole.
     void Forget() { m_ratio = 0; }
+    // The data of a run or new data to come: every frame until the next takes its rows from
+    // the largest of these values, also while a sort holds that one aside.
+    void Begin(std::span<const std::int32_t> start) { m_span = PlotGeometry::SpanOf(start); }
 
 private:
     QRect Draw(TCanvas& canvas, const QRect& whole, qreal ratio,
                std::span<const std::int32_t> values, std::span<const std::int32_t> before,
                const PlotRoles& roles);
     // Where the roles of the last frame and of this one differ.
-    QRect RolesChanged(std::span<const std::int32_t> values, const PlotRoles& roles) const;
+    QRect RolesChanged(const PlotGeometry& geometry, std::span<const std::int32_t> values,
+                       const PlotRoles& roles) const;
 
     std::vector<std::int32_t> m_values;
     std::vector<std::int32_t> m_before;
     std::vector<Role> m_roles;
     std::optional<PlotRoles::Line> m_line;
     QRect m_whole;
+    PlotGeometry m_geometry;
+    int m_span = 0;
     qreal m_ratio = 0;
     TColor m_brush = clBlack;
 };

@@ -33,6 +33,8 @@ RaceGrid::RaceGrid(const Race& race, int scale, bool highlight)
         m_plots.back()->Brush.Color = clBtnFace;
     }
     m_painters.resize(m_plots.size());
+    for (PlotPainter& painter : m_painters)
+        painter.Begin(race.Log(0).Start());
     m_image = QImage(LogicalSize(race.Count()) * scale, QImage::Format_RGB32);
 }
 

@@ -125,9 +125,11 @@ QString ModeWords(StepBy mode) {
     return title;
 }
 
-bool IsValueRange(const std::array<std::int32_t, ValueCount>& values) {
-    return std::all_of(values.begin(), values.end(),
-                       [](std::int32_t v) { return v >= 0 && v < ValueCount; });
+bool IsValueRange(std::span<const std::int32_t> values) {
+    const auto count = static_cast<int>(values.size());
+    return count >= FewestValues && count <= ValueCount &&
+           std::all_of(values.begin(), values.end(),
+                       [](std::int32_t v) { return v >= 0 && v <= LargestOwnValue; });
 }
 
 int Record(const RecordRequest& request, Format format) {
@@ -194,6 +196,7 @@ int Record(const RecordRequest& request, Format format) {
     if (race)
         grid.emplace(*race, request.scale, request.highlight);
     PlotPainter painter;
+    painter.Begin(request.start);
     // Highlighted, the frames of a finer mode show their values' roles; where each frame ends.
     const bool inRoles = !race && request.highlight && request.stepBy != StepBy::Steps;
     const std::vector<std::size_t> ends =
@@ -316,7 +319,10 @@ int RecordRun(const RecordRequest& request) {
     if (request.scale < 1 || request.scale > 8)
         return Complain(2, QString("scale %1 is outside 1 to 8").arg(request.scale));
     if (!IsValueRange(request.start))
-        return Complain(2, QString("start data outside 0 to %1").arg(ValueCount - 1));
+        return Complain(2, QString("start data of other than %1 to %2 values from 0 to %3")
+                               .arg(FewestValues)
+                               .arg(ValueCount)
+                               .arg(LargestOwnValue));
     const Format format = suffix == "gif" ? Format::Gif : Format::Mp4;
     if (format == Format::Gif && request.words)
         return Complain(2, ShellQuoted(request.file) +

@@ -33,7 +33,8 @@ RecordRequest RecordingOf(const Options& options) {
     request.sorts = options.sorts;
     request.stepBy = options.stepBy;
     request.words = options.words;
-    DataSource data(options.shape, options.seed);
-    request.start = data.Generate(data.RandomShape()).values;
+    DataSource data(options.shape, options.seed, options.size,
+                    options.values ? *options.values : ValueArray());
+    request.start = data.Next().values;
     return request;
 }

@@ -22,8 +22,9 @@ struct RecordRequest {
     int scale = 2;
     // Whether each frame marks the dots its step changed, as "Highlight the step" does.
     bool highlight = false;
-    // A permutation of 0 .. ValueCount - 1.
-    std::array<std::int32_t, ValueCount> start{};
+    // 2 to ValueCount values: a permutation of 0 .. size - 1, or one's own from 0 to
+    // LargestOwnValue.
+    ValueArray start = ValueArray(ValueCount, 0);
     // The four race instead of `algorithm` running alone: a frame per race frame.
     bool race = false;
     RaceMeasure measure = RaceMeasure::Comparisons;

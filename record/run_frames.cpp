@@ -14,10 +14,7 @@ const char* AlgorithmName(int algorithm) {
 std::vector<ValueArray> CaptureRun(const RunLog& run, StepBy mode) {
     std::vector<ValueArray> states;
     RunCursor cursor(run);
-    auto keep = [&] {
-        ValueArray& state = states.emplace_back();
-        std::copy(cursor.State().begin(), cursor.State().end(), state.begin());
-    };
+    auto keep = [&] { states.emplace_back(cursor.State().begin(), cursor.State().end()); };
     for (const std::size_t end : FrameEnds(run, mode)) {
         cursor.MoveTo(end);
         keep();
@@ -32,8 +29,8 @@ std::vector<std::string> FrameWords(const RunLog& run, int algorithm, StepBy mod
     std::vector<std::string> words(ends.size() + 1);
     if (mode == StepBy::Steps) {
         for (std::size_t step = 1; step < ends.size(); ++step)
-            words[step] = StepWords(*SortAt(algorithm), static_cast<std::int64_t>(step), ValueCount,
-                                    run.StepCount());
+            words[step] = StepWords(*SortAt(algorithm), static_cast<std::int64_t>(step),
+                                    static_cast<int>(run.StartState().size()), run.StepCount());
         return words;
     }
     // An event belongs to the step after the last step end before it.

@@ -95,8 +95,9 @@ QString OriginText(const DataOrigin& origin) {
     // No command makes what a stopped run left: say where it came from instead.
     if (!origin.stoppedBy.empty())
         return "The data a stopped " + QString::fromStdString(origin.stoppedBy) + " left";
-    const QString source =
-        origin.seed ? QString("Seed %1").arg(*origin.seed) : ShapeTitle(origin.shape) + " data";
+    const QString source = origin.own    ? QString("Your values")
+                           : origin.seed ? QString("Seed %1").arg(*origin.seed)
+                                         : ShapeTitle(origin.shape) + " data";
     return source + "; the same data again: " + QString::fromStdString(ReproducingCommand(origin));
 }
 

@@ -11,6 +11,7 @@
 #include "sleep.h"
 #include "sort_table.h"
 #include "values.h"
+#include "values_dialog.h"
 #include "words_form.h"
 
 #include <QAbstractItemView>
@@ -27,8 +28,6 @@
 TForm1* Form1 = nullptr;
 
 namespace {
-
-constexpr int HighestIndex = ValueCount - 1;
 
 int HighestOf(std::span<const std::int32_t> a) {
     return static_cast<int>(a.size()) - 1;
@@ -95,6 +94,9 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
                     if (BitBtn1->isEnabled())
                         NewData(shape);
                 });
+    m_shapesMenu->addSeparator();
+    connect(m_shapesMenu->addAction(QString("Your own values\u2026")), &QAction::triggered, this,
+            &TForm1::AskOwnValues);
     PaintBox1->addAction(m_shapesMenu->menuAction());
     m_lastRunAction = AddPlotAction("The last run's start data", {}, this, &TForm1::LastRunData);
     m_lastRunAction->setEnabled(false);
@@ -232,7 +234,8 @@ void TForm1::ApplyOptions(const Options& options) {
     ComboBox1->setCurrentIndex(options.algorithm);
     TrackBar1->setValue(options.speed);
     m_pauseAtStart = options.speed;
-    m_data = DataSource(options.shape, options.seed);
+    m_data = DataSource(options.shape, options.seed, options.size,
+                        options.values ? *options.values : ValueArray());
     if (options.start)
         m_startWhenShown.Ask();
     m_highlightAction->setChecked(options.highlight);
@@ -486,7 +489,11 @@ void TForm1::VizQuickSort(int lo, int hi, std::span<std::int32_t> a) {
 }
 
 void TForm1::BitBtn1Click() {
-    NewData(m_data.RandomShape());
+    ShowNewData([&] {
+        DataSource::Data data = m_data.Next();
+        Values = std::move(data.values);
+        m_origin = std::move(data.origin);
+    });
 }
 
 template <class Fill> void TForm1::ShowNewData(Fill fill) {
@@ -494,6 +501,7 @@ template <class Fill> void TForm1::ShowNewData(Fill fill) {
     SetHint(*PaintBox1, {});
     BitBtn1->setEnabled(false);
     fill();
+    m_plotPainter.Begin(Values);
     m_shownAlgorithm.clear();
     m_shownStep = 0;
     PaintBox1->setToolTip(OriginText(*m_origin));
@@ -511,6 +519,26 @@ void TForm1::NewData(Shape shape) {
         DataSource::Data data = m_data.Generate(shape);
         Values = data.values;
         m_origin = data.origin;
+    });
+}
+
+void TForm1::AskOwnValues() {
+    if (!BitBtn1->isEnabled())
+        return;
+    if (!m_valuesDialog) {
+        // A child, so that it goes with the window.
+        m_valuesDialog = new TValuesDialog(this);
+        connect(m_valuesDialog, &QDialog::accepted, this, &TForm1::OwnValuesTaken);
+    }
+    m_valuesDialog->Ask();
+}
+
+void TForm1::OwnValuesTaken() {
+    if (!BitBtn1->isEnabled())
+        return;
+    ShowNewData([&] {
+        Values = m_valuesDialog->Values();
+        m_origin = DataOrigin::Own(Values);
     });
 }
 
@@ -583,11 +611,12 @@ void TForm1::BitBtn2Click() {
         m_lastRunStart = StartData{Values, *m_origin};
     // The selector is disabled, so its item stays the one run.
     if (const SortEntry* sort = SortAt(ComboBox1->currentIndex()))
-        VizSort(*sort, UpTo(Values, HighestIndex));
+        VizSort(*sort, UpTo(Values, HighestOf(Values)));
     // The data now shown is what the stopped run left, which no seed makes; a library sort
     // stopped while it held a value aside gives it back, so that any sort can go on.
     if (m_run.Stopped()) {
-        if (PutBackHeldValues(Values))
+        if (m_lastRunStart ? PutBackHeldValues(Values, m_lastRunStart->values)
+                           : PutBackHeldValues(Values))
             ShowD();
         m_origin = DataOrigin(Shape::Random, std::nullopt, m_run.Algorithm());
         ShowCosts(m_shownCosts.algorithm, m_shownCosts.counts, ModeOnly(m_shownCosts.by),

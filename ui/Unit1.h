@@ -29,6 +29,7 @@
 #include <vector>
 
 struct Options;
+class TValuesDialog;
 class TWordsForm;
 
 // The main window: the plot of the values, the two buttons that make data and start a run,
@@ -80,6 +81,9 @@ private slots:
     void BitBtn1Click();
     void BitBtn2Click();
     void NewData(Shape shape);
+    // "Your own values…": the dialog, and its list shown once it is taken.
+    void AskOwnValues();
+    void OwnValuesTaken();
     void LastRunData();
     void CopyPlot();
     void SavePlot();
@@ -94,7 +98,7 @@ private slots:
 
 private:
     struct StartData {
-        std::array<std::int32_t, ValueCount> values;
+        ValueArray values;
         DataOrigin origin;
     };
 
@@ -173,6 +177,8 @@ private:
     QList<QAction*> m_dataActions;
     QAction* m_lastRunAction = nullptr;
     QAction* m_raceAction = nullptr;
+    // The dialog of one's own values, once opened: it keeps the last list.
+    TValuesDialog* m_valuesDialog = nullptr;
     // The run in words, once opened.
     TWordsForm* m_words = nullptr;
     // The sound of the steps: each step's comparisons, and the output, loaded when turned on.

@@ -226,8 +226,9 @@ void TRaceForm::HighlightToggled() {
 }
 
 void TRaceForm::ApplyOptions(const Options& options) {
-    DataSource data(options.shape, options.seed);
-    const ValueArray start = data.Generate(data.RandomShape()).values;
+    DataSource data(options.shape, options.seed, options.size,
+                    options.values ? *options.values : ValueArray());
+    const ValueArray start = data.Next().values;
     const int pause = options.speed;
     SetPause([pause] { return pause; });
     SetMeasure(options.raceBy);
@@ -261,6 +262,8 @@ void TRaceForm::NewRace() {
         m_replays.emplace_back(m_race->Log(racer));
         m_before.emplace_back(m_race->Log(racer));
     }
+    for (PlotPainter& painter : m_painters)
+        painter.Begin(m_start);
     ShowFrame(0);
 }
 

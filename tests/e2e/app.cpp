@@ -78,6 +78,49 @@ PlotReading ReadPlot(const Image& plot, std::uint32_t background) {
     return reading;
 }
 
+BlockReading ReadBlocks(const Image& plot, std::uint32_t background, int count) {
+    BlockReading reading;
+    const int block = N / count;
+    const int margin = (N - count * block) / 2;
+    auto fail = [&](int x, const std::string& what) {
+        reading.why = "column " + std::to_string(x) + ": " + what;
+        return reading;
+    };
+    for (int x = 0; x < plot.w; ++x) {
+        const int index = x < margin ? -1 : (x - margin) / block;
+        int top = -1;
+        int black = 0;
+        for (int y = 0; y < plot.h; ++y) {
+            const std::uint32_t p = plot.at(x, y);
+            if (p == Black) {
+                if (top < 0)
+                    top = y;
+                else if (y != top + black)
+                    return fail(x, "two black runs");
+                ++black;
+            } else if (p != background) {
+                return fail(x, "a colour of neither the blocks nor the background");
+            }
+        }
+        const bool inBlocks = index >= 0 && index < count;
+        if (!inBlocks) {
+            if (black > 0)
+                return fail(x, "black outside the blocks");
+            continue;
+        }
+        if (black != block)
+            return fail(x, std::to_string(black) + " black pixels, not " + std::to_string(block));
+        if (x == margin + index * block)
+            reading.tops.push_back(top);
+        else if (top != reading.tops.back())
+            return fail(x, "a block's columns at different heights");
+    }
+    reading.whole = static_cast<int>(reading.tops.size()) == count;
+    if (!reading.whole)
+        reading.why = std::to_string(reading.tops.size()) + " blocks";
+    return reading;
+}
+
 bool IsDiagonal(const Perm& values) {
     for (std::size_t i = 0; i < values.size(); ++i)
         if (values[i] != static_cast<std::int32_t>(i))

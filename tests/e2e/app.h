@@ -53,6 +53,17 @@ struct PlotReading {
 PlotReading ReadPlot(const Image& plot, std::uint32_t background);
 bool IsDiagonal(const Perm& values);
 
+// What a plot of fewer values shows: `count` square blocks, each 300 / count pixels wide, the
+// blocks together centred across the plot. Read block by block: each column of a block holds one
+// black run exactly as long as the block is wide, at the same height; nothing else is black, and
+// no colour but black and the background shows.
+struct BlockReading {
+    bool whole = false;
+    std::vector<int> tops; // each block's top row, in the plot
+    std::string why;       // when not whole
+};
+BlockReading ReadBlocks(const Image& plot, std::uint32_t background, int count);
+
 // Enabled state of "Random", "Start" and the selector. The table allows only Fresh/Done
 // (on, off, on), Ready (on, on, on) and Running (off, off, off).
 struct Controls {

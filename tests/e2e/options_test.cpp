@@ -10,6 +10,7 @@
 #include "run_words.h"
 
 #include <X11/keysym.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -233,6 +234,47 @@ TEST(Options, ReversedDataRunsByQuickSortToTheDiagonalOnItsOwn) {
         ASSERT_TRUE(status);
         EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
     }
+}
+
+// A class's own values and a small size, read back from the screen as blocks: in the order of
+// their values before the run, and as the sorted staircase after it.
+TEST(Options, OwnValuesAndASmallSizeShowAsBlocksSortedToAStaircase) {
+    XSession x;
+    {
+        const Perm own{38, 27, 43, 3, 9, 82, 10};
+        App app(x, ProgramPath(), {"--values", "38,27,43,3,9,82,10", "--speed", "10"});
+        app.TakeFreshReferences();
+        app.ClickCentre(RandomButton);
+        ASSERT_TRUE(app.WaitForStartAndTakeReadyReference(10s));
+        const BlockReading start = ReadBlocks(app.CapturePlot(), app.face, 7);
+        ASSERT_TRUE(start.whole) << start.why;
+        // Higher values lower, so the blocks rank as the values do.
+        for (std::size_t i = 0; i < own.size(); ++i)
+            for (std::size_t j = 0; j < own.size(); ++j)
+                EXPECT_EQ(own[i] < own[j], start.tops[i] < start.tops[j]) << i << ", " << j;
+        app.ClickCentre(StartButton);
+        ASSERT_TRUE(app.WaitForControls(FreshOrDone, 30s));
+        const BlockReading done = ReadBlocks(app.CapturePlot(), app.face, 7);
+        ASSERT_TRUE(done.whole) << done.why;
+        std::vector<int> sorted = start.tops;
+        std::ranges::sort(sorted);
+        EXPECT_EQ(done.tops, sorted);
+        x.RequestClose(app.window);
+        app.process.Wait(10s);
+    }
+    App app(x, ProgramPath(), {"--size", "8", "--data", "reversed"});
+    app.ClickCentre(RandomButton);
+    const auto deadline = Clock::now() + 10s;
+    BlockReading reversed;
+    do {
+        reversed = ReadBlocks(app.CapturePlot(), app.face, 8);
+    } while (!reversed.whole && Clock::now() < deadline);
+    ASSERT_TRUE(reversed.whole) << reversed.why;
+    // Eight blocks of 37, 2 pixels in: the anti-diagonal's staircase.
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(reversed.tops[static_cast<std::size_t>(i)], 2 + (7 - i) * 37) << i;
+    x.RequestClose(app.window);
+    app.process.Wait(10s);
 }
 
 TEST(Options, ASeedGivesTheSameDataInTwoProcesses) {

@@ -9,7 +9,7 @@
 
 namespace {
 
-using Array = std::array<std::int32_t, ValueCount>;
+using Array = ValueArray;
 
 Array Generated(Shape shape, std::uint64_t seed) {
     return MakeValues(shape, seed);
@@ -17,7 +17,7 @@ Array Generated(Shape shape, std::uint64_t seed) {
 
 int InPlace(const Array& values) {
     int count = 0;
-    for (int i = 0; i < ValueCount; ++i)
+    for (int i = 0; i < static_cast<int>(values.size()); ++i)
         count += values[static_cast<std::size_t>(i)] == i;
     return count;
 }
@@ -157,6 +157,103 @@ TEST(DataSource, TheCommandThatMakesTheSameData) {
     EXPECT_EQ(ReproducingCommand({Shape::OrganPipe, std::nullopt}), "sortvis --data organ-pipe");
     // No command makes what a stopped run left, whatever data it began from.
     EXPECT_EQ(ReproducingCommand({Shape::Random, 7, "QuickSort"}), "");
+}
+
+} // namespace
+
+namespace {
+
+// Every shape at the sizes a class takes: a permutation of 0 .. size - 1 of its shape, the same
+// for the same seed; the sorted and reversed ones exact.
+TEST(Shapes, EveryShapeAtEverySize) {
+    for (int size : {2, 3, 7, 8, 29, 30, 37, 150, 299, 300}) {
+        SCOPED_TRACE(size);
+        for (Shape shape : Shapes) {
+            SCOPED_TRACE(ShapeName(shape));
+            const ValueArray v = MakeValues(shape, 11, size);
+            ASSERT_EQ(v.size(), static_cast<std::size_t>(size));
+            ASSERT_TRUE(IsPermutationOfIndices(v));
+            EXPECT_EQ(MakeValues(shape, 11, size), v);
+            if (shape == Shape::Sorted) {
+                EXPECT_TRUE(std::ranges::is_sorted(v));
+            }
+            if (shape == Shape::Reversed) {
+                EXPECT_TRUE(std::ranges::is_sorted(v, std::greater<>()));
+            }
+            if (shape == Shape::OrganPipe) {
+                const auto peak = std::ranges::max_element(v);
+                EXPECT_EQ(*peak, size - 1);
+                EXPECT_TRUE(std::is_sorted(v.begin(), peak + 1));
+                EXPECT_TRUE(std::is_sorted(peak, v.end(), std::greater<>()));
+            }
+            if (shape == Shape::NearlySorted && size > 2) {
+                EXPECT_GE(InPlace(v), size - 2 * (size / 30 + 1));
+                EXPECT_LT(InPlace(v), size);
+            }
+        }
+    }
+    // The program's own data is the 300-value one it always was.
+    for (Shape shape : Shapes)
+        EXPECT_EQ(MakeValues(shape, 5, ValueCount), MakeValues(shape, 5));
+}
+
+TEST(DataSource, SizeAndOwnValuesAndTheCommandsThatMakeThemAgain) {
+    DataSource eight(Shape::Reversed, 3, 8);
+    const DataSource::Data reversed = eight.Next();
+    EXPECT_EQ(reversed.values, (ValueArray{7, 6, 5, 4, 3, 2, 1, 0}));
+    EXPECT_EQ(ReproducingCommand(reversed.origin), "sortvis --size 8 --data reversed");
+    const DataSource::Data random = eight.Generate(Shape::Random);
+    EXPECT_EQ(random.values, MakeValues(Shape::Random, 3, 8));
+    EXPECT_EQ(ReproducingCommand(random.origin), "sortvis --size 8 --seed 3");
+
+    const ValueArray own{38, 27, 43, 3, 9, 82, 10, 27};
+    DataSource mine(Shape::Random, std::nullopt, ValueCount, own);
+    EXPECT_EQ(mine.Size(), 8);
+    for (int press = 0; press < 2; ++press) {
+        const DataSource::Data again = mine.Next();
+        EXPECT_EQ(again.values, own);
+        EXPECT_EQ(ReproducingCommand(again.origin), "sortvis --values 38,27,43,3,9,82,10,27");
+    }
+    // The shapes then make as many values as the list holds.
+    EXPECT_EQ(mine.Generate(Shape::Sorted).values, Ascending(8));
+}
+
+TEST(ValueList, ReadsTheListAndNamesTheBadItem) {
+    struct Case {
+        const char* text;
+        ValueArray values;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"38,27,43,3,9,82,10", {38, 27, 43, 3, 9, 82, 10}, ""},
+        {"0,999", {0, 999}, ""},
+        {" 5 , 5,007", {5, 5, 7}, ""},
+        {"5", {}, "the list takes 2 to 300 values, not 1"},
+        {"", {}, "item 1 is empty"},
+        {"1,,2", {}, "item 2 is empty"},
+        {"1,2,", {}, "item 3 is empty"},
+        {"1,1000", {}, "item 2, '1000', is not a whole number from 0 to 999"},
+        {"1,-3", {}, "item 2, '-3', is not a whole number from 0 to 999"},
+        {"4,2.5,1", {}, "item 2, '2.5', is not a whole number from 0 to 999"},
+        {"x,1", {}, "item 1, 'x', is not a whole number from 0 to 999"},
+        {"1;2", {}, "item 1, '1;2', is not a whole number from 0 to 999"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const ValueList list = ReadValueList(c.text);
+        EXPECT_EQ(list.fault, c.fault);
+        EXPECT_EQ(list.values.has_value(), c.values.size() > 0);
+        if (list.values) {
+            EXPECT_EQ(*list.values, c.values);
+            EXPECT_EQ(ReadValueList(ValueListText(*list.values)).values, c.values);
+        }
+    }
+    // 300 values are the most a list takes.
+    std::string most = "0";
+    for (int i = 1; i < ValueCount; ++i)
+        most += "," + std::to_string(i % 1000);
+    EXPECT_TRUE(ReadValueList(most).values);
+    EXPECT_EQ(ReadValueList(most + ",1").fault, "the list takes 2 to 300 values, not 301");
 }
 
 } // namespace

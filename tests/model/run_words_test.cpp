@@ -206,6 +206,10 @@ std::vector<Data> RuleData() {
     data.push_back({"300 sorted", sorted});
     data.push_back({"300 reversed", reversed});
     data.push_back({"8 reversed", {7, 6, 5, 4, 3, 2, 1, 0}});
+    // A class's own values, repeats among them.
+    data.push_back({"7 own", {38, 27, 43, 3, 9, 82, 10}});
+    data.push_back({"9 own with repeats", {5, 999, 5, 0, 27, 27, 999, 3, 5}});
+    data.push_back({"two equal", {4, 4}});
     return data;
 }
 

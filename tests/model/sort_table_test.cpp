@@ -48,23 +48,42 @@ struct Case {
     int sort;
     Shape shape;
     int size;
+    // Values of one's own from 0 to 999 in place of the shape's permutation: the shape's
+    // values spread out and folded, so that many repeat.
+    bool repeats = false;
 };
+
+Values CaseValues(const Case& c) {
+    Values v = ShapeOf(c.shape, c.size);
+    if (c.repeats) {
+        for (auto& x : v)
+            x = x * 997 % 1000 % (c.size / 2 + 1) * (999 / (c.size / 2 + 1));
+        // The largest own value, whose highest bit is the radix sort's first.
+        if (!v.empty())
+            v.front() = 999;
+    }
+    return v;
+}
 
 std::vector<Case> AllCases() {
     std::vector<Case> cases;
     for (int sort = 0; sort < SortCount; ++sort)
-        for (Shape shape : Shapes)
+        for (Shape shape : Shapes) {
             for (int size : Sizes)
                 cases.push_back({sort, shape, size});
+            // Small classes' data, with repeats.
+            for (int size : {2, 3, 7, 8, 20, 300})
+                cases.push_back({sort, shape, size, true});
+        }
     return cases;
 }
 
 class EverySortOfTheTable : public testing::TestWithParam<Case> {};
 
 TEST_P(EverySortOfTheTable, SortsWithTrueCountsTheStepsItFixesAndTrueStates) {
-    const auto [item, shape, size] = GetParam();
+    const auto [item, shape, size, repeats] = GetParam();
     const SortEntry& sort = *SortAt(item);
-    const Values start = ShapeOf(shape, size);
+    const Values start = CaseValues(GetParam());
     Values sorted = start;
     std::sort(sorted.begin(), sorted.end());
     Values a = start;
@@ -102,10 +121,38 @@ INSTANTIATE_TEST_SUITE_P(Table, EverySortOfTheTable, testing::ValuesIn(AllCases(
                          [](const testing::TestParamInfo<Case>& info) {
                              std::string name = std::string(SortAt(info.param.sort)->name) + "_" +
                                                 ShapeName(info.param.shape) + "_" +
-                                                std::to_string(info.param.size);
+                                                std::to_string(info.param.size) +
+                                                (info.param.repeats ? "_repeats" : "");
                              std::replace(name.begin(), name.end(), '-', '_');
                              return name;
                          });
+
+// Radix sort's first partition is by the highest bit of the largest value, whatever the number
+// of values: bit 9 for 999, bit 2 for 7 values of 0 .. 6.
+TEST(RadixSort, StartsAtTheHighestBitOfTheLargestValue) {
+    struct FirstBit : RunObserver {
+        int bit = -1;
+        void Seen(const RunEvent& e) override {
+            if (e.kind == RunEvent::Kind::BitTest && bit < 0)
+                bit = e.y;
+        }
+    };
+    const std::pair<Values, int> cases[] = {
+        {{38, 27, 43, 3, 9, 82, 10}, 6},  {{999, 0, 5, 5}, 9},
+        {{5, 1, 0, 6, 2, 3, 4}, 2},       {{1, 0}, 0},
+        {ShapeOf(Shape::Random, 300), 8},
+    };
+    for (const auto& [start, bit] : cases) {
+        Values a = start;
+        FirstBit first;
+        SortMeter meter([](const SortCounts&) {});
+        meter.Watch(a);
+        meter.Observe(&first);
+        SortAt(*SortNamed("radix"))->sort(a, meter);
+        EXPECT_EQ(first.bit, bit) << start.size() << " values";
+        EXPECT_TRUE(std::ranges::is_sorted(a));
+    }
+}
 
 // The library's own sort run directly on plain values, with a comparator that counts and keeps
 // the array at every 16th comparison and at the end: what each frame must show.
@@ -191,6 +238,26 @@ TEST(LibrarySorts, AStoppedRunGivesBackWhatItHeldAside) {
         Values a = c.left;
         EXPECT_EQ(PutBackHeldValues(a), c.changed);
         EXPECT_EQ(a, c.after);
+    }
+    // Values of one's own, repeats among them, come back to the start's values.
+    struct Own {
+        Values start;
+        Values left;
+        Values after;
+        bool changed;
+    };
+    const Own own[] = {
+        {{38, 27, 43, 3}, {3, 27, 43, 38}, {3, 27, 43, 38}, false},
+        {{9, 9, 82, 10}, {9, 9, 10, 82}, {9, 9, 10, 82}, false},
+        // 82 held aside while 10 shows twice; 9 held while the other 9 shows.
+        {{9, 9, 82, 10}, {9, 10, 10, 9}, {9, 10, 82, 9}, true},
+        {{999, 0, 999, 5}, {0, 5, 5, 5}, {0, 5, 999, 999}, true},
+    };
+    for (const Own& c : own) {
+        Values a = c.left;
+        EXPECT_EQ(PutBackHeldValues(a, c.start), c.changed);
+        EXPECT_EQ(a, c.after);
+        EXPECT_TRUE(std::is_permutation(a.begin(), a.end(), c.start.begin()));
     }
 }
 

@@ -2,6 +2,7 @@
 #include "gif_writer.h"
 #include "mp4_reader.h"
 #include "options.h"
+#include "plot.h"
 #include "qt_test_main.h"
 #include "race.h"
 #include "record.h"
@@ -38,7 +39,7 @@ Q_DECLARE_METATYPE(StepBy)
 
 namespace {
 
-using State = std::array<std::int32_t, ValueCount>;
+using State = ValueArray;
 
 // The table's item names.
 const char* Names(int algorithm) {
@@ -191,11 +192,7 @@ std::pair<std::int64_t, std::int64_t> DeclaredRate(const QString& file) {
 std::vector<State> EventStates(const RunLog& run, StepBy mode, std::vector<std::size_t>& ends) {
     using Kind = RunEvent::Kind;
     RunCursor cursor(run);
-    auto state = [&] {
-        State copy{};
-        std::ranges::copy(cursor.State(), copy.begin());
-        return copy;
-    };
+    auto state = [&] { return State(cursor.State().begin(), cursor.State().end()); };
     std::vector<State> states{state()};
     ends.clear();
     for (std::size_t i = 0; i < run.EventCount(); ++i) {
@@ -267,6 +264,7 @@ private slots:
     void wordsTrackFollowsTheFrames_data();
     void wordsTrackFollowsTheFrames();
     void wordsNeedAnMp4OfOneRun();
+    void fewValuesRecordAsBlocks();
 
 private:
     QTemporaryDir m_runtime;
@@ -1160,6 +1158,41 @@ void RecordTest::wordsNeedAnMp4OfOneRun() {
     race.words = true;
     QCOMPARE(RecordRun(race), 2);
     QVERIFY(QDir(folder.path()).isEmpty());
+}
+
+// A class's own values from the command line: each frame the plot of its state, drawn alone,
+// seven blocks of 42 × 42 at scale 2.
+void RecordTest::fewValuesRecordAsBlocks() {
+    QTemporaryDir folder;
+    const QString file = folder.filePath("own.gif");
+    const CommandLine parsed =
+        ParseCommandLine({"sortvis", "--record", file, "--values", "38,27,43,3,9,82,10",
+                          "--algorithm", "bubble", "--speed", "30", "--highlight"});
+    QVERIFY(parsed.options);
+    const RecordRequest request = RecordingOf(*parsed.options);
+    QCOMPARE(request.start, (State{38, 27, 43, 3, 9, 82, 10}));
+    QCOMPARE(RecordRun(request), 0);
+    const std::vector<State> states = ReferenceStates(0, request.start);
+    QImageReader reader(file);
+    QCOMPARE(reader.imageCount(), static_cast<int>(states.size()));
+    for (std::size_t i = 0; i < states.size(); ++i) {
+        const QImage frame = reader.read().convertToFormat(QImage::Format_RGB32);
+        TCanvas alone(QSize(ValueCount, ValueCount), request.scale);
+        alone.Brush.Color = clBtnFace;
+        const State before = i == 0                   ? State{}
+                             : i + 1 == states.size() ? states[i - 2]
+                                                      : states[i - 1];
+        DrawPlot(alone, QRect(0, 0, ValueCount, ValueCount), states[i], before);
+        QVERIFY2(frame == alone.Image().convertToFormat(QImage::Format_RGB32),
+                 qPrintable(QString("frame %1").arg(i)));
+        if (i == 0) {
+            int black = 0;
+            for (int y = 0; y < frame.height(); ++y)
+                for (int x = 0; x < frame.width(); ++x)
+                    black += frame.pixel(x, y) == qRgb(0, 0, 0);
+            QCOMPARE(black, 7 * 84 * 84);
+        }
+    }
 }
 
 SORTVIS_QTEST_MAIN(RecordTest)

@@ -21,7 +21,7 @@ inline QImage GrabPlot(TForm1& form) {
 class FrameRecorder : public QObject {
 public:
     struct Frame {
-        std::array<std::int32_t, ValueCount> values;
+        ValueArray values;
         bool randomEnabled;
         bool startEnabled;
         bool selectorEnabled;

@@ -11,9 +11,9 @@
 
 // The values a picture of a plot at one pixel per value shows, read from its pixels; none when
 // it is not one black dot per column.
-inline std::optional<std::array<std::int32_t, ValueCount>> PictureValues(const QImage& picture) {
+inline std::optional<ValueArray> PictureValues(const QImage& picture) {
     const QImage plot = picture.convertToFormat(QImage::Format_RGB32);
-    std::array<std::int32_t, ValueCount> values{};
+    ValueArray values(ValueCount, 0);
     for (int x = 0; x < ValueCount; ++x) {
         int dots = 0;
         for (int y = 0; y < ValueCount; ++y) {
@@ -29,7 +29,7 @@ inline std::optional<std::array<std::int32_t, ValueCount>> PictureValues(const Q
 }
 
 // The values a window's plot shows.
-inline std::optional<std::array<std::int32_t, ValueCount>> PlotValues(TForm1& form) {
+inline std::optional<ValueArray> PlotValues(TForm1& form) {
     return PictureValues(GrabPlot(form));
 }
 

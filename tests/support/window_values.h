@@ -19,16 +19,16 @@ inline void GenerateValues(Shape shape, std::uint64_t seed) {
 }
 
 // The window's values sorted: the plot's diagonal.
-inline std::array<std::int32_t, ValueCount> Diagonal() {
-    std::array<std::int32_t, ValueCount> values;
+inline ValueArray Diagonal() {
+    ValueArray values(ValueCount);
     std::iota(values.begin(), values.end(), 0);
     return values;
 }
 
 // A fixed permutation of 0 .. ValueCount - 1 for a seed, the same in every process: a
 // Fisher-Yates shuffle driven by xorshift32.
-inline std::array<std::int32_t, ValueCount> TestPermutation(std::uint32_t seed) {
-    std::array<std::int32_t, ValueCount> values = Diagonal();
+inline ValueArray TestPermutation(std::uint32_t seed) {
+    ValueArray values = Diagonal();
     std::uint32_t state = seed * 2654435761u + 1u;
     for (std::size_t i = values.size() - 1; i > 0; --i) {
         state ^= state << 13;

@@ -73,7 +73,7 @@ void ButtonTest::enterOnRandomMakesData() {
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     QCOMPARE(QApplication::focusWidget(), form.BitBtn1);
-    Values.fill(0);
+    std::ranges::fill(Values, 0);
     QVERIFY(!form.BitBtn2->isEnabled());
     // To the window, as a user's key goes: the focused "Random" takes it.
     QTest::keyClick(form.windowHandle(), Qt::Key_Return);

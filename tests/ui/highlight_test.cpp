@@ -17,7 +17,7 @@
 
 namespace {
 
-using State = std::array<std::int32_t, ValueCount>;
+using State = ValueArray;
 
 // The selector's item names, from the table.
 const char* Names(int algorithm) {

@@ -44,7 +44,7 @@ void Prepare(TForm1& form, const QStringList& arguments) {
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 }
 
-bool ShowsValues(const QImage& picture, const std::array<std::int32_t, ValueCount>& values) {
+bool ShowsValues(const QImage& picture, const ValueArray& values) {
     return picture.size() == QSize(300, 300) && PictureValues(picture) == values;
 }
 
@@ -62,7 +62,8 @@ void MenuTest::itemsInOrderWithTheirKeys() {
     QStringList shapes;
     for (QAction* shape : actions[1]->menu()->actions())
         shapes << shape->text();
-    QCOMPARE(shapes, QStringList({"Random", "Reversed", "Nearly sorted", "Sorted", "Organ pipe"}));
+    QCOMPARE(shapes, QStringList({"Random", "Reversed", "Nearly sorted", "Sorted", "Organ pipe", "",
+                                  "Your own values\u2026"}));
     QCOMPARE(actions[2]->text(), QString("The last run's start data"));
     QCOMPARE(actions[3]->text(), QString("Copy"));
     QCOMPARE(actions[3]->shortcut(), QKeySequence("Ctrl+C"));
@@ -199,7 +200,7 @@ void MenuTest::ctrlCCopiesThePlotAsItStands() {
 
     // During a run: the frame on the screen at that moment.
     FrameRecorder recorder(form);
-    std::array<std::int32_t, ValueCount> copied{};
+    ValueArray copied = ValueArray(ValueCount, 0);
     QImage copy;
     recorder.onFrame = [&](std::size_t frame) {
         if (frame != 30)

@@ -131,6 +131,28 @@ void OptionsTest::commandLines_data() {
     exits("unknown algorithm", "--algorithm bogo", 2, "sortvis: unknown algorithm 'bogo'" + see);
     exits("algorithm prefix", "--algorithm bub", 2, "sortvis: unknown algorithm 'bub'" + see);
     exits("unknown shape", "--data zigzag", 2, "sortvis: unknown data shape 'zigzag'" + see);
+    const QString sizeRule = "sortvis: --size takes a whole number from 2 to 300";
+    exits("size one", "--size 1", 2, sizeRule + ", not '1'" + see);
+    exits("size past the plot", "--size 301", 2, sizeRule + ", not '301'" + see);
+    exits("size not a number", "--size ten", 2, sizeRule + ", not 'ten'" + see);
+    exits("size empty", "--size=", 2, sizeRule + ", not ''" + see);
+    const QString valuesRule = "sortvis: --values: item ";
+    exits("values, one", "--values 5", 2,
+          "sortvis: --values: the list takes 2 to 300 values, not 1" + see);
+    exits("values, too large", "--values 3,1000,2", 2,
+          valuesRule + "2, '1000', is not a whole number from 0 to 999" + see);
+    exits("values, negative", "--values=4,-1", 2,
+          valuesRule + "2, '-1', is not a whole number from 0 to 999" + see);
+    exits("values, not a number", "--values 4,five", 2,
+          valuesRule + "2, 'five', is not a whole number from 0 to 999" + see);
+    exits("values, empty item", "--values 4,,5", 2, valuesRule + "2 is empty" + see);
+    exits("values, empty", "--values=", 2, valuesRule + "1 is empty" + see);
+    exits("values with size", "--values 3,1,2 --size 3", 2,
+          "sortvis: --values does not go with --size: the list has its own size" + see);
+    exits("values with data", "--data sorted --values 3,1,2", 2,
+          "sortvis: --values does not go with --data: the list is the data" + see);
+    exits("values twice", "--values 3,1 --values 1,3", 2,
+          "sortvis: --values is given more than once" + see);
     exits("stray argument", "--start now", 2, "sortvis: unexpected argument 'now'" + see);
     exits("argument after --", "-- --start", 2, "sortvis: unexpected argument '--start'" + see);
     exits("option twice", "--speed 20 --speed 30", 2,
@@ -223,22 +245,12 @@ void OptionsTest::helpHasOneLinePerOption() {
     const qsizetype first = lines.indexOf("Options:") + 1;
     QVERIFY(first > 0);
     const QStringList options = lines.mid(first);
-    const QStringList expected{"-h, --help",
-                               "-v, --version",
-                               "--algorithm <name>",
-                               "--speed <ms>",
-                               "--seed <n>",
-                               "--data <shape>",
-                               "--start",
-                               "--record <file>",
-                               "--scale <k>",
-                               "--highlight",
-                               "--sound",
-                               "--race",
-                               "--race-by <measure>",
-                               "--sorts <list>",
-                               "--step-by <mode>",
-                               "--words"};
+    const QStringList expected{"-h, --help",      "-v, --version",    "--algorithm <name>",
+                               "--speed <ms>",    "--seed <n>",       "--data <shape>",
+                               "--size <n>",      "--values <list>",  "--start",
+                               "--record <file>", "--scale <k>",      "--highlight",
+                               "--sound",         "--race",           "--race-by <measure>",
+                               "--sorts <list>",  "--step-by <mode>", "--words"};
     QCOMPARE(options.size(), expected.size());
     for (qsizetype i = 0; i < options.size(); ++i) {
         QVERIFY2(options[i].startsWith("  " + expected[i] + "  "), qPrintable(options[i]));
@@ -343,7 +355,7 @@ void OptionsTest::manualPageSaysWhatHelpSays() {
     QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
     const Sections manual = ManualSections(QString::fromUtf8(file.readAll()));
     const Sections help = HelpSections(ParseCommandLine({"sortvis", "--help"}).output);
-    QCOMPARE(help.value("Options").size(), 16);
+    QCOMPARE(help.value("Options").size(), 18);
     QCOMPARE(manual.value("OPTIONS"), help.value("Options"));
     QCOMPARE(manual.value("KEYS"), help.value("Keys"));
     // Every sort of the table, by its command-line name, with its selector name and its steps.
@@ -386,7 +398,7 @@ void OptionsTest::startOptionRunsFromTheShapeToTheDiagonal() {
     form.ApplyOptions(*ParseCommandLine({"sortvis", "--seed", "7", "--data", "reversed",
                                          "--algorithm", "quick", "--speed", "10", "--start"})
                            .options);
-    Values.fill(0);
+    std::ranges::fill(Values, 0);
     FrameRecorder recorder(form);
     // Nothing happens before the window is shown.
     QTest::qWait(50);
@@ -394,7 +406,7 @@ void OptionsTest::startOptionRunsFromTheShapeToTheDiagonal() {
     form.show();
     QTRY_VERIFY_WITH_TIMEOUT(form.windowTitle().contains("QuickSort") && form.BitBtn1->isEnabled(),
                              120000);
-    std::array<std::int32_t, ValueCount> reversed, sorted;
+    ValueArray reversed(ValueCount), sorted(ValueCount);
     for (int i = 0; i < ValueCount; ++i) {
         reversed[static_cast<std::size_t>(i)] = ValueCount - 1 - i;
         sorted[static_cast<std::size_t>(i)] = i;

@@ -18,6 +18,7 @@ class OriginTest : public QObject {
 private slots:
     void tooltipNamesTheDataShown_data();
     void tooltipNamesTheDataShown();
+    void fewOrOwnValuesNameTheCommandThatMakesThemAgain();
 };
 
 namespace {
@@ -106,7 +107,7 @@ void OriginTest::tooltipNamesTheDataShown() {
     // The command, given to a fresh window: its first "Random" shows the same data.
     const CommandLine again = ParseCommandLine(Arguments(offered));
     QVERIFY2(again.options, qPrintable(again.output));
-    Values.fill(0);
+    std::ranges::fill(Values, 0);
     TForm1 fresh;
     fresh.ApplyOptions(*again.options);
     fresh.show();
@@ -114,6 +115,52 @@ void OriginTest::tooltipNamesTheDataShown() {
     fresh.BitBtn1->click();
     QCOMPARE(Values, shown);
     QCOMPARE(fresh.PaintBox1->toolTip(), line);
+}
+
+// A size or a list of one's own goes into the command the tooltip offers, which makes the same
+// data again in a fresh window.
+void OriginTest::fewOrOwnValuesNameTheCommandThatMakesThemAgain() {
+    struct Row {
+        std::vector<std::string> args;
+        DataAct act;
+        const char* origin;
+    };
+    const Row rows[] = {
+        {{"--size", "8", "--seed", "5"},
+         DataAct::Random,
+         "Seed 5; the same data again: sortvis --size 8 --seed 5"},
+        {{"--size", "8", "--seed", "5"},
+         DataAct::MenuReversed,
+         "Reversed data; the same data again: sortvis --size 8 --data reversed"},
+        {{"--size", "37", "--data", "nearly-sorted", "--seed", "5"},
+         DataAct::Random,
+         "Seed 5; the same data again: sortvis --size 37 --seed 5 --data nearly-sorted"},
+        {{"--values", "38,27,43,27"},
+         DataAct::Random,
+         "Your values; the same data again: sortvis --values 38,27,43,27"},
+        // The shapes of the menu make as many values as the list holds.
+        {{"--values", "38,27,43,27"},
+         DataAct::MenuSorted,
+         "Sorted data; the same data again: sortvis --size 4 --data sorted"},
+    };
+    for (const Row& row : rows) {
+        TForm1 form;
+        form.ApplyOptions(*ParseCommandLine(Arguments(row.args)).options);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        Act(form, row.act);
+        const ValueArray shown = Values;
+        const QString line = form.PaintBox1->toolTip();
+        QCOMPARE(line, QString(row.origin));
+        const CommandLine again = ParseCommandLine(Arguments(OfferedArguments(row.origin)));
+        QVERIFY2(again.options, row.origin);
+        std::ranges::fill(Values, 0);
+        TForm1 fresh;
+        fresh.ApplyOptions(*again.options);
+        fresh.BitBtn1->click();
+        QCOMPARE(Values, shown);
+        QCOMPARE(fresh.PaintBox1->toolTip(), line);
+    }
 }
 
 SORTVIS_QTEST_MAIN(OriginTest)

@@ -25,10 +25,10 @@ int main(int argc, char** argv) {
     CheckLines check;
     constexpr int PausedAt = 10;
     constexpr int Pace = 20;
-    std::array<std::int32_t, ValueCount> livePlot{};
+    ValueArray livePlot = ValueArray(ValueCount, 0);
     std::size_t framesWhilePaused = 0;
     std::vector<int> stepsAfterClose;
-    std::array<std::int32_t, ValueCount> lastFrame{};
+    ValueArray lastFrame = ValueArray(ValueCount, 0);
     QElapsedTimer sinceClose;
     qint64 lastFrameAfterClose = 0;
     bool closeSent = false;

@@ -109,7 +109,7 @@ void PictureTest::savedPngEqualsThePlotOnScreen() {
     // And in the middle of a run, the frame that is on the screen.
     FrameRecorder recorder(form);
     QString midRun;
-    std::array<std::int32_t, ValueCount> midValues{};
+    ValueArray midValues = ValueArray(ValueCount, 0);
     recorder.onFrame = [&](std::size_t frame) {
         if (frame != 20)
             return;

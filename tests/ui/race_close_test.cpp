@@ -25,13 +25,13 @@ int main(int argc, char** argv) {
     CheckLines check;
 
     std::vector<std::size_t> frames;
-    std::array<std::int32_t, ValueCount> firstRandom{};
+    ValueArray firstRandom = ValueArray(ValueCount, 0);
     if (alone) {
         const CommandLine line = ParseCommandLine(
             {"sortvis", "--race", "--seed", "7", "--speed", "10", "--race-by", "swaps"});
         DataSource data(line.options->shape, line.options->seed);
         firstRandom = data.Generate(data.RandomShape()).values;
-        Values.fill(0);
+        std::ranges::fill(Values, 0);
         Application->CreateForm(RaceForm);
         RaceForm->ApplyOptions(*line.options);
     } else {

@@ -19,7 +19,7 @@
 
 namespace {
 
-using State = std::array<std::int32_t, ValueCount>;
+using State = ValueArray;
 
 // The selector's item names, from the table.
 const char* Names(int algorithm) {
@@ -277,7 +277,7 @@ void RunKeysTest::keysOutsideARunAreTheControls() {
 
     // Space presses the focused button, as before: "Random" makes data.
     QVERIFY(form.BitBtn1->hasFocus());
-    Values.fill(0);
+    std::ranges::fill(Values, 0);
     QTest::keyClick(form.BitBtn1, Qt::Key_Space);
     QVERIFY(PlotValues(form).has_value());
     QVERIFY(form.BitBtn2->isEnabled());

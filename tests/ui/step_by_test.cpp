@@ -22,7 +22,7 @@
 
 namespace {
 
-using State = std::array<std::int32_t, ValueCount>;
+using State = ValueArray;
 
 QAction* ActionFor(TForm1& form, Qt::Key key) {
     return MenuItemFor(*form.PaintBox1, QKeySequence(key));
@@ -240,8 +240,7 @@ void StepByTest::eachEventIsAFrame() {
     State sorted = Values;
     std::ranges::sort(sorted);
     QVERIFY(sorted == Diagonal());
-    State frame;
-    std::ranges::copy(cursor.State(), frame.begin());
+    const State frame(cursor.State().begin(), cursor.State().end());
     State frameSorted = frame;
     std::ranges::sort(frameSorted);
     if (frameSorted == Diagonal())

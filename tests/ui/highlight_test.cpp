@@ -1,5 +1,6 @@
 #include "Unit1.h"
 #include "colors.h"
+#include "colour_vision.h"
 #include "frame_recorder.h"
 #include "menu_items.h"
 #include "options.h"
@@ -34,35 +35,6 @@ QString Mismatch(TForm1& form, const State& values, const State* before) {
     return PlotMismatch(GrabPlot(form), values,
                         before ? std::span<const std::int32_t>(*before)
                                : std::span<const std::int32_t>());
-}
-
-// A linear channel back in sRGB's 0 .. 255.
-int Encoded(double c) {
-    return qRound(255 * (c <= 0.0031308 ? 12.92 * c : 1.055 * std::pow(c, 1 / 2.4) - 0.055));
-}
-
-// Relative luminance of linear RGB, and the contrast ratio of two luminances, as WCAG 2 has them.
-double Luminance(const std::array<double, 3>& rgb) {
-    return 0.2126 * rgb[0] + 0.7152 * rgb[1] + 0.0722 * rgb[2];
-}
-double Contrast(double a, double b) {
-    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
-}
-
-// A colour as a viewer sees it: linear RGB through a dichromat's matrix (Machado, Oliveira and
-// Fernandes 2009, severity 1), clamped to the screen's gamut.
-using Matrix = std::array<std::array<double, 3>, 3>;
-std::array<double, 3> Seen(QColor colour, const Matrix& vision) {
-    auto linear = [](double c) {
-        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    const std::array<double, 3> rgb{linear(colour.redF()), linear(colour.greenF()),
-                                    linear(colour.blueF())};
-    std::array<double, 3> seen{};
-    for (std::size_t row = 0; row < 3; ++row)
-        seen[row] = std::clamp(
-            vision[row][0] * rgb[0] + vision[row][1] * rgb[1] + vision[row][2] * rgb[2], 0.0, 1.0);
-    return seen;
 }
 
 } // namespace
@@ -216,31 +188,16 @@ void HighlightTest::marksTheStepOnScreen() {
 // The mark colour against black and against the window's grey, as people with normal vision
 // and with each dichromacy see them: at least WCAG's 3:1 for graphics.
 void HighlightTest::colourStandsApartForEveryVision() {
-    const std::pair<const char*, Matrix> visions[] = {
-        {"normal", {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}},
-        {"protanopia",
-         {{{0.152286, 1.052583, -0.204868},
-           {0.114503, 0.786281, 0.099216},
-           {-0.003882, -0.048116, 1.051998}}}},
-        {"deuteranopia",
-         {{{0.367322, 0.860646, -0.227968},
-           {0.280085, 0.672501, 0.047413},
-           {-0.011820, 0.042940, 0.968881}}}},
-        {"tritanopia",
-         {{{1.255528, -0.076749, -0.178779},
-           {-0.078411, 0.930809, 0.147602},
-           {0.004733, 0.691367, 0.303900}}}},
-    };
+    using namespace colour_vision;
     const QColor mark = ToQColor(clStepHighlight);
     const QColor face = ToQColor(clBtnFace);
     qInfo("mark %s, button face %s", qPrintable(mark.name()), qPrintable(face.name()));
-    for (const auto& [name, vision] : visions) {
-        const std::array<double, 3> seen = Seen(mark, vision);
-        const double markY = Luminance(seen);
-        const double black = Contrast(markY, Luminance(Seen(Qt::black, vision)));
-        const double grey = Contrast(markY, Luminance(Seen(face, vision)));
-        qInfo("%-12s seen as #%02x%02x%02x: %.2f:1 against black, %.2f:1 against the face", name,
-              Encoded(seen[0]), Encoded(seen[1]), Encoded(seen[2]), black, grey);
+    for (const auto& [name, vision] : Visions) {
+        const Linear seen = Seen(mark, vision);
+        const double black = Contrast(seen, Seen(Qt::black, vision));
+        const double grey = Contrast(seen, Seen(face, vision));
+        qInfo("%-12s seen as %s: %.2f:1 against black, %.2f:1 against the face", name,
+              qPrintable(Encoded(seen).name()), black, grey);
         QVERIFY2(black >= 3 && grey >= 3, name);
     }
 }

@@ -5,6 +5,10 @@
 #include "plot_painter.h"
 #include "qt_test_main.h"
 #include "race_form.h"
+#include "run_log.h"
+#include "run_roles.h"
+#include "sort_table.h"
+#include "step_by.h"
 #include "values.h"
 
 #include <QImage>
@@ -22,6 +26,7 @@ private slots:
     void marksAndFramesDrawnOverOthersGoByBlock();
     void theRaceDrawsBlocksAndEndsOnTheStaircase();
     void aLargestValueHeldAsideMovesNoOther();
+    void everySortInEachModeAtEightValues();
 };
 
 Q_DECLARE_METATYPE(ValueArray)
@@ -223,6 +228,65 @@ void BlocksTest::aLargestValueHeldAsideMovesNoOther() {
         blocks << QRect(3 + i * 42, 3 + holding[i] * (294 - 42) / 82, 42, 42);
     const QString mismatch = Mismatch(canvas.Image().convertToFormat(QImage::Format_RGB32), blocks);
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+}
+
+// Every frame of every sort at 8 values, in each mode, drawn over the frame before as the window
+// and the recorder draw them: each value's 37-pixel block where the run log puts it, in its role's
+// colour in the finer modes (black at the sort's steps), over quick sort's faint pivot line.
+void BlocksTest::everySortInEachModeAtEightValues() {
+    const qreal ratio = qEnvironmentVariable("QT_SCALE_FACTOR", "1").toDouble();
+    const ValueArray start{5, 3, 7, 0, 6, 1, 4, 2};
+    constexpr int block = Side / 8;
+    constexpr int margin = (Side - 8 * block) / 2;
+    int lines = 0;
+    for (const SortEntry& sort : SortTable()) {
+        const RunLog log = LogRun(static_cast<int>(&sort - SortTable().data()), start);
+        for (StepBy mode : StepByModes) {
+            TCanvas canvas(QSize(Side, Side), ratio);
+            canvas.Brush.Color = clBtnFace;
+            PlotPainter painter;
+            painter.Begin(start);
+            RunCursor cursor(log);
+            const std::vector<std::size_t> ends = FrameEnds(log, mode);
+            for (std::size_t f = 0; f < ends.size(); ++f) {
+                cursor.MoveTo(ends[f]);
+                const auto state = cursor.State();
+                FrameRoles roles;
+                if (mode != StepBy::Steps && f > 0)
+                    roles = RolesOfFrame(log, ends[f - 1], ends[f], state);
+                const auto line = HeldLine(roles);
+                painter.Draw(canvas, QSize(Side, Side), state, {}, {roles.at, line});
+
+                QImage want(QSize(Side, Side) * ratio, QImage::Format_RGB32);
+                want.fill(ToQColor(clBtnFace).rgb());
+                auto fill = [&](const QRect& logical, TColor colour) {
+                    const QRect device = Device(logical, ratio);
+                    for (int y = device.top(); y <= device.bottom(); ++y)
+                        for (int x = device.left(); x <= device.right(); ++x)
+                            want.setPixel(x, y, ToQColor(colour).rgb());
+                };
+                if (line) {
+                    ++lines;
+                    fill(QRect(margin + line->lo * block, margin + line->value * block + block / 2,
+                               (line->hi - line->lo + 1) * block, 1),
+                         clHeldLine);
+                }
+                for (int i = 0; i < 8; ++i) {
+                    const auto at = static_cast<std::size_t>(i);
+                    fill(QRect(margin + i * block, margin + state[at] * block, block, block),
+                         roles.at.empty() ? clBlack : RoleColor(roles.at[at]));
+                }
+                const QImage drawn = canvas.Image().convertToFormat(QImage::Format_RGB32);
+                QVERIFY2(drawn == want, qPrintable(QString("%1 by %2, frame %3 of %4")
+                                                       .arg(sort.item)
+                                                       .arg(StepByName(mode))
+                                                       .arg(f)
+                                                       .arg(ends.size() - 1)));
+            }
+        }
+    }
+    // Quick sort's partitions drew their lines.
+    QVERIFY(lines > 0);
 }
 
 SORTVIS_QTEST_MAIN(BlocksTest)

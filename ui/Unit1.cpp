@@ -276,10 +276,13 @@ FrameRoles TForm1::RolesOfFrame(std::size_t from, std::size_t to) const {
 
 void TForm1::DrawShownFrame() {
     // A frame of single events colours its values by their roles; a step's marks what it moved.
-    if (m_run.ShowsEventFrame())
-        DrawFrame(m_run.ShownState(), RolesOfFrame(m_run.ShownFrameStart(), m_run.ShownEvents()));
-    else
+    if (m_run.ShowsEventFrame()) {
+        const auto state = m_run.ShownState();
+        DrawFrame(state,
+                  ::RolesOfFrame(m_run.Log(), m_run.ShownFrameStart(), m_run.ShownEvents(), state));
+    } else {
         DrawStep(m_run.ShownState(), m_run.StateBefore());
+    }
 }
 
 void TForm1::DrawFrame(std::span<const std::int32_t> values, FrameRoles roles) {

@@ -13,6 +13,10 @@
 #include <cstdlib>
 #include <unistd.h>
 
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 TApplication theApplication;
@@ -86,6 +90,18 @@ void ChooseDisplayPlatform() {
     }
 }
 
+// The accessibility bridge opens the session bus in a thread of Qt's own, which finishes only
+// after the program's exit has begun: a leak check at exit can come first and count that thread's
+// data as lost. Bringing the bridge up here, with the leak check told to look away, keeps those
+// allocations, which are Qt's to free, out of it; the bridge itself comes up as it would anyway,
+// at the first widget.
+void StartAccessibilityBridge() {
+#ifdef __SANITIZE_ADDRESS__
+    const __lsan::ScopedDisabler qtsOwn;
+#endif
+    QAccessible::isActive();
+}
+
 } // namespace
 
 TApplication* const Application = &theApplication;
@@ -106,6 +122,7 @@ void TApplication::Initialize(int& argc, char** argv) {
     if (!qtMessageHandler) {
         qtMessageHandler = qInstallMessageHandler(WatchForLostDisplay);
         QAccessible::installFactory(AccessibleControl);
+        StartAccessibilityBridge();
     }
     // Qt's own Windows style with its standard palette is the classic, unthemed look.
     QApplication::setStyle(QStyleFactory::create("Windows"));

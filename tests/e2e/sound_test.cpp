@@ -48,11 +48,16 @@ std::string Log(const char* name) {
     return (fs::temp_directory_path() / (std::string("sortvis-sound-") + name + ".log")).string();
 }
 
-void ExpectCloseGivesZero(App& app) {
+// The program's stderr goes to `log`; what it printed on the way out says why a status is not 0.
+void ExpectCloseGivesZero(App& app, const std::string& log) {
     app.x.RequestClose(app.window);
     const auto status = app.process.Wait(20s);
     ASSERT_TRUE(status.has_value()) << "the program did not end after the close";
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status;
+    std::ostringstream printed;
+    for (const std::string& line : Lines(log))
+        printed << "\n" << line;
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
+        << "status " << *status << printed.str();
 }
 
 } // namespace
@@ -119,7 +124,7 @@ TEST(LiveSound, FollowsTheRunAndItsKeys) {
     ASSERT_TRUE(sound.Reach(stopped + 1000ms));
     EXPECT_LT(sound.Loudest(stopped + 150ms, stopped + 1000ms), Quiet) << "sound after Esc";
     EXPECT_TRUE(Lines(log).empty()) << Lines(log).front();
-    ExpectCloseGivesZero(app);
+    ExpectCloseGivesZero(app, log);
 }
 
 // No server, or the server killed during a run, running or paused: one line, the run goes on
@@ -156,7 +161,7 @@ TEST(LiveSound, NoServerOrLostServer) {
         const std::vector<std::string> lines = Lines(log);
         ASSERT_EQ(lines.size(), 1u) << (lines.empty() ? "no line" : lines.back());
         EXPECT_EQ(lines[0].rfind("sortvis: no sound output: ", 0), 0u) << lines[0];
-        ExpectCloseGivesZero(app);
+        ExpectCloseGivesZero(app, log);
         fs::remove(log);
     }
 }
@@ -208,7 +213,7 @@ TEST(LiveSound, NamedStreamCorkedWhileNothingPlays) {
         EXPECT_TRUE(Has(stream, corked ? "Corked: yes" : "Corked: no")) << what << ":\n" << stream;
     }
     EXPECT_TRUE(Lines(log).empty()) << Lines(log).front();
-    ExpectCloseGivesZero(app);
+    ExpectCloseGivesZero(app, log);
     fs::remove(log);
 }
 
@@ -251,7 +256,7 @@ TEST(LiveSound, SComesBackWithTheServer) {
         EXPECT_EQ(lines[0],
                   "sortvis: no sound output: the connection to the sound server was lost");
         x.Key(XK_Escape);
-        ExpectCloseGivesZero(app);
+        ExpectCloseGivesZero(app, log);
         fs::remove(log);
     }
 }

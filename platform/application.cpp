@@ -92,9 +92,8 @@ void ChooseDisplayPlatform() {
 
 // The accessibility bridge opens the session bus in a thread of Qt's own, which finishes only
 // after the program's exit has begun: a leak check at exit can come first and count that thread's
-// data as lost. Bringing the bridge up here, with the leak check told to look away, keeps those
-// allocations, which are Qt's to free, out of it; the bridge itself comes up as it would anyway,
-// at the first widget.
+// data as lost. So the bridge, which would otherwise come up with the first widget, comes up here,
+// with the leak check told to look away from what is Qt's to free.
 void StartAccessibilityBridge() {
 #ifdef __SANITIZE_ADDRESS__
     const __lsan::ScopedDisabler qtsOwn;

@@ -2,6 +2,7 @@
 #include "library_sorts.h"
 #include "shapes.h"
 #include "sort_table.h"
+#include "step_rules.h"
 #include "values.h"
 
 #include <algorithm>
@@ -18,30 +19,6 @@ constexpr std::array<int, 6> Sizes{0, 1, 2, 3, 17, 300};
 
 bool IsLibrarySort(const SortEntry& sort) {
     return sort.sort == StdSort || sort.sort == StdStableSort;
-}
-
-// The steps each sort takes on n values where its variant fixes them; -1 where the data decides.
-std::int64_t StepsFixed(const std::string& name, std::int64_t n) {
-    const std::int64_t belowN = std::max<std::int64_t>(n - 1, 0);
-    if (name == "bubble" || name == "insertion" || name == "merge" || name == "cycle" ||
-        name == "pancake")
-        return belowN;
-    if (name == "shaker")
-        return n / 2 + 1;
-    if (name == "selection")
-        return n;
-    if (name == "heap")
-        return n / 2 + belowN;
-    if (name == "shell") {
-        std::int64_t h = 1;
-        while (h < n / 3)
-            h = 3 * h + 1;
-        std::int64_t steps = 0;
-        for (; h >= 1; h /= 3)
-            steps += std::max<std::int64_t>(n - h, 0);
-        return steps;
-    }
-    return -1;
 }
 
 struct Case {
@@ -106,8 +83,10 @@ TEST_P(EverySortOfTheTable, SortsWithTrueCountsTheStepsItFixesAndTrueStates) {
     EXPECT_EQ(a, sorted);
     EXPECT_EQ(meter.Counts(), plain.counts);
     EXPECT_EQ(stepsSeen, meter.Counts().steps);
-    if (const std::int64_t steps = StepsFixed(sort.name, size); steps >= 0) {
-        EXPECT_EQ(meter.Counts().steps, steps);
+    const std::optional<std::int64_t> steps = StepsOf(sort.name, size);
+    ASSERT_TRUE(steps.has_value());
+    if (*steps != DataDecides) {
+        EXPECT_EQ(meter.Counts().steps, *steps);
     }
     // The costs show what the sort does, and it does nothing they leave out.
     const SortCounts& c = meter.Counts();

@@ -2,6 +2,7 @@
 #include "run_states.h"
 #include "sort_table.h"
 #include "sorts.h"
+#include "step_rules.h"
 
 #include <algorithm>
 #include <cctype>
@@ -16,47 +17,17 @@ namespace {
 using Values = std::vector<std::int32_t>;
 
 struct Algorithm {
+    const char* item;
     const char* name;
     void (*sort)(std::span<std::int32_t>, SortMeter&);
-    // Steps on n elements, or -1 where the count depends on the data.
-    std::int64_t (*steps)(std::int64_t n);
 };
 
-// The steps each sort of the table takes on n elements, by its command-line name.
-std::int64_t (*StepRule(const std::string& name))(std::int64_t) {
-    if (name == "bubble")
-        return [](std::int64_t n) { return n - 1; };
-    if (name == "shaker")
-        return [](std::int64_t n) { return n / 2 + 1; };
-    if (name == "selection")
-        return [](std::int64_t n) { return n; };
-    if (name == "quick" || name == "comb" || name == "odd-even" || name == "radix" ||
-        name == "std-sort" || name == "std-stable-sort")
-        return [](std::int64_t) { return std::int64_t{-1}; };
-    if (name == "insertion" || name == "merge" || name == "cycle" || name == "pancake")
-        return [](std::int64_t n) { return std::max<std::int64_t>(n - 1, 0); };
-    if (name == "heap")
-        return [](std::int64_t n) { return n / 2 + std::max<std::int64_t>(n - 1, 0); };
-    if (name == "shell")
-        // Each gap h of 1, 4, 13, ... up to the first not below n / 3 steps n - h times.
-        return [](std::int64_t n) {
-            std::int64_t h = 1;
-            while (h < n / 3)
-                h = 3 * h + 1;
-            std::int64_t steps = 0;
-            for (; h >= 1; h /= 3)
-                steps += std::max<std::int64_t>(n - h, 0);
-            return steps;
-        };
-    return nullptr;
-}
-
-// The first four sorts of the table, with their rules of steps: they take any values, the
-// course's sorts only permutations.
+// The first four sorts of the table: they take any values, the course's sorts only
+// permutations.
 const std::vector<Algorithm> algorithms = [] {
     std::vector<Algorithm> all;
     for (const SortEntry& sort : SortTable().first(FirstFourCount))
-        all.push_back({sort.item, sort.sort, StepRule(sort.name)});
+        all.push_back({sort.item, sort.name, sort.sort});
     return all;
 }();
 
@@ -106,7 +77,7 @@ std::vector<Case> AllCases() {
 }
 
 void PrintTo(const Case& c, std::ostream* os) {
-    *os << c.algorithm->name << " on " << c.pattern->name << " " << c.size;
+    *os << c.algorithm->item << " on " << c.pattern->name << " " << c.size;
 }
 
 class EverySortOnEveryInput : public testing::TestWithParam<Case> {};
@@ -125,15 +96,17 @@ TEST_P(EverySortOnEveryInput, SortsInPlaceWithItsStepCount) {
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(a, expected) << "not a permutation of the input";
     EXPECT_EQ(stepsSeen, meter.Counts().steps) << "every step must reach the handler";
-    if (const std::int64_t steps = algorithm->steps(size); steps >= 0)
-        EXPECT_EQ(meter.Counts().steps, steps);
+    const std::optional<std::int64_t> steps = StepsOf(algorithm->name, size);
+    ASSERT_TRUE(steps.has_value());
+    if (*steps != DataDecides)
+        EXPECT_EQ(meter.Counts().steps, *steps);
     else
         EXPECT_GE(meter.Counts().steps, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, EverySortOnEveryInput, testing::ValuesIn(AllCases()),
                          [](const testing::TestParamInfo<Case>& info) {
-                             return std::string(info.param.algorithm->name) + "_" +
+                             return std::string(info.param.algorithm->item) + "_" +
                                     info.param.pattern->name + "_" +
                                     std::to_string(info.param.size);
                          });
@@ -272,7 +245,7 @@ TEST(SortByItem, EachItemRunsItsOwnSort) {
     // Reversed data tells the four apart by their counts.
     const Values reversed = Descending(300);
     for (int item = 0; item < FirstFourCount; ++item) {
-        SCOPED_TRACE(algorithms[item].name);
+        SCOPED_TRACE(algorithms[item].item);
         Values direct = reversed, byItem = reversed;
         SortMeter directMeter, itemMeter;
         algorithms[item].sort(direct, directMeter);
@@ -293,7 +266,7 @@ TEST(SortTable, NamesAreFoundInAnyCaseAndEachSortHasItsStepRule) {
     for (int item = 0; item < SortCount; ++item) {
         const SortEntry& sort = *SortAt(item);
         SCOPED_TRACE(sort.item);
-        EXPECT_NE(StepRule(sort.name), nullptr);
+        EXPECT_TRUE(StepsOf(sort.name, 300).has_value());
         EXPECT_NE(std::string(sort.steps), "");
         std::string upper = sort.name;
         std::ranges::transform(upper, upper.begin(), [](char c) { return char(std::toupper(c)); });

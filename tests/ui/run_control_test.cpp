@@ -3,9 +3,9 @@
 
 #include "qt_test_main.h"
 #include "run_control.h"
+#include "run_keys.h"
 #include "sort_meter.h"
 
-#include <QTimer>
 #include <map>
 #include <string>
 #include <vector>
@@ -98,15 +98,7 @@ void RunControlTest::states() {
     const Case& c = Cases[index];
     RunControl run;
     std::vector<std::int32_t> values(4, 0);
-    // A case that left the run waiting would hang: it is stopped, and fails below.
-    bool waitedTooLong = false;
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [&] {
-        waitedTooLong = true;
-        run.Stop();
-    });
-    guard.start(20000);
+    const RunGuard guard(run);
     SortMeter meter([&](const SortCounts& counts) {
         run.Record(values, counts);
         QVERIFY(run.Running());
@@ -117,20 +109,7 @@ void RunControlTest::states() {
             for (const Key& key : at->second) {
                 const std::string where =
                     std::string("key ") + key.key + " at step " + std::to_string(counts.steps);
-                switch (key.key) {
-                case 'P':
-                    run.TogglePause();
-                    break;
-                case '<':
-                    run.StepBack();
-                    break;
-                case '>':
-                    run.StepForward();
-                    break;
-                case 'S':
-                    run.Stop();
-                    break;
-                }
+                PressRunKey(run, key.key);
                 QVERIFY2(run.Position().shown == key.shown, where.c_str());
                 QVERIFY2(run.Position().live == key.live, where.c_str());
                 QVERIFY2(run.Paused() == key.paused, where.c_str());
@@ -155,7 +134,7 @@ void RunControlTest::states() {
             meter.Step();
         }
     });
-    QVERIFY(!waitedTooLong);
+    QVERIFY(!guard.WaitedTooLong());
     QCOMPARE(run.Running(), false);
     QCOMPARE(run.Paused(), false);
     QCOMPARE(run.Stopped(), c.stopped);

@@ -6,6 +6,7 @@
 #include "menu_items.h"
 #include "qt_test_main.h"
 #include "run_control.h"
+#include "run_keys.h"
 #include "run_log.h"
 #include "run_words.h"
 #include "sort_table.h"
@@ -163,34 +164,14 @@ RunLog WordsWindowTest::RunCase(RunControl& run, TWordsForm& words, const Case& 
     const SortEntry* sort = fake ? nullptr : SortAt(*SortNamed(c.sort));
     const RunLog reference = Reference(c);
     Array values = Start(c.size);
-    bool waitedTooLong = false;
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [&] {
-        waitedTooLong = true;
-        run.Stop();
-    });
-    guard.start(20000);
+    const RunGuard guard(run);
     QStringList faults;
     SortMeter meter([&](const SortCounts& counts) {
         run.Record(values, counts);
         for (const Key& key : c.keys) {
             if (key.at != counts.steps)
                 continue;
-            switch (key.key) {
-            case 'P':
-                run.TogglePause();
-                break;
-            case '<':
-                run.StepBack();
-                break;
-            case '>':
-                run.StepForward();
-                break;
-            case 'S':
-                run.Stop();
-                break;
-            }
+            PressRunKey(run, key.key);
             const QString where = QString("%1 at step %2: ").arg(key.key).arg(key.at);
             if (run.Position().shown != key.shown)
                 faults << where + "the run shows step " + QString::number(run.Position().shown);
@@ -220,7 +201,7 @@ RunLog WordsWindowTest::RunCase(RunControl& run, TWordsForm& words, const Case& 
         }
     });
     [&] {
-        QVERIFY(!waitedTooLong);
+        QVERIFY(!guard.WaitedTooLong());
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
         // The run is over and its log gone: the window keeps its last words.
         const QString fault = Differs(words, sort, reference, c.last, c.size);

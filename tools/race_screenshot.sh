@@ -21,8 +21,7 @@ until xdotool getwindowname "$WINDOW" | grep -q ' won$'; do
 done
 sleep 0.5
 # The frame is a window of its own: take the screen where the frame is.
-FRAME=$(xwininfo -id "$WINDOW" -children | awk '/Parent window id/ {print $4}')
-geometry=$(xwininfo -id "$FRAME" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
-    /Width/ {w=$2} /Height/ {h=$2} END {printf "%dx%d+%d+%d", w, h, x, y}')
+. tools/screen_boxes.sh
+geometry=$(box "$(frame "$WINDOW")" | awk '{printf "%dx%d+%d+%d", $3 - $1, $4 - $2, $1, $2}')
 import -window root -crop "$geometry" +repage "$OUTPUT"
 echo "wrote $OUTPUT ($(xdotool getwindowname "$WINDOW"))"

@@ -16,10 +16,10 @@ APP=$!
 trap 'kill $APP 2>/dev/null || true' EXIT
 WINDOW=$(xdotool search --sync --name '^Visualization')
 sleep 0.5
-# Pick "QuickSort" with the keyboard, then press "Random" and "Start".
+# Pick "QuickSort", the fourth sort, with the keyboard, then press "Random" and "Start".
 xdotool mousemove --window "$WINDOW" 255 26 click 1
 sleep 0.3
-xdotool key End Return
+xdotool key Home Down Down Down Return
 xdotool mousemove --window "$WINDOW" 92 116 click 1
 sleep 0.3
 xdotool mousemove --window "$WINDOW" 255 116 click 1
@@ -38,20 +38,9 @@ xdotool mousemove --window "$WINDOW" 40 190
 sleep 1.5
 # The frame and the tooltip are windows of their own: take the screen where both are, as the
 # tooltip's seed line reaches past the window.
-FRAME=$(xwininfo -id "$WINDOW" -children | awk '/Parent window id/ {print $4}')
-box() {
-    xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
-        /Width/ {w=$2} /Height/ {h=$2} END {print x, y, x + w, y + h}'
-}
-boxes=$(box "$FRAME")
-for id in $(xwininfo -root -children | awk '/^ +0x/ {print $1}'); do
-    info=$(xwininfo -id "$id")
-    if echo "$info" | grep -q 'Override Redirect State: yes' &&
-        echo "$info" | grep -q 'Map State: IsViewable'; then
-        boxes="$boxes
-$(box "$id")"
-    fi
-done
+. tools/screen_boxes.sh
+boxes="$(box "$(frame "$WINDOW")")
+$(popup_boxes)"
 # The frame, and what opens inside it.
 geometry=$(echo "$boxes" | awk 'NR == 1 {l = $1; t = $2; r = $3; b = $4; fr = $3; fb = $4; next}
     $1 >= l && $1 < fr && $2 >= t && $2 < fb {if ($3 > r) r = $3; if ($4 > b) b = $4}

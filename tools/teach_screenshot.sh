@@ -41,21 +41,10 @@ xdotool mousemove 1000 700
 sleep 0.3
 xdotool mousemove --window "$WINDOW" 30 455
 sleep 1.5
-box() {
-    xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
-        /Width/ {w=$2} /Height/ {h=$2} END {print x, y, x + w, y + h}'
-}
-frame() { xwininfo -id "$1" -children | awk '/Parent window id/ {print $4}'; }
+. tools/screen_boxes.sh
 boxes="$(box "$(frame "$WINDOW")")
-$(box "$(frame "$WORDS")")"
-for id in $(xwininfo -root -children | awk '/^ +0x/ {print $1}'); do
-    info=$(xwininfo -id "$id")
-    if echo "$info" | grep -q 'Override Redirect State: yes' &&
-        echo "$info" | grep -q 'Map State: IsViewable'; then
-        boxes="$boxes
-$(box "$id")"
-    fi
-done
+$(box "$(frame "$WORDS")")
+$(popup_boxes)"
 # The two windows and the tooltip, and nothing of the screen beyond them.
 geometry=$(echo "$boxes" | awk 'NR == 1 {l = $1; t = $2; r = $3; b = $4; next}
     $3 - $1 < 4 || $4 - $2 < 4 || $1 < 0 || $2 < 0 {next}

@@ -8,6 +8,8 @@
 #include "Unit1.h"
 #include "application.h"
 #include "colors.h"
+#include "paint_counter.h"
+#include "percentile.h"
 #include "sort_meter.h"
 #include "sorts.h"
 #include "values.h"
@@ -30,25 +32,6 @@ namespace {
 
 constexpr int Sorts = 2;
 constexpr auto Pause = std::chrono::milliseconds(10);
-
-// Counts the repaints that reach the plot, so a sample without one is seen.
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
-double Percentile(std::vector<double> v, double p) {
-    std::sort(v.begin(), v.end());
-    const auto rank = static_cast<std::size_t>(std::ceil(p * static_cast<double>(v.size())));
-    return v[std::clamp<std::size_t>(rank, 1, v.size()) - 1];
-}
 
 void Print(const char* what, const std::vector<double>& ms) {
     std::printf("  %-24s median %7.3f ms   p99 %7.3f ms   max %7.3f ms\n", what,

@@ -3,6 +3,7 @@
 // per step, as the window kept before it kept the log) and the window's history now; then a
 // move of a cursor to any step or any event of any run, from wherever the last move left it.
 
+#include "percentile.h"
 #include "run_history.h"
 #include "run_log.h"
 #include "sort_table.h"
@@ -14,16 +15,6 @@
 #include <cstdio>
 #include <random>
 #include <vector>
-
-namespace {
-
-double Percentile(std::vector<double> v, double p) {
-    std::sort(v.begin(), v.end());
-    const auto rank = static_cast<std::size_t>(std::ceil(p * static_cast<double>(v.size())));
-    return v[std::clamp<std::size_t>(rank, 1, v.size()) - 1];
-}
-
-} // namespace
 
 int main() {
     const ValueArray start = MakeValues(Shape::Random, 7);

@@ -7,6 +7,8 @@
 #include "Unit1.h"
 #include "application.h"
 #include "options.h"
+#include "paint_counter.h"
+#include "percentile.h"
 #include "run_control.h"
 #include "run_log.h"
 #include "sort_table.h"
@@ -25,29 +27,11 @@
 
 namespace {
 
-double Percentile(std::vector<double> v, double p) {
-    std::sort(v.begin(), v.end());
-    const auto rank = static_cast<std::size_t>(std::ceil(p * static_cast<double>(v.size())));
-    return v[std::clamp<std::size_t>(rank, 1, v.size()) - 1];
-}
-
 double ThreadCpuMs() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
-
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
 
 // The UI thread's processor time per frame of a bubble sort's run in `mode`, stopped after
 // `frames` frames; the pauses cost none.

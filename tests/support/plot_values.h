@@ -2,6 +2,7 @@
 
 #include "colors.h"
 #include "frame_recorder.h"
+#include "pixel_mismatch.h"
 #include "plot.h"
 #include "role_pixels.h"
 
@@ -38,23 +39,11 @@ inline std::optional<ValueArray> PlotValues(TForm1& form) {
 // black without `before`); otherwise the first difference.
 inline QString PlotMismatch(const QImage& plot, std::span<const std::int32_t> values,
                             std::span<const std::int32_t> before = {}) {
-    const QImage image = plot.convertToFormat(QImage::Format_RGB32);
-    if (image.size() != QSize(ValueCount, ValueCount))
-        return QString("the plot is %1 x %2").arg(image.width()).arg(image.height());
     const QRgb face = ToQColor(clBtnFace).rgb();
     const QRgb mark = ToQColor(clStepHighlight).rgb();
-    for (int x = 0; x < ValueCount; ++x) {
+    return PixelMismatch(plot, [&](int x, int y) {
         const auto i = static_cast<std::size_t>(x);
         const bool marked = !before.empty() && before[i] != values[i];
-        for (int y = 0; y < ValueCount; ++y) {
-            const QRgb want = y != values[i] ? face : marked ? mark : qRgb(0, 0, 0);
-            if (image.pixel(x, y) != want)
-                return QString("pixel %1,%2 is %3, not %4")
-                    .arg(x)
-                    .arg(y)
-                    .arg(image.pixel(x, y), 0, 16)
-                    .arg(want, 0, 16);
-        }
-    }
-    return {};
+        return y != values[i] ? face : marked ? mark : qRgb(0, 0, 0);
+    });
 }

@@ -155,6 +155,9 @@ std::size_t RunLog::CheckpointAt(std::size_t events) const {
 }
 
 SortCounts RunLog::CountsAfter(std::size_t events) const {
+    // A log cleared, or never started, holds no run.
+    if (m_checkpoints.empty())
+        return {};
     events = std::min(events, m_events.size());
     const std::size_t checkpoint = CheckpointAt(events);
     SortCounts counts = m_checkpoints[checkpoint].counts;

@@ -8,7 +8,6 @@
 #include "program_window.h"
 #include "race_form.h"
 #include "run_words.h"
-#include "sleep.h"
 #include "sort_table.h"
 #include "values.h"
 #include "values_dialog.h"
@@ -81,6 +80,12 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
     connect(&m_run, &RunControl::changed, this, &TForm1::RunChanged);
     connect(&m_run, &RunControl::positionChanged, this, &TForm1::RunPositionChanged);
     connect(&m_run, &RunControl::shownStateChanged, this, &TForm1::RunShownStateChanged);
+    connect(&m_run, &RunControl::frameReached, this, &TForm1::FrameReached);
+    connect(&m_run, &RunControl::ending, this, &TForm1::RunEnding);
+    connect(&m_run, &RunControl::ended, this, &TForm1::RunEnded);
+    // Each frame holds for the slider's pause; a move holds the frame on screen for the new one.
+    m_run.SetPause([this] { return TrackBar1->value(); });
+    connect(TrackBar1, &QSlider::valueChanged, &m_run, &RunControl::PauseChanged);
 
     // Then new data, the last run's data again, and the picture.
     auto* separator = new QAction(PaintBox1);
@@ -153,8 +158,6 @@ void TForm1::SetUpStepBy() {
     item->setShortcutContext(Qt::WindowShortcut);
     connect(item, &QAction::triggered, this, &TForm1::NextStepByChosen);
     PaintBox1->addAction(item);
-    // A frame run by the sort's observer in a finer mode.
-    m_run.SetFrameHandler([this] { ShowEventFrame(); });
 }
 
 void TForm1::ChooseStepBy(StepBy mode) {
@@ -167,21 +170,18 @@ void TForm1::NextStepByChosen() {
     ChooseStepBy(NextStepBy(m_run.By()));
 }
 
-void TForm1::ShowEventFrame() {
-    m_comparisons.Follow(m_run.Log());
-    const char* algorithm = m_run.Algorithm();
+void TForm1::FrameReached() {
+    // The window's values are the run's live frame, as the sort's array once was.
+    const auto live = m_run.LiveState();
+    std::ranges::copy(live, m_runValues.begin());
     const RunPosition position = m_run.Position();
-    ShowStepCosts(algorithm, m_run.ShownCounts(), position, FrameWords());
-    m_shownAlgorithm = algorithm;
+    ShowStepCosts(m_run.Algorithm(), m_run.ShownCounts(), position, FrameWords());
+    m_shownAlgorithm = m_run.Algorithm();
     m_shownStep = position.shown;
-    // The sort's array may not hold the event yet: the log's state after it is drawn.
     DrawShownFrame();
-    Application->ProcessMessages();
-    if ((!m_run.Paused() || m_soundNextStep) && !m_run.Stopping())
-        m_sound.PlayStep(ShownTones(), TrackBar1->value());
-    m_soundNextStep = m_run.Hold();
-    if (!m_soundNextStep)
-        Sleep(TrackBar1->value());
+    // The frame sounds over its pause from the moment it is on the screen; paused, only a
+    // frame asked for is reached, and it sounds once.
+    m_sound.PlayStep(ShownTones(), TrackBar1->value());
 }
 
 QString TForm1::FrameWords() const {
@@ -312,29 +312,6 @@ void TForm1::HighlightToggled() {
         DrawKeptStep();
 }
 
-SortMeter::StepHandler TForm1::Stepper(const char* algorithm, std::span<std::int32_t> sorted) {
-    return [this, algorithm, sorted](const SortCounts& counts) {
-        m_comparisons.Follow(m_run.Log());
-        m_run.Record(sorted, counts);
-        // In a finer mode the sort's step is no frame of its own.
-        if (m_run.By() != StepBy::Steps)
-            return;
-        ShowStepCosts(algorithm, counts, m_run.Position());
-        m_shownAlgorithm = algorithm;
-        m_shownStep = counts.steps;
-        ShowD();
-        // The step sounds over its pause from the moment its frame is on the screen; paused,
-        // only a step asked for sounds.
-        if ((!m_run.Paused() || m_soundNextStep) && !m_run.Stopping())
-            m_sound.PlayStep(m_comparisons.Step(counts.steps), TrackBar1->value());
-        // Read after the redraw, so a slider move handled there already sets this pause. A
-        // step asked for while paused comes at once.
-        m_soundNextStep = m_run.Hold();
-        if (!m_soundNextStep)
-            Sleep(TrackBar1->value());
-    };
-}
-
 void TForm1::ShowCosts(const QString& algorithm, const SortCounts& counts,
                        const RunPosition& position, const QString& words) {
     m_heldCosts.reset();
@@ -393,8 +370,13 @@ void TForm1::ShowHeldCosts() {
 
 void TForm1::closeEvent(QCloseEvent* event) {
     TForm::closeEvent(event);
-    if (m_run.Running())
-        ShowCosts(m_run.Algorithm(), m_run.ShownCounts(), m_run.Position(), FrameWords());
+    // A race ends with the program, at once.
+    if (RaceForm)
+        RaceForm->close();
+    if (!m_run.Running())
+        return;
+    m_run.PlayToTheEnd();
+    ShowCosts(m_run.Algorithm(), m_run.ShownCounts(), m_run.Position(), FrameWords());
 }
 
 void TForm1::RunChanged() {
@@ -411,7 +393,7 @@ void TForm1::RunPositionChanged() {
 void TForm1::RunShownStateChanged() {
     DrawShownFrame();
     // A step forward or back through the steps shown sounds the step it shows, once.
-    if (m_run.Paused() && !m_run.Stopping())
+    if (m_run.Paused())
         m_sound.PlayStep(ShownTones(), TrackBar1->value());
 }
 
@@ -457,18 +439,54 @@ void TForm1::OpenPlotMenu(const QPoint& where) {
 template <class Sort>
 void TForm1::Visualize(const char* algorithm, std::span<std::int32_t> sorted, Sort sort) {
     BitBtn2->setEnabled(false);
-    SortMeter meter(Stepper(algorithm, sorted));
-    m_comparisons.Clear();
+    // The sort runs to its end into the run's log; the window then plays the log.
+    RunLog log;
+    log.Start(sorted);
+    SortMeter meter;
     meter.Watch(sorted);
-    meter.Observe(m_run.Observer());
-    m_soundNextStep = false;
+    meter.Observe(&log);
+    sort(meter);
+    // Until its first frame the run shows its start.
+    std::ranges::copy(log.StartState(), sorted.begin());
+    m_runValues = sorted;
+    m_comparisons = ComparisonLog(log);
     m_costsPace.Reset();
-    m_run.Run(algorithm, sorted, [&] { sort(meter); });
+    m_run.Play(algorithm, std::move(log));
+}
+
+void TForm1::RunEnding() {
+    // The data is what the run ends on: the frame on screen after a stop.
+    const auto end = m_run.EndState();
+    std::ranges::copy(end, m_runValues.begin());
+}
+
+void TForm1::RunEnded() {
+    m_runValues = {};
     // Stopped or at its end, the run falls silent at once.
     m_sound.Silence();
-    // However the run ended, its costs are those of the step on screen.
+    // However the run ended, its costs are those of the frame on screen.
     ShowHeldCosts();
     DescribePlot();
+    if (!std::exchange(m_startedHere, false)) {
+        emit runEnded();
+        return;
+    }
+    // The data now shown is what the stopped run left, which no seed makes; a library sort
+    // stopped while it held a value aside gives it back, so that any sort can go on.
+    if (m_run.Stopped()) {
+        if (m_lastRunStart ? PutBackHeldValues(Values, m_lastRunStart->values)
+                           : PutBackHeldValues(Values))
+            DrawStep(Values, {});
+        m_origin = DataOrigin(Shape::Random, std::nullopt, m_run.Algorithm());
+        ShowCosts(m_shownCosts.algorithm, m_shownCosts.counts, ModeOnly(m_shownCosts.by),
+                  m_shownCosts.words);
+    }
+    BitBtn1->setEnabled(true);
+    // Stopped data is not sorted yet: any algorithm may go on with it.
+    BitBtn2->setEnabled(m_run.Stopped());
+    ComboBox1->setEnabled(true);
+    BitBtn2->LetFocusGo();
+    emit runEnded();
 }
 
 void TForm1::VizSort(const SortEntry& sort, std::span<std::int32_t> a) {
@@ -612,21 +630,13 @@ void TForm1::BitBtn2Click() {
     BitBtn1->setEnabled(false);
     if (m_origin)
         m_lastRunStart = StartData{Values, *m_origin};
+    // The run's end gives the controls back, the focus too.
+    m_startedHere = true;
+    if (BitBtn2->hasFocus())
+        BitBtn2->HoldFocus();
     // The selector is disabled, so its item stays the one run.
     if (const SortEntry* sort = SortAt(ComboBox1->currentIndex()))
         VizSort(*sort, UpTo(Values, HighestOf(Values)));
-    // The data now shown is what the stopped run left, which no seed makes; a library sort
-    // stopped while it held a value aside gives it back, so that any sort can go on.
-    if (m_run.Stopped()) {
-        if (m_lastRunStart ? PutBackHeldValues(Values, m_lastRunStart->values)
-                           : PutBackHeldValues(Values))
-            ShowD();
-        m_origin = DataOrigin(Shape::Random, std::nullopt, m_run.Algorithm());
-        ShowCosts(m_shownCosts.algorithm, m_shownCosts.counts, ModeOnly(m_shownCosts.by),
-                  m_shownCosts.words);
-    }
-    BitBtn1->setEnabled(true);
-    // Stopped data is not sorted yet: any algorithm may go on with it.
-    BitBtn2->setEnabled(m_run.Stopped());
-    ComboBox1->setEnabled(true);
+    else
+        RunEnded();
 }

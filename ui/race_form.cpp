@@ -8,7 +8,6 @@
 #include "plot_picture.h"
 #include "program_window.h"
 #include "run_roles.h"
-#include "sleep.h"
 #include "texts.h"
 #include "values.h"
 
@@ -95,6 +94,9 @@ TRaceForm::TRaceForm(QWidget* parent) : TForm(parent) {
     connect(&m_run, &RunControl::changed, this, &TRaceForm::RunChanged);
     connect(&m_run, &RunControl::positionChanged, this, &TRaceForm::RunPositionChanged);
     connect(&m_run, &RunControl::shownStateChanged, this, &TRaceForm::RunShownStateChanged);
+    connect(&m_run, &RunControl::frameReached, this, &TRaceForm::RaceFrameReached);
+    connect(&m_run, &RunControl::ended, this, &TRaceForm::RaceEnded);
+    m_run.SetPause([this] { return m_pause(); });
     SetSorts(TheFour());
     RunChanged();
     ShowTitle();
@@ -273,35 +275,30 @@ void TRaceForm::StartRace() {
     NewRace();
     m_titlePace.Reset();
     ShowTitle();
-    m_run.Run("Race", {}, [this] {
-        for (std::size_t frame = 1; frame <= m_race->LastFrame(); ++frame) {
-            m_run.Record({}, SortCounts{static_cast<std::int64_t>(frame), 0, 0});
-            ShowFrame(frame, true);
-            Application->ProcessMessages();
-            // Closing the program ends the race at once, not at its pace.
-            if (Application->Terminated())
-                throw RunStopped{};
-            if (!m_run.Hold())
-                Sleep(m_pause());
-            if (Application->Terminated())
-                throw RunStopped{};
-        }
-    });
+    m_run.PlayFrames("Race", m_race->LastFrame());
+}
+
+void TRaceForm::RaceFrameReached() {
+    ShowFrame(static_cast<std::size_t>(m_run.Position().shown), true);
+}
+
+void TRaceForm::RaceEnded() {
     if (Application->Terminated())
         hide();
     // However the race ended, the counts are those of the frame on screen.
     ShowCounts();
     ShowTitle();
-    if (!m_next.empty() && !Application->Terminated() && isVisible()) {
+    const bool next = !m_next.empty() && !Application->Terminated() && isVisible();
+    if (next) {
         m_start = std::exchange(m_next, {});
         // The race that starts draws its first frame.
         if (m_nextSorts && IsRaceOfSorts(*m_nextSorts))
             ChooseSorts(*m_nextSorts);
-        // Queued, so that the race that ended has returned first.
-        QMetaObject::invokeMethod(this, &TRaceForm::StartRace, Qt::QueuedConnection);
     }
     m_next.clear();
     m_nextSorts.reset();
+    if (next)
+        StartRace();
 }
 
 bool TRaceForm::eventFilter(QObject* watched, QEvent* event) {

@@ -42,8 +42,8 @@ RaceWindowLayout RaceLayoutOf(int racers);
 // Two to six sorts race on the same data, side by side in the selector's order: the four
 // unless the menu's "Sorts" chooses others. In each frame every sort does the same amount of
 // work, and the frame holds for the pause; a sort that has finished holds its diagonal and
-// shows its place and totals. The race runs inside the handler that starts it, as a run does in
-// the main window, and the same keys pause, step and stop it.
+// shows its place and totals. The race is played a frame at each pause, as a run is in the main
+// window, and the same keys pause, step and stop it.
 class TRaceForm : public TForm, public Ui::TRaceForm {
     Q_OBJECT
 
@@ -87,7 +87,7 @@ public:
     QImage Picture();
 
 public slots:
-    // Runs the race from the start data to its end, or until it is stopped or closed.
+    // Plays the race from the start data to its end, or until it is stopped or closed.
     void StartRace();
 
 signals:
@@ -109,6 +109,8 @@ private slots:
     void RunChanged();
     void RunPositionChanged();
     void RunShownStateChanged();
+    void RaceFrameReached();
+    void RaceEnded();
 
 private:
     // A fresh race on the start data, drawn at its frame 0.

@@ -46,7 +46,7 @@ void TWordsForm::Follow(const RunControl& run) {
     connect(m_run, &RunControl::changed, this, &TWordsForm::RunChanged);
     connect(m_run, &RunControl::positionChanged, this, &TWordsForm::Catch);
     connect(m_run, &RunControl::shownStateChanged, this, &TWordsForm::Catch);
-    connect(m_run, &RunControl::stepRecorded, this, &TWordsForm::StepRecorded);
+    connect(m_run, &RunControl::frameReached, this, &TWordsForm::StepRecorded);
     // Its last words, read while its log is still there.
     connect(m_run, &RunControl::ending, this, &TWordsForm::Catch);
     connect(m_run, &QObject::destroyed, this, [this] {

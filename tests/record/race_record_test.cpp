@@ -238,6 +238,7 @@ void RaceRecordTest::marksAsTheWindowShowsThem() {
         window.push_back(plots);
     });
     form.StartRace();
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Racing(), 300000);
     QCOMPARE(window.size(), race.LastFrame() + 1);
 
     const std::vector<TimedFrame> frames = name.endsWith(".gif")

@@ -109,6 +109,7 @@ void BlocksTest::everyBlockWholeSharpAndInPlace() {
 
     // Sorted, they are a clean staircase: each block's corner touches the next one's.
     form.BitBtn2->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Running(), 300000);
     QTRY_VERIFY_WITH_TIMEOUT(form.BitBtn1->isEnabled(), 60000);
     QCOMPARE(Values, Ascending(size));
     blocks.clear();
@@ -123,6 +124,7 @@ void BlocksTest::ownValuesReadAsAStaircase() {
     form.TrackBar1->setValue(10);
     ShowData(form, {"--values", "38,27,43,3,9,82,10,27,999,0", "--speed", "10"});
     form.BitBtn2->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Running(), 300000);
     QTRY_VERIFY_WITH_TIMEOUT(form.BitBtn1->isEnabled(), 60000);
     const ValueArray sorted{0, 3, 9, 10, 27, 27, 38, 43, 82, 999};
     QCOMPARE(Values, sorted);
@@ -203,6 +205,7 @@ void BlocksTest::theRaceDrawsBlocksAndEndsOnTheStaircase() {
         QVERIFY2(mismatch.isEmpty(), qPrintable(QString("racer %1: ").arg(racer) + mismatch));
     }
     form.StartRace();
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Racing(), 300000);
     const ValueArray sorted{0, 1, 3, 3, 5, 5, 7, 999};
     for (int racer = 0; racer < 4; ++racer) {
         const QImage plot =

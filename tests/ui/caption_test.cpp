@@ -46,6 +46,7 @@ void CaptionTest::noCostsAtRestOrAfterRandom() {
     std::array<std::int32_t, 3> small = {2, 0, 1};
     form.TrackBar1->setValue(10);
     form.VizSelectionSort(small, 2);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Running(), 300000);
     QCOMPARE(form.windowTitle(), QString("Visualization: SelectionSort"));
     QVERIFY(form.PaintBox1->toolTip().contains("comparisons"));
     QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
@@ -62,6 +63,7 @@ void CaptionTest::costsGrowWithEveryStep() {
     FrameRecorder recorder(form);
     std::array<std::int32_t, 5> small = {3, 1, 4, 0, 2};
     form.VizQuickSort(0, 4, small);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Running(), 300000);
 
     // Each frame is shown with the costs up to its own step, worked out by hand.
     const QStringList expected = {
@@ -97,6 +99,7 @@ void CaptionTest::costsKeepAPaceTheEyeCanFollow() {
     QElapsedTimer clock;
     clock.start();
     form.VizBubbleSort(data, 59);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Running(), 300000);
     const qint64 elapsed = clock.elapsed();
 
     // Every step is drawn, but its costs change at most once in 50 ms, and once more at the
@@ -137,6 +140,7 @@ void CaptionTest::totalsOfAWholeRun() {
     FrameRecorder recorder(form);
     recorder.onFrame = [&](std::size_t) { form.TrackBar1->setValue(10); };
     QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Running(), 300000);
     QCOMPARE(form.windowTitle(), "Visualization: " + costs.section(", ", 0, 0));
     QCOMPARE(form.PaintBox1->toolTip(), Lines(costs));
 }
@@ -148,6 +152,7 @@ void CaptionTest::shownTooltipFollowsTheRun() {
     form.TrackBar1->setValue(10);
     std::array<std::int32_t, 5> small = {3, 1, 4, 0, 2};
     form.VizQuickSort(0, 4, small);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Running(), 300000);
 
     // The user rests the pointer on the plot after the first run, then starts another.
     const QPoint inside(150, 150);
@@ -164,6 +169,7 @@ void CaptionTest::shownTooltipFollowsTheRun() {
     };
     std::array<std::int32_t, 3> three = {2, 0, 1};
     form.VizSelectionSort(three, 2);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Running(), 300000);
     // At every step the tooltip on the screen shows that step's costs, not an older one.
     QCOMPARE(shown.size(), qsizetype{3});
     for (std::size_t i = 0; i < 3; ++i) {
@@ -214,6 +220,7 @@ void CaptionTest::costsFitTheirPlaces() {
     std::array<std::int32_t, 3> small = {2, 0, 1};
     form.TrackBar1->setValue(10);
     form.VizSelectionSort(small, 2);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Running(), 300000);
     QFont openbox("DejaVu Sans");
     openbox.setBold(true);
     openbox.setPixelSize(11);

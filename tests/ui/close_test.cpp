@@ -33,10 +33,13 @@ int main(int argc, char** argv) {
                 Form1->close(); // the second request changes nothing
             frames.push_back(recorder->frames.back());
         };
+        // Checked once the run has ended, before the program does.
+        QObject::connect(Form1, &TForm1::runEnded, Form1, [&] {
+            check(Form1->BitBtn1->isEnabled() && !Form1->BitBtn2->isEnabled() &&
+                      Form1->ComboBox1->isEnabled(),
+                  "the Start handler finishes before the program ends");
+        });
         QTest::mouseClick(Form1->BitBtn2, Qt::LeftButton);
-        check(Form1->BitBtn1->isEnabled() && !Form1->BitBtn2->isEnabled() &&
-                  Form1->ComboBox1->isEnabled(),
-              "the Start handler finishes before the program ends");
     });
     Application->Run();
 

@@ -165,6 +165,7 @@ void HighlightTest::marksTheStepOnScreen() {
         }
     });
     QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Running(), 300000);
     driver.stop();
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     QCOMPARE(next, script.size() + 1);

@@ -129,6 +129,7 @@ void MenuTest::lastRunsStartDataGivesTheNextAlgorithmTheSameData() {
     const auto start = Values;
     const QString tip = form.PaintBox1->toolTip();
     form.BitBtn2->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Running(), 300000);
     QVERIFY(!form.BitBtn2->isEnabled());
     QVERIFY(lastRun->isEnabled());
 
@@ -141,6 +142,7 @@ void MenuTest::lastRunsStartDataGivesTheNextAlgorithmTheSameData() {
     form.ComboBox1->setCurrentIndex(1);
     FrameRecorder recorder(form);
     form.BitBtn2->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Running(), 300000);
     QVERIFY(!recorder.frames.empty());
     QVERIFY(std::is_sorted(Values.begin(), Values.end()));
     QVERIFY(form.windowTitle().contains("ShakerSort"));
@@ -172,6 +174,7 @@ void MenuTest::dataItemsOnlyWhenRandomIsOnAndThePictureAlways() {
             checked = -100000;
     };
     form.BitBtn2->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Running(), 300000);
     QVERIFY(checked > 10);
     QVERIFY(newData->isEnabled() && lastRun->isEnabled());
     // A disabled item does nothing, whatever triggers it.
@@ -210,6 +213,7 @@ void MenuTest::ctrlCCopiesThePlotAsItStands() {
         copy = QApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
     };
     form.BitBtn2->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Running(), 300000);
     QVERIFY(copied != Values);
     QVERIFY(ShowsValues(copy, copied));
 }
@@ -287,6 +291,7 @@ void MenuTest::soundWithoutItsModuleUnchecksAndTheRunGoesOn() {
     QVERIFY(!sound->isChecked());
     form.BitBtn1->click();
     form.BitBtn2->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Running(), 300000);
     QVERIFY(std::is_sorted(Values.begin(), Values.end()));
     QVERIFY(!sound->isChecked());
 }

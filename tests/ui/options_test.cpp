@@ -388,6 +388,7 @@ void OptionsTest::startResetsTheSliderToTheGivenSpeed() {
     form.TrackBar1->setValue(50);
     FrameRecorder recorder(form);
     form.BitBtn2->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Running(), 300000);
     QVERIFY(!recorder.frames.empty());
     for (const auto& frame : recorder.frames)
         QCOMPARE(frame.pause, 12);

@@ -82,12 +82,15 @@ int main(int argc, char** argv) {
                 });
             }
         };
+        // Checked once the run has ended, before the program does.
+        QObject::connect(Form1, &TForm1::runEnded, Form1, [&] {
+            check(Form1->BitBtn1->isEnabled() && !Form1->BitBtn2->isEnabled() &&
+                      Form1->ComboBox1->isEnabled(),
+                  "the Start handler finishes before the program ends");
+            check(Form1->PaintBox1->toolTip().startsWith("SelectionSort\n300 steps\n"),
+                  "the costs of the last step show");
+        });
         QTest::mouseClick(Form1->BitBtn2, Qt::LeftButton);
-        check(Form1->BitBtn1->isEnabled() && !Form1->BitBtn2->isEnabled() &&
-                  Form1->ComboBox1->isEnabled(),
-              "the Start handler finishes before the program ends");
-        check(Form1->PaintBox1->toolTip().startsWith("SelectionSort\n300 steps\n"),
-              "the costs of the last step show");
     });
     Application->Run();
 

@@ -117,6 +117,7 @@ void PictureTest::savedPngEqualsThePlotOnScreen() {
         midRun = SavePicture(PlotPicture(*form.PaintBox1), dir.filePath("run.png"));
     };
     form.BitBtn2->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Running(), 300000);
     QCOMPARE(midRun, QString());
     const QImage during = ReadBack(dir.filePath("run.png"));
     const int k = during.width() / 300;
@@ -144,6 +145,7 @@ void PictureTest::defaultNameSaysTheAlgorithmAndTheStepShown() {
             mismatches << form.PictureName() + " / " + wanted;
     };
     form.BitBtn2->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Running(), 300000);
     QVERIFY2(mismatches.isEmpty(), qPrintable(mismatches.join('\n')));
     // Idle after the run: the last step, which the tooltip counts too, even with another
     // algorithm chosen since.

@@ -43,8 +43,6 @@ int main(int argc, char** argv) {
                 race->trigger();
             check(QTest::qWaitForWindowExposed(RaceForm), "the race window is shown");
             QTest::keyClick(RaceForm, Qt::Key_Space);
-            // The race runs inside the key's handler: it is over here.
-            check(!RaceForm->isVisible(), "the race window closed with the main one");
         });
     }
     bool startShown = false;
@@ -61,8 +59,10 @@ int main(int argc, char** argv) {
             if (frame == 10) {
                 if (alone)
                     RaceForm->close();
-                else
+                else {
                     Form1->close();
+                    check(!RaceForm->isVisible(), "the race window closed with the main one");
+                }
             }
         });
     });

@@ -268,6 +268,7 @@ void RaceWindowTest::plotsAtCheckpoints() {
         }
     });
     form.StartRace();
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Racing(), 300000);
     QVERIFY(!form.Racing());
     // One frame after the other from the start data, each shown once.
     QCOMPARE(frames.size(), race.LastFrame() + 1);
@@ -312,6 +313,7 @@ void RaceWindowTest::keysPauseStepAndStopAllFour() {
     });
     // Space starts the race, as "Start" does in the main window.
     QTest::keyClick(&form, Qt::Key_Space);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Racing(), 300000);
     QVERIFY(!form.Racing());
     // Paused at 5: one more step, back two, forward one from what was shown, and the stop
     // ends the race on the frame on screen.
@@ -337,6 +339,7 @@ void RaceWindowTest::keysPauseStepAndStopAllFour() {
         }
     });
     QTest::keyClick(&form, Qt::Key_Space);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Racing(), 300000);
     QCOMPARE(frames, (std::vector<std::size_t>{0, 1, 2}));
     // Stopped at its pace, the race shows the counts of the frame it stopped on.
     CompareFrame(form, race, 2);
@@ -388,6 +391,7 @@ void RaceWindowTest::marksAreEachPlotsMoves() {
         }
     });
     form.StartRace();
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Racing(), 300000);
     QCOMPARE(checked, checkpoints.size());
     // Not a test of nothing: dots were marked, and a finished sort was seen holding still.
     QVERIFY(marked > 0);
@@ -418,6 +422,7 @@ void RaceWindowTest::marksAreEachPlotsMoves() {
         }
     });
     form.StartRace();
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Racing(), 300000);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("; ")));
     QCOMPARE(form.ShownFrame(), std::size_t{5});
 }
@@ -435,6 +440,7 @@ void RaceWindowTest::closingEndsTheRaceAtOnce() {
             form.close();
     });
     form.StartRace();
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Racing(), 300000);
     QVERIFY(!form.Racing());
     QVERIFY(!form.isVisible());
     QCOMPARE(frames.back(), std::size_t{3});
@@ -453,6 +459,7 @@ void RaceWindowTest::closingEndsTheRaceAtOnce() {
         }
     });
     form.StartRace();
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Racing(), 300000);
     QVERIFY(!form.Racing());
     QVERIFY(!form.isVisible());
     QCOMPARE(frames, (std::vector<std::size_t>{0, 1, 2}));
@@ -537,6 +544,7 @@ void RaceWindowTest::mainWindowRacesTheDataItShows() {
         });
     };
     main.BitBtn2->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!main.Running(), 300000);
     QVERIFY2(title.endsWith("(paused)"), qPrintable(title));
     QVERIFY(!onScreen.empty());
     for (TPaintBox* plot : Plots(*RaceForm))
@@ -641,6 +649,7 @@ void RaceWindowTest::menuPausesTheRaceAndItsKeysWork() {
         }
     });
     form.StartRace();
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Racing(), 300000);
     QVERIFY2(script.faults.isEmpty(), qPrintable(script.faults.join("\n")));
     QCOMPARE(script.next, script.stages.size());
     QVERIFY(!form.Racing());
@@ -695,6 +704,7 @@ void RaceWindowTest::raceFromThePlotMenuKeepsTheRunPaused() {
         }
     };
     main.BitBtn2->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!main.Running(), 300000);
     QVERIFY2(script.faults.isEmpty(), qPrintable(script.faults.join("\n")));
     QCOMPARE(script.next, script.stages.size());
 }
@@ -974,6 +984,7 @@ void RaceWindowTest::sortsMenuKeepsTwoToSix() {
         QTest::keyClick(&form, Qt::Key_Escape);
     });
     form.StartRace();
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Racing(), 300000);
     QVERIFY(raced);
     QCOMPARE(enabled.size(), static_cast<std::size_t>(items.size()));
     QVERIFY(std::ranges::none_of(enabled, [](bool on) { return on; }));
@@ -1023,6 +1034,7 @@ void RaceWindowTest::raceOfChosenSortsToTheEnd() {
         }
     });
     form.StartRace();
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Racing(), 300000);
     QCOMPARE(checked, checkpoints.size());
     for (int racer = 0; racer < race.Count(); ++racer)
         QVERIFY(IsDiagonal(Shown(*form.PlotOf(racer))));
@@ -1140,6 +1152,7 @@ void RaceWindowTest::oneComparisonOrSwapAFrame() {
             QTest::keyClick(&form, Qt::Key_Escape);
     });
     QTest::keyClick(&form, Qt::Key_Space);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Racing(), 300000);
     QCOMPARE(frames, (std::vector<std::size_t>{0, 1, 2, 3}));
     CompareFrame(form, race, 3);
     // Every sort has done three of the measure, one a frame, none of them finished.

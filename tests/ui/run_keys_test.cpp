@@ -205,6 +205,8 @@ void RunKeysTest::keySequences() {
             sent = true;
             sinceSent.start();
         }
+        // A step forward at the live step is a new live step at once.
+        live = std::max(live, StepOnScreen(form));
         const bool paused = form.windowTitle().endsWith(" (paused)");
         if (press.expect < 0 || (StepOnScreen(form) == press.expect && paused == press.paused)) {
             if (press.expect >= 0)
@@ -222,6 +224,7 @@ void RunKeysTest::keySequences() {
     driver.start();
     FrameRecorder recorder(form);
     QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Running(), 300000);
     driver.stop();
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
     QCOMPARE(next, script.size());
@@ -261,6 +264,7 @@ void RunKeysTest::keySequences() {
     recorder.frames.clear();
     recorder.onFrame = [&](std::size_t) { form.TrackBar1->setValue(10); };
     QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Running(), 300000);
     QCOMPARE(recorder.frames.size(), rest.states.size() - 1);
     QVERIFY(PlotValues(form) == Diagonal());
     QVERIFY(ShowsCosts(form, Names(then), rest.counts.back()));
@@ -426,6 +430,7 @@ void RunKeysTest::plotMenuPausesTheRun() {
         }
     };
     QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Running(), 300000);
     driver.stop();
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
     QCOMPARE(stage, stages.size());

@@ -43,15 +43,19 @@ void RunTest::everySortDisablesStartOnEntry() {
     switch (algorithm) {
     case 0:
         form.VizBubbleSort(none, -1);
+        QTRY_VERIFY_WITH_TIMEOUT(!form.Running(), 300000);
         break;
     case 1:
         form.VizShakerSort(none, -1);
+        QTRY_VERIFY_WITH_TIMEOUT(!form.Running(), 300000);
         break;
     case 2:
         form.VizSelectionSort(none, -1);
+        QTRY_VERIFY_WITH_TIMEOUT(!form.Running(), 300000);
         break;
     case 3:
         form.VizQuickSort(0, -1, none);
+        QTRY_VERIFY_WITH_TIMEOUT(!form.Running(), 300000);
         break;
     }
     QVERIFY(!form.BitBtn2->isEnabled());
@@ -62,15 +66,19 @@ void RunTest::everySortDisablesStartOnEntry() {
     switch (algorithm) {
     case 0:
         form.VizBubbleSort(small, 7);
+        QTRY_VERIFY_WITH_TIMEOUT(!form.Running(), 300000);
         break;
     case 1:
         form.VizShakerSort(small, 7);
+        QTRY_VERIFY_WITH_TIMEOUT(!form.Running(), 300000);
         break;
     case 2:
         form.VizSelectionSort(small, 7);
+        QTRY_VERIFY_WITH_TIMEOUT(!form.Running(), 300000);
         break;
     case 3:
         form.VizQuickSort(0, 7, small);
+        QTRY_VERIFY_WITH_TIMEOUT(!form.Running(), 300000);
         break;
     }
     QVERIFY(!recorder.frames.empty());
@@ -91,6 +99,7 @@ void RunTest::pauseFollowsTheSliderReadAfterTheRedraw() {
     };
     std::array<std::int32_t, 9> small = {8, 3, 7, 0, 6, 1, 4, 2, 5};
     form.VizBubbleSort(small, 8);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Running(), 300000);
 
     QCOMPARE(recorder.frames.size(), std::size_t{8});
     // A pause never ends early, so each gap is at least the pause asked for in the frame before.
@@ -110,6 +119,7 @@ void RunTest::lastFrameIsTheDiagonal() {
     form.TrackBar1->setValue(10);
     form.PaintBox1->Canvas().Brush.Color = clBtnFace;
     form.VizShakerSort(Values, 299);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Running(), 300000);
     const QImage plot = GrabPlot(form);
     for (int y = 0; y < 300; ++y)
         for (int x = 0; x < 300; ++x)

@@ -76,8 +76,10 @@ bool DriveRun(TForm1& form, const std::function<bool(int)>& tick) {
     });
     driver.start();
     QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
+    // Until the run's end, or a hang guard's five minutes.
+    const bool ended = QTest::qWaitFor([&] { return !form.Running(); }, 300000);
     driver.stop();
-    return done;
+    return done && ended;
 }
 
 } // namespace

@@ -107,6 +107,7 @@ void ValuesDialogTest::aGoodListIsTheDataAndTheLastListIsKept() {
     // A run sorts them, and the last run's start data brings them back.
     form.TrackBar1->setValue(10);
     form.BitBtn2->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Running(), 300000);
     QTRY_VERIFY_WITH_TIMEOUT(form.BitBtn1->isEnabled(), 30000);
     QCOMPARE(Values, (ValueArray{1, 4, 4}));
     MenuItem(*form.PaintBox1, "The last run's start data")->trigger();

@@ -190,6 +190,7 @@ void WindowTest::focusStaysOnAnEnabledControl() {
         QTest::mouseClick(button, Qt::LeftButton);
     else
         QTest::keyClick(button, Qt::Key_Space);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Running(), 300000);
     QVERIFY(Values != data);
     QCOMPARE(QApplication::focusWidget(), order[focused]);
 
@@ -236,6 +237,7 @@ void WindowTest::stateTable() {
     FrameRecorder recorder(form);
     recorder.onFrame = [&](std::size_t) { form.TrackBar1->setValue(10); };
     QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Running(), 300000);
 
     QVERIFY(!recorder.frames.empty());
     QCOMPARE(recorder.frames.front().pause, 30);
@@ -266,6 +268,7 @@ void WindowTest::selectorKeepsItsChoice() {
     FrameRecorder recorder(form);
     recorder.onFrame = [&](std::size_t) { form.TrackBar1->setValue(10); };
     QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Running(), 300000);
     QCOMPARE(form.ComboBox1->currentIndex(), 1);
     QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
     QCOMPARE(form.ComboBox1->currentIndex(), 1);

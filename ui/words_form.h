@@ -51,8 +51,9 @@ protected:
 
 private slots:
     void RunChanged();
-    void StepRecorded();
-    void Catch();
+    void FrameReached();
+    // Shows the words of the frame on screen, told so far only up to an earlier one.
+    void CatchUp();
 
 private:
     void Begin();

@@ -25,12 +25,12 @@ struct Options {
     // With a file, one run is recorded into it instead of opening the window.
     QString record;
     int scale = 2; // of a recording: each value a scale x scale block
-    // The four sorts race in a window of their own instead, or in the recording.
+    // Two to six sorts race in a window of their own instead, or in the recording.
     bool race = false;
     RaceMeasure raceBy = RaceMeasure::Comparisons;
     bool highlight = false; // the dots each step changed in their own colour
     bool sound = false;     // the steps sound, in the window and in an MP4
-    // The race's sorts, table items in the table's order; empty for the four.
+    // The race's sorts, table items in the table's order; empty for the table's first four.
     std::vector<int> sorts;
     // How far each frame goes, in the window, the race and a recording.
     StepBy stepBy = StepBy::Steps;

@@ -13,7 +13,7 @@ constexpr int Margin = 8;
 constexpr int Caption = 32;
 constexpr int Cell = 300;
 constexpr int Line = 16;
-// The measure and the winner, under the four.
+// The measure and the winner, under the racers.
 constexpr int GridCaption = Line + Margin;
 
 QPoint CellOrigin(int racer, int racers) {

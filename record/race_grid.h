@@ -23,7 +23,7 @@ public:
     RaceGrid(const Race& race, int scale, bool highlight = false);
 
     // The grid's size in logical pixels for a race of `racers`; even, as the video codec needs.
-    static QSize LogicalSize(int racers = FourRacers);
+    static QSize LogicalSize(int racers = FirstSortCount);
 
     // With marks, each plot marks every dot moved since race frame `from` (the frame before,
     // or further back where a recording's frame spans several).

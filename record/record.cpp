@@ -5,6 +5,7 @@
 #include "colors.h"
 #include "data_source.h"
 #include "file_names.h"
+#include "first_sorts.h"
 #include "gif_writer.h"
 #include "mp4_writer.h"
 #include "plot.h"
@@ -13,7 +14,6 @@
 #include "run_frames.h"
 #include "run_roles.h"
 #include "run_sound.h"
-#include "sorts.h"
 #include "temp_output.h"
 #include "texts.h"
 
@@ -148,7 +148,7 @@ int Record(const RecordRequest& request, Format format) {
     std::optional<Race> race;
     if (request.race)
         race.emplace(request.start, request.measure,
-                     request.sorts.empty() ? TheFour() : request.sorts, request.stepBy);
+                     request.sorts.empty() ? FirstSorts() : request.sorts, request.stepBy);
     // A race's frames take the place of a run's steps; its last frame is its final state.
     const std::size_t steps = race ? race->LastFrame() : states.size() - 2;
     QuietFfmpeg quiet;
@@ -334,7 +334,8 @@ int RecordRun(const RecordRequest& request) {
                                ": a GIF has no sound; record an .mp4 with --sound");
     if (request.race && !request.sorts.empty() && !IsRaceOfSorts(request.sorts))
         return Complain(2, "a race holds two to six different sorts, in the table's order");
-    const int racers = request.sorts.empty() ? FourRacers : static_cast<int>(request.sorts.size());
+    const int racers =
+        request.sorts.empty() ? FirstSortCount : static_cast<int>(request.sorts.size());
     if (format == Format::Mp4 && request.race &&
         !Mp4Writer::FitsLevel(RaceGrid::LogicalSize(racers) * request.scale)) {
         int largest = 1;

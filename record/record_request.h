@@ -25,12 +25,12 @@ struct RecordRequest {
     // 2 to ValueCount values: a permutation of 0 .. size - 1, or one's own from 0 to
     // LargestOwnValue.
     ValueArray start = ValueArray(ValueCount, 0);
-    // The four race instead of `algorithm` running alone: a frame per race frame.
+    // Two to six sorts race instead of `algorithm` running alone: a frame per race frame.
     bool race = false;
     RaceMeasure measure = RaceMeasure::Comparisons;
     // An MP4 gets the steps' sound as an AAC track; a GIF cannot carry it.
     bool sound = false;
-    // The race's sorts, table items in the table's order; empty for the four.
+    // The race's sorts, table items in the table's order; empty for the table's first four.
     std::vector<int> sorts;
     // How far each frame goes: a step, or one event of the mode. In the race, a finer mode
     // gives every sort one event of the race's measure a frame.

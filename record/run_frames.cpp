@@ -1,8 +1,8 @@
 #include "run_frames.h"
 
+#include "first_sorts.h"
 #include "run_words.h"
 #include "sort_meter.h"
-#include "sorts.h"
 
 #include <algorithm>
 

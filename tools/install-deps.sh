@@ -16,6 +16,8 @@ TEST_PACKAGES="libgtest-dev libbenchmark-dev \
 xvfb xauth openbox x11-utils xdotool libx11-dev libxtst-dev libxdamage-dev \
 weston xwayland pulseaudio pulseaudio-utils dbus-daemon at-spi2-core python3-pyatspi \
 desktop-file-utils appstream lintian devscripts ffmpeg gifsicle"
+# The formatter of the format check and of `make format`.
+TEST_PACKAGES="$TEST_PACKAGES clang-format-14"
 
 case "${1:-}" in
 "") ;;

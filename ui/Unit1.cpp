@@ -608,7 +608,7 @@ void TForm1::RaceShownData() {
     }
     // The item races the four, whatever the race window's "Sorts" had chosen.
     RaceForm->Load(m_run.Running() ? m_run.ShownState() : std::span<const std::int32_t>(Values),
-                   TheFour());
+                   FirstSorts());
     ShowBeside(*RaceForm, *this);
 }
 

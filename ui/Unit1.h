@@ -32,6 +32,21 @@ struct Options;
 class TValuesDialog;
 class TWordsForm;
 
+// The seed's names, kept as its form file has them, and what each one is:
+// TForm1 - the main window's class; Form1 - the main window itself.
+// BitBtn1 - the "Random" button, which makes new data; BitBtn1Click - its handler.
+// BitBtn2 - the "Start" button, which runs the selected sort; BitBtn2Click - its handler.
+// TrackBar1 - the speed slider: the pause after each step, 10 ms ("max") to 50 ms ("min").
+// ComboBox1 - the selector of the sort, one item for each entry of the table of sorts.
+// PaintBox1 - the plot of the values, 300 x 300 logical pixels.
+// Bevel1 - the sunken frame around the plot.
+// Label1 - "Speed :", the slider's caption.
+// Label2 - "max", under the slider's fast end.
+// Label3 - "min", under the slider's slow end.
+// Label4 - "Select type of sorting:", the selector's caption.
+// ShowD - draws the values (the data, D) on the plot and lets the window catch up.
+// Values - the data shown and sorted (model/values.h).
+
 // The main window: the plot of the values, the two buttons that make data and start a run,
 // the algorithm selector and the speed slider. "Start" sorts the data to its end into the
 // run's log, and the window then plays the log: each frame redraws the plot and holds for the

@@ -52,7 +52,7 @@ TRaceForm::TRaceForm(QWidget* parent) : TForm(parent) {
     m_counts = {Label5, Label6, Label7, Label8};
     // A race of five or six: their plots made as the form makes its four, the bevel over the
     // plot, placed by LayOut.
-    for (std::size_t more = FourRacers; more < m_plots.size(); ++more) {
+    for (std::size_t more = FirstSortCount; more < m_plots.size(); ++more) {
         m_plots[more] = new TPaintBox(this);
         m_bevels[more] = new TBevel(this);
         m_names[more] = new QLabel(this);
@@ -61,7 +61,7 @@ TRaceForm::TRaceForm(QWidget* parent) : TForm(parent) {
     for (TPaintBox* plot : m_plots)
         plot->Canvas().Brush.Color = clBtnFace;
 
-    // The main window's keys, for all four at once, listed first in the window's menu.
+    // The main window's keys, for every racer at once, listed first in the window's menu.
     setContextMenuPolicy(Qt::ActionsContextMenu);
     // The menu is opened here, as the main window opens its plot's: the race waits behind it,
     // and its keys work in it.
@@ -97,7 +97,7 @@ TRaceForm::TRaceForm(QWidget* parent) : TForm(parent) {
     connect(&m_run, &RunControl::frameReached, this, &TRaceForm::RaceFrameReached);
     connect(&m_run, &RunControl::ended, this, &TRaceForm::RaceEnded);
     m_run.SetPause([this] { return m_pause(); });
-    SetSorts(TheFour());
+    SetSorts(FirstSorts());
     RunChanged();
     ShowTitle();
 }
@@ -236,7 +236,7 @@ void TRaceForm::ApplyOptions(const Options& options) {
     SetMeasure(options.raceBy);
     SetStepBy(options.stepBy);
     SetHighlight(options.highlight);
-    SetSorts(options.sorts.empty() ? TheFour() : options.sorts);
+    SetSorts(options.sorts.empty() ? FirstSorts() : options.sorts);
     Load(start);
     m_endsProgram = true;
     m_startWhenShown.Ask();
@@ -320,7 +320,7 @@ void TRaceForm::ShowFrame(std::size_t frame, bool paced) {
     }
     DrawPlots();
     // A running race changes its counts and title at a pace the eye can follow: each change of
-    // the eight labels costs more than the four plots. A finish, the end and a paused race show
+    // the labels costs more than the plots. A finish, the end and a paused race show
     // them at once.
     if (!paced || finishing || frame == m_race->LastFrame() || m_run.Paused() ||
         m_titlePace.Allows(RateLimit::Clock::now())) {

@@ -26,10 +26,6 @@ void RunMenu::Open(const QPoint& where, const QList<QAction*>& items) {
     m_menu->popup(where);
 }
 
-bool RunMenu::IsOpen() const {
-    return m_menu->isVisible();
-}
-
 void RunMenu::KeepRunAsChosen() {
     m_resume = false;
 }

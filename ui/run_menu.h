@@ -28,8 +28,6 @@ public:
     // Choosing `action`, in the menu or by its key, keeps the run as chosen.
     void Keeps(QAction* action);
 
-    bool IsOpen() const;
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -1,6 +1,7 @@
 #include "app.h"
 
 #include "run_states.h"
+#include "sort_table.h"
 
 #include <X11/keysym.h>
 #include <algorithm>
@@ -12,19 +13,8 @@
 using namespace std::chrono_literals;
 
 const char* Name(Algorithm algorithm) {
-    switch (algorithm) {
-    case Algorithm::Bubble:
-        return "BubbleSort";
-    case Algorithm::Shaker:
-        return "ShakerSort";
-    case Algorithm::Selection:
-        return "SelectionSort";
-    case Algorithm::Quick:
-        return "QuickSort";
-    case Algorithm::Heap:
-        return "HeapSort";
-    }
-    return "?";
+    const SortEntry* sort = SortAt(static_cast<int>(algorithm));
+    return sort ? sort->item : "?";
 }
 
 std::vector<Perm> StepStates(Algorithm algorithm, const Perm& start) {

@@ -41,7 +41,7 @@ namespace {
 
 // Where each plot's top-left corner is in the grid, in logical pixels: two columns, or three
 // for a race of five or six.
-QPoint Cell(int racer, int racers = FourRacers) {
+QPoint Cell(int racer, int racers = FirstSortCount) {
     const int columns = racers > 4 ? 3 : 2;
     return {8 + (racer % columns) * 308, 8 + (racer / columns) * 340};
 }
@@ -147,7 +147,7 @@ void RaceRecordTest::gifShowsEveryRaceFrame() {
         QVERIFY(!image.isNull());
         elapsedMs += reader.nextImageDelay();
         const std::size_t frame = std::min(frames[i].state, race.LastFrame());
-        for (int racer = 0; racer < FourRacers; ++racer)
+        for (int racer = 0; racer < FirstSortCount; ++racer)
             QVERIFY2(ShowsValues(image, Cell(racer), 1, Expected(race, racer, frame), black),
                      qPrintable(QString("GIF frame %1, plot %2").arg(i).arg(racer)));
     }
@@ -177,7 +177,7 @@ void RaceRecordTest::mp4ShowsEveryRaceFrame() {
                          .arg(video.startMs[count])
                          .arg(startMs);
         const std::size_t frame = std::min(expected[count].state, race.LastFrame());
-        for (int racer = 0; racer < FourRacers; ++racer)
+        for (int racer = 0; racer < FirstSortCount; ++racer)
             if (!ShowsValues(image, Cell(racer), 2, Expected(race, racer, frame), dark))
                 wrong << QString("frame %1, plot %2").arg(count).arg(racer);
         startMs += expected[count].hold;
@@ -222,7 +222,7 @@ void RaceRecordTest::marksAsTheWindowShowsThem() {
     const Race race(request.start, measure);
 
     // The window's plots at every frame, from its own race on the same data.
-    std::vector<std::array<QImage, FourRacers>> window;
+    std::vector<std::array<QImage, FirstSortCount>> window;
     TRaceForm form;
     form.SetPause([] { return 10; });
     form.SetMeasure(measure);
@@ -231,8 +231,8 @@ void RaceRecordTest::marksAsTheWindowShowsThem() {
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     connect(&form, &TRaceForm::frameShown, this, [&](std::size_t) {
-        std::array<QImage, FourRacers> plots;
-        for (int racer = 0; racer < FourRacers; ++racer)
+        std::array<QImage, FirstSortCount> plots;
+        for (int racer = 0; racer < FirstSortCount; ++racer)
             plots[static_cast<std::size_t>(racer)] =
                 PlotOf(form, racer).grab().toImage().convertToFormat(QImage::Format_RGB32);
         window.push_back(plots);
@@ -265,7 +265,7 @@ void RaceRecordTest::marksAsTheWindowShowsThem() {
         if (i > 0 && frame != std::min(frames[i - 1].state, race.LastFrame()))
             from = std::min(frames[i - 1].state, race.LastFrame());
         const bool merged = frame > from + 1;
-        for (int racer = 0; racer < FourRacers; ++racer) {
+        for (int racer = 0; racer < FirstSortCount; ++racer) {
             const QImage& want = window[frame][static_cast<std::size_t>(racer)];
             const QString mismatch = PlotMismatch(want, Expected(race, racer, frame),
                                                   frame > 0 ? Expected(race, racer, frame - 1)
@@ -310,7 +310,7 @@ void RaceRecordTest::captionNamesTheMeasureAndTheWinner() {
     QCOMPARE(RecordRun(RaceRequest(file, measure, 30, 1)), 0);
     const Race race(RaceRequest(file, measure, 30, 1).start, measure);
     QString winner;
-    for (int racer = 0; racer < FourRacers; ++racer)
+    for (int racer = 0; racer < FirstSortCount; ++racer)
         if (race.Place(racer) == 1)
             winner = AlgorithmItems()[racer];
     const QImage running = CaptionImage("Race by " + name, 1);

@@ -1,9 +1,10 @@
 #include "Unit1.h"
+#include "first_sorts.h"
 #include "frame_recorder.h"
 #include "permutations.h"
 #include "qt_test_main.h"
 #include "shapes.h"
-#include "sorts.h"
+#include "sort_items.h"
 #include "values.h"
 #include "window_values.h"
 
@@ -116,13 +117,13 @@ void CaptionTest::totalsOfAWholeRun_data() {
     QTest::addColumn<bool>("reversed");
     QTest::addColumn<QString>("costs");
     QTest::newRow("bubble, sorted")
-        << 0 << false << "BubbleSort, 299 steps, 44,850 comparisons, 0 swaps";
+        << SortItem("bubble") << false << "BubbleSort, 299 steps, 44,850 comparisons, 0 swaps";
     QTest::newRow("bubble, reversed")
-        << 0 << true << "BubbleSort, 299 steps, 44,850 comparisons, 44,850 swaps";
-    QTest::newRow("selection, sorted")
-        << 2 << false << "SelectionSort, 300 steps, 45,150 comparisons, 300 swaps";
+        << SortItem("bubble") << true << "BubbleSort, 299 steps, 44,850 comparisons, 44,850 swaps";
+    QTest::newRow("selection, sorted") << SortItem("selection") << false
+                                       << "SelectionSort, 300 steps, 45,150 comparisons, 300 swaps";
     QTest::newRow("shaker, reversed")
-        << 1 << true << "ShakerSort, 151 steps, 67,648 comparisons, 44,850 swaps";
+        << SortItem("shaker") << true << "ShakerSort, 151 steps, 67,648 comparisons, 44,850 swaps";
 }
 
 void CaptionTest::totalsOfAWholeRun() {
@@ -275,7 +276,7 @@ void CaptionTest::costsTellWhatTheSortCounts() {
 void CaptionTest::everyTitleFitsOpenbox() {
     // No run of the first four on the shapes and seeds the program makes takes 1,000 steps, so
     // the tooltip's step numbers never widen the title; the title itself names no step.
-    for (int algorithm = 0; algorithm < FirstFourCount; ++algorithm) {
+    for (int algorithm = 0; algorithm < FirstSortCount; ++algorithm) {
         std::int64_t most = 0;
         for (Shape shape : Shapes) {
             for (std::uint64_t seed = 0; seed < 20; ++seed) {

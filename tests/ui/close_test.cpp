@@ -2,6 +2,7 @@
 #include "application.h"
 #include "check_lines.h"
 #include "frame_recorder.h"
+#include "sort_items.h"
 #include "values.h"
 #include "window_values.h"
 
@@ -24,7 +25,7 @@ int main(int argc, char** argv) {
     QTimer::singleShot(0, [&] {
         check(QTest::qWaitForWindowExposed(Form1), "the main window is shown");
         QTest::mouseClick(Form1->BitBtn1, Qt::LeftButton);
-        Form1->ComboBox1->setCurrentIndex(1);
+        Form1->ComboBox1->setCurrentIndex(SortItem("shaker"));
         auto* recorder = new FrameRecorder(*Form1);
         recorder->setParent(Form1);
         recorder->onFrame = [&, recorder](std::size_t index) {

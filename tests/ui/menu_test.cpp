@@ -5,6 +5,7 @@
 #include "plot_picture.h"
 #include "plot_values.h"
 #include "qt_test_main.h"
+#include "sort_items.h"
 #include "values.h"
 #include "window_values.h"
 
@@ -139,7 +140,7 @@ void MenuTest::lastRunsStartDataGivesTheNextAlgorithmTheSameData() {
     QVERIFY(form.BitBtn1->isEnabled() && form.BitBtn2->isEnabled() && form.ComboBox1->isEnabled());
     QVERIFY(ShowsValues(GrabPlot(form), start));
 
-    form.ComboBox1->setCurrentIndex(1);
+    form.ComboBox1->setCurrentIndex(SortItem("shaker"));
     FrameRecorder recorder(form);
     form.BitBtn2->click();
     QTRY_VERIFY_WITH_TIMEOUT(!form.Running(), 300000);

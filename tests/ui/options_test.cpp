@@ -5,6 +5,7 @@
 #include "qt_test_main.h"
 #include "record.h"
 #include "record_loader.h"
+#include "sort_items.h"
 #include "sort_table.h"
 #include "values.h"
 #include "window_values.h"
@@ -69,22 +70,28 @@ void OptionsTest::commandLines_data() {
         QTest::newRow(name) << line << status << first << 0 << 30 << none << Shape::Random << false;
     };
     window("no option", "", 0, 30, none, Shape::Random);
-    window("item name", "--algorithm QuickSort", 3, 30, none, Shape::Random);
-    window("item name, any case", "--algorithm sHAKERsort", 1, 30, none, Shape::Random);
-    window("short name", "--algorithm selection", 2, 30, none, Shape::Random);
-    window("short name, upper case", "--algorithm BUBBLE", 0, 30, none, Shape::Random);
-    window("value after =", "--algorithm=quick --speed=10", 3, 10, none, Shape::Random);
-    window("a course's sort, item name", "--algorithm HeapSort", 6, 30, none, Shape::Random);
-    window("a course's sort, short name", "--algorithm odd-even", 9, 30, none, Shape::Random);
-    window("the last of the course's", "--algorithm RADIX", 12, 30, none, Shape::Random);
+    window("item name", "--algorithm QuickSort", SortItem("quick"), 30, none, Shape::Random);
+    window("item name, any case", "--algorithm sHAKERsort", SortItem("shaker"), 30, none,
+           Shape::Random);
+    window("short name", "--algorithm selection", SortItem("selection"), 30, none, Shape::Random);
+    window("short name, upper case", "--algorithm BUBBLE", SortItem("bubble"), 30, none,
+           Shape::Random);
+    window("value after =", "--algorithm=quick --speed=10", SortItem("quick"), 10, none,
+           Shape::Random);
+    window("a course's sort, item name", "--algorithm HeapSort", SortItem("heap"), 30, none,
+           Shape::Random);
+    window("a course's sort, short name", "--algorithm odd-even", SortItem("odd-even"), 30, none,
+           Shape::Random);
+    window("the last of the course's", "--algorithm RADIX", SortItem("radix"), 30, none,
+           Shape::Random);
     window("slowest", "--speed 50", 0, 50, none, Shape::Random);
     window("seed", "--seed 7", 0, 30, 7, Shape::Random);
     window("seed zero", "--seed 0", 0, 30, 0, Shape::Random);
     window("largest seed", "--seed 18446744073709551615", 0, 30, 18446744073709551615u,
            Shape::Random);
     window("nearly sorted", "--data nearly-sorted --seed 3", 0, 30, 3, Shape::NearlySorted);
-    window("every option", "--seed 7 --data reversed --algorithm quick --speed 20 --start", 3, 20,
-           7, Shape::Reversed, true);
+    window("every option", "--seed 7 --data reversed --algorithm quick --speed 20 --start",
+           SortItem("quick"), 20, 7, Shape::Reversed, true);
     window("organ pipe", "--data Organ-Pipe", 0, 30, none, Shape::OrganPipe);
 
     const QString version = QString("sortvis ") + SORTVIS_VERSION;

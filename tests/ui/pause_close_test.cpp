@@ -3,6 +3,7 @@
 #include "check_lines.h"
 #include "frame_recorder.h"
 #include "plot_values.h"
+#include "sort_items.h"
 #include "values.h"
 #include "window_values.h"
 
@@ -37,7 +38,7 @@ int main(int argc, char** argv) {
     QTimer::singleShot(0, [&] {
         check(QTest::qWaitForWindowActive(Form1), "the main window is shown");
         QTest::mouseClick(Form1->BitBtn1, Qt::LeftButton);
-        Form1->ComboBox1->setCurrentIndex(2);
+        Form1->ComboBox1->setCurrentIndex(SortItem("selection"));
         recorder = new FrameRecorder(*Form1);
         recorder->setParent(Form1);
         recorder->onFrame = [&](std::size_t index) {

@@ -5,6 +5,7 @@
 #include "plot_picture.h"
 #include "qt_test_main.h"
 #include "race_form.h"
+#include "sort_items.h"
 #include "values.h"
 #include "window_values.h"
 
@@ -153,7 +154,7 @@ void PictureTest::defaultNameSaysTheAlgorithmAndTheStepShown() {
     const auto last = steps.match(form.PaintBox1->toolTip());
     QVERIFY(last.hasMatch());
     QCOMPARE(last.captured(1).toULongLong(), recorder.frames.size());
-    form.ComboBox1->setCurrentIndex(0);
+    form.ComboBox1->setCurrentIndex(SortItem("bubble"));
     QCOMPARE(form.PictureName(), "shakersort-step-" + last.captured(1) + ".png");
     form.BitBtn1->click();
     QCOMPARE(form.PictureName(), QString("bubblesort-step-0.png"));

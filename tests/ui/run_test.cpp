@@ -1,6 +1,7 @@
 #include "Unit1.h"
 #include "frame_recorder.h"
 #include "qt_test_main.h"
+#include "sort_items.h"
 #include "values.h"
 #include "window_values.h"
 
@@ -24,10 +25,10 @@ void RunTest::init() {
 
 void RunTest::everySortDisablesStartOnEntry_data() {
     QTest::addColumn<int>("algorithm");
-    QTest::newRow("BubbleSort") << 0;
-    QTest::newRow("ShakerSort") << 1;
-    QTest::newRow("SelectionSort") << 2;
-    QTest::newRow("QuickSort") << 3;
+    QTest::newRow("BubbleSort") << SortItem("bubble");
+    QTest::newRow("ShakerSort") << SortItem("shaker");
+    QTest::newRow("SelectionSort") << SortItem("selection");
+    QTest::newRow("QuickSort") << SortItem("quick");
 }
 
 void RunTest::everySortDisablesStartOnEntry() {

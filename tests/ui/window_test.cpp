@@ -1,6 +1,7 @@
 #include "Unit1.h"
 #include "frame_recorder.h"
 #include "qt_test_main.h"
+#include "sort_items.h"
 #include "values.h"
 #include "window_values.h"
 
@@ -121,16 +122,13 @@ void WindowTest::selectorAsDesigned() {
     TForm1 form;
     QComboBox* selector = form.ComboBox1;
     QVERIFY(!selector->isEditable());
-    // The four first, as they have always been, then the course's sorts; open, it shows all.
-    const QStringList items = {"BubbleSort",    "ShakerSort",  "SelectionSort",   "QuickSort",
-                               "InsertionSort", "MergeSort",   "HeapSort",        "ShellSort",
-                               "CombSort",      "OddEvenSort", "CycleSort",       "PancakeSort",
-                               "RadixSort",     "std::sort",   "std::stable_sort"};
-    QCOMPARE(selector->count(), items.size());
-    for (int i = 0; i < items.size(); ++i)
-        QCOMPARE(selector->itemText(i), items[i]);
-    QCOMPARE(selector->currentIndex(), 0);
-    QVERIFY(selector->maxVisibleItems() >= items.size());
+    // The table's sorts in its order, the four the program began with first; open, it shows all.
+    const std::span<const SortEntry> table = SortTable();
+    QCOMPARE(selector->count(), static_cast<int>(table.size()));
+    for (int i = 0; i < selector->count(); ++i)
+        QCOMPARE(selector->itemText(i), QString(table[static_cast<std::size_t>(i)].item));
+    QCOMPARE(selector->currentIndex(), SortItem("bubble"));
+    QVERIFY(selector->maxVisibleItems() >= selector->count());
 }
 
 void WindowTest::tabOrderAndFocus() {
@@ -174,7 +172,7 @@ void WindowTest::focusStaysOnAnEnabledControl() {
     QVERIFY(QTest::qWaitForWindowActive(&form));
     const QWidgetList order{form.BitBtn1, form.BitBtn2, form.TrackBar1, form.ComboBox1};
     QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
-    form.ComboBox1->setCurrentIndex(1);
+    form.ComboBox1->setCurrentIndex(SortItem("shaker"));
     QWidget* button = start ? form.BitBtn2 : form.BitBtn1;
     button->setFocus();
     QCOMPARE(QApplication::focusWidget(), button);
@@ -208,7 +206,7 @@ void WindowTest::focusStaysOnAnEnabledControl() {
 void WindowTest::stateTable_data() {
     QTest::addColumn<int>("algorithm");
     // The first four; a run of each of the others is shown end to end.
-    for (int algorithm = 0; algorithm < FirstFourCount; ++algorithm)
+    for (int algorithm = 0; algorithm < FirstSortCount; ++algorithm)
         QTest::newRow(SortAt(algorithm)->item) << algorithm;
 }
 
@@ -264,14 +262,14 @@ void WindowTest::selectorKeepsItsChoice() {
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
-    form.ComboBox1->setCurrentIndex(1);
+    form.ComboBox1->setCurrentIndex(SortItem("shaker"));
     FrameRecorder recorder(form);
     recorder.onFrame = [&](std::size_t) { form.TrackBar1->setValue(10); };
     QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!form.Running(), 300000);
-    QCOMPARE(form.ComboBox1->currentIndex(), 1);
+    QCOMPARE(form.ComboBox1->currentIndex(), SortItem("shaker"));
     QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
-    QCOMPARE(form.ComboBox1->currentIndex(), 1);
+    QCOMPARE(form.ComboBox1->currentIndex(), SortItem("shaker"));
 }
 
 void WindowTest::everyControlHasAnAccessibleName() {

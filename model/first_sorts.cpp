@@ -1,4 +1,4 @@
-#include "sorts.h"
+#include "first_sorts.h"
 
 #include "sort_table.h"
 

@@ -172,8 +172,12 @@ CostsCommandLine ParseCostsCommandLine(const QStringList& arguments) {
         for (const char* mode : OtherModes)
             if (argument.section('=', 0, 0) == QString("--") + mode)
                 return Failure(QString("--costs does not go with --") + mode);
-    if (!parser.parse(arguments))
-        return Failure(parser.errorText().remove(QRegularExpression("\\.$")));
+    if (!parser.parse(arguments)) {
+        QString problem = parser.errorText().remove(QRegularExpression("\\.$"));
+        if (!problem.isEmpty())
+            problem[0] = problem[0].toLower();
+        return Failure(problem);
+    }
     if (!parser.positionalArguments().isEmpty())
         return Failure("unexpected argument '" + parser.positionalArguments().first() + "'");
     for (const QString& name : parser.optionNames())

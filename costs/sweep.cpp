@@ -123,10 +123,12 @@ std::optional<double> EstimatedWork(std::span<const std::pair<int, std::int64_t>
     double growth = 2;
     if (runs.size() >= 2) {
         const auto [firstN, firstWork] = runs[runs.size() - 2];
-        // Growth slower than n's own is noise of small sizes; the estimate does not take it.
+        // Growth outside n's own and n squared's is noise of small sizes, where n - 1 grows
+        // faster than n: no sort of the table grows slower or faster.
         if (firstWork > 0 && lastWork > 0 && lastN > firstN)
-            growth = std::max(1.0, std::log(static_cast<double>(lastWork) / firstWork) /
-                                       std::log(static_cast<double>(lastN) / firstN));
+            growth = std::clamp(std::log(static_cast<double>(lastWork) / firstWork) /
+                                    std::log(static_cast<double>(lastN) / firstN),
+                                1.0, 2.0);
     }
     return std::max<double>(lastWork, 1) * std::pow(static_cast<double>(n) / lastN, growth);
 }

@@ -66,8 +66,8 @@ struct CostPlan {
 std::int64_t BudgetWork(const SortCounts& counts);
 
 // The work a sort would do at `n`, estimated from its largest runs below n, (size, work) in
-// rising size: the growth between the last two carried on, or, from one run alone, growth as
-// n squared. None without runs.
+// rising size: the growth between the last two carried on, taken as at least n's and at most
+// n squared's, or, from one run alone, growth as n squared. None without runs.
 std::optional<double> EstimatedWork(std::span<const std::pair<int, std::int64_t>> runs, int n);
 
 // How many rows the plan makes.

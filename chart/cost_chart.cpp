@@ -133,7 +133,7 @@ void FillCostChart(QChart& chart, std::span<const CostRow> rows, Cost cost, cons
         series->setName(QString::fromStdString(LegendText(lines[i], severalShapes)));
         series->setPen(QPen(QColor(LineColours[i % std::size(LineColours)]), bold ? 4 : 2));
         series->setPointsVisible(true);
-        series->setMarkerSize(bold ? 9 : 7);
+        series->setMarkerSize(bold ? 7 : 5);
         for (const auto& [n, value] : lines[i].points)
             if (value > 0)
                 series->append(n, value);

@@ -2,6 +2,7 @@
 
 #include "sort_table.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -69,7 +70,7 @@ std::vector<CostLine> CostLines(std::span<const CostRow> rows, Cost cost) {
         while (at < lines.size() && (lines[at].sort != row.sort || lines[at].shape != row.shape))
             ++at;
         if (at == lines.size()) {
-            lines.push_back({row.sort, row.shape, {}, std::nullopt, true});
+            lines.push_back({row.sort, row.shape, cost, {}, std::nullopt, true});
             sums.emplace_back();
         }
         if (!row.counts)
@@ -96,6 +97,12 @@ std::string LegendText(const CostLine& line, bool withShape) {
     std::string text = line.sort;
     if (withShape)
         text += std::string(", ") + ShapeName(line.shape);
+    const bool none = std::ranges::all_of(line.points, [](const auto& p) { return p.second == 0; });
+    if (none && !line.points.empty()) {
+        std::string name = CostName(line.cost);
+        std::ranges::replace(name, '-', ' ');
+        return text + ": no " + name;
+    }
     if (!line.fit)
         return text + ": no fit";
     char fit[64];

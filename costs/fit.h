@@ -22,6 +22,7 @@ std::optional<CostFit> FitUpperHalf(std::span<const std::pair<int, double>> poin
 struct CostLine {
     std::string sort;
     Shape shape = Shape::Random;
+    Cost cost = Cost::Comparisons;
     std::vector<std::pair<int, double>> points;
     std::optional<CostFit> fit;
     // The count is the same closed formula of n at every size, whatever the data.
@@ -33,5 +34,6 @@ struct CostLine {
 std::vector<CostLine> CostLines(std::span<const CostRow> rows, Cost cost);
 
 // "BubbleSort: 0.50 · n^2.00, exact", with the shape where the chart shows several:
-// "BubbleSort, sorted: ...".
+// "BubbleSort, sorted: ..."; "RadixSort: no comparisons" where it counted none, and "no fit"
+// where fewer than two sizes counted any.
 std::string LegendText(const CostLine& line, bool withShape);

@@ -193,6 +193,14 @@ TEST(CostFit, SkippedRowsGiveNoPointAndRunsAreAveraged) {
     EXPECT_EQ(lines[0].points, (std::vector<std::pair<int, double>>{{10, 35.0}}));
     EXPECT_EQ(lines[1].shape, Shape::Sorted);
     EXPECT_EQ(LegendText(lines[1], true), "QuickSort, sorted: no fit");
+    // A sort that compares nothing says so rather than that it has no fit.
+    const std::vector<CostRow> radix{
+        {"RadixSort", Shape::Random, 10, 1, SortCounts{.bitTests = 30}},
+        {"RadixSort", Shape::Random, 20, 1, SortCounts{.bitTests = 80}},
+    };
+    EXPECT_EQ(LegendText(CostLines(radix, Cost::Comparisons)[0], false),
+              "RadixSort: no comparisons");
+    EXPECT_EQ(LegendText(CostLines(radix, Cost::BitTests)[0], false).substr(0, 11), "RadixSort: ");
 }
 
 struct SizeCase {

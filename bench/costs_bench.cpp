@@ -1,8 +1,8 @@
-// Figures of costs against n: the default sweep (the fifteen sorts on random data at 16 ..
-// 65536, doubling) timed whole on one thread, each sort's share of it beside the same runs bare
-// on the same values, the fitted growth of all fifteen, and each sort's time at 100,000 random
-// values. Usage: costs_bench [--quick], --quick leaving out the runs at 100,000 values of the
-// sorts that grow as n squared, which take seconds each.
+// Figures of costs against n, in seconds of processor time: the default sweep (the fifteen sorts on
+// random data at 16 .. 65536, doubling) timed whole on one thread, each sort's share of it beside
+// the same runs bare on the same values, the fitted growth of all fifteen, and each sort's time at
+// 100,000 random values. Usage: costs_bench [--quick], --quick leaving out the runs at 100,000
+// values of the sorts that grow as n squared, which take seconds each.
 
 #include "fit.h"
 #include "sort_table.h"
@@ -10,18 +10,24 @@
 #include "values.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <vector>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// The thread's processor time, which a machine busy with other work does not stretch as it
+// does the wall clock's.
+double Now() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
 
-double SecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
+double SecondsSince(double start) {
+    return Now() - start;
 }
 
 // The sort run bare: the library's own sorts on plain values with a comparator that counts,
@@ -59,18 +65,18 @@ std::vector<Timed> DefaultSweep() {
         plan.sizes.push_back(n);
     std::vector<Timed> rows;
     const std::atomic<bool> stop{false};
-    const auto start = Clock::now();
+    const auto start = Now();
     auto last = start;
     RunCostSweep(
         plan,
         [&](const CostRow& row) {
-            const auto now = Clock::now();
-            rows.push_back({row, std::chrono::duration<double>(now - last).count()});
+            const auto now = Now();
+            rows.push_back({row, now - last});
             last = now;
         },
         stop);
-    std::printf("The default sweep: %zu rows in %.2f s on one thread\n\n", rows.size(),
-                SecondsSince(start));
+    std::printf("The default sweep: %zu rows in %.2f s of processor time on one thread\n\n",
+                rows.size(), SecondsSince(start));
     return rows;
 }
 
@@ -91,10 +97,10 @@ void AgainstBare(const std::vector<Timed>& rows) {
                 ++skipped;
                 continue;
             }
-            const auto made = Clock::now();
+            const auto made = Now();
             const ValueArray values = MakeValues(Shape::Random, *timed.row.seed, timed.row.n);
             making += SecondsSince(made);
-            const auto at = Clock::now();
+            const auto at = Now();
             const std::int64_t comparisons = Bare(item, values);
             bare += SecondsSince(at);
             if (comparisons != timed.row.counts->comparisons)
@@ -137,7 +143,7 @@ void AtTheLargestSize(bool quick) {
             std::printf("%-18s %12s\n", entry.item, "(left out)");
             continue;
         }
-        const auto start = Clock::now();
+        const auto start = Now();
         const auto counts = sort.count(a, stop);
         std::printf("%-18s %12.3f %16lld\n", entry.item, SecondsSince(start),
                     static_cast<long long>(counts ? counts->comparisons + counts->bitTests : 0));

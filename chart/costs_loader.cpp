@@ -9,15 +9,22 @@
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <iterator>
 #include <unistd.h>
 
 namespace {
 
 std::atomic<bool> Interrupted{false};
+volatile std::sig_atomic_t StopSignal = 0;
 
-extern "C" void StopOnInterrupt(int) {
+extern "C" void StopOnInterrupt(int signal) {
+    StopSignal = signal;
     Interrupted = true;
 }
+
+// The signals that end a sweep with the rows so far; they wait while a chart is written, so
+// that none leaves its temporary file.
+constexpr int StopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 TModule& ChartModule() {
     static TModule module(QStringLiteral("costs"));
@@ -54,11 +61,12 @@ int RunCosts(const CostsOptions& options) {
     const CostPlan plan = PlanOf(options);
     const bool progress = isatty(STDERR_FILENO) == 1;
     const std::int64_t total = CostRowCount(plan);
-    struct sigaction stop {
-    }, previous{};
+    struct sigaction stop = {};
+    struct sigaction previous[std::size(StopSignals)] = {};
     stop.sa_handler = StopOnInterrupt;
     sigemptyset(&stop.sa_mask);
-    sigaction(SIGINT, &stop, &previous);
+    for (std::size_t i = 0; i < std::size(StopSignals); ++i)
+        sigaction(StopSignals[i], &stop, &previous[i]);
     std::vector<CostRow> rows;
     const auto writer = MakeTableWriter(options.format, std::cout);
     writer->Begin();
@@ -72,24 +80,25 @@ int RunCosts(const CostsOptions& options) {
         },
         Interrupted);
     writer->End();
-    sigaction(SIGINT, &previous, nullptr);
     if (progress)
         std::fputs("\r\033[K", stderr);
+    int status = 0;
     if (!whole) {
         std::fprintf(stderr, "sortvis: stopped after %zu of %lld rows%s\n", rows.size(),
                      static_cast<long long>(total), options.plot.isEmpty() ? "" : "; no chart");
-        return 130;
+        status = 128 + StopSignal;
+    } else if (!options.plot.isEmpty()) {
+        QString error;
+        CostPlotEntry* plot = ChartEntry<CostPlotEntry>(CostPlotEntryName, &error);
+        const CostPlotRequest request{rows, options.cost, options.plot};
+        if (!plot || !plot(&request, &error)) {
+            std::fprintf(stderr, "sortvis: cannot draw the chart: %s\n", qPrintable(error));
+            status = 1;
+        }
     }
-    if (options.plot.isEmpty())
-        return 0;
-    QString error;
-    CostPlotEntry* plot = ChartEntry<CostPlotEntry>(CostPlotEntryName, &error);
-    const CostPlotRequest request{rows, options.cost, options.plot};
-    if (!plot || !plot(&request, &error)) {
-        std::fprintf(stderr, "sortvis: cannot draw the chart: %s\n", qPrintable(error));
-        return 1;
-    }
-    return 0;
+    for (std::size_t i = 0; i < std::size(StopSignals); ++i)
+        sigaction(StopSignals[i], &previous[i], nullptr);
+    return status;
 }
 
 void OpenCostsWindow(QWidget* parent, int sort, Shape shape) {

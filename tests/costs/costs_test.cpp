@@ -94,7 +94,9 @@ TEST(CostSweep, TheLargestSizeSortsEveryShape) {
         const CostSort sort = TableCostSort(*SortNamed(name));
         for (Shape shape : Shapes) {
             ValueArray values = MakeValues(shape, 3, MostCostValues);
-            ASSERT_TRUE(IsPermutationOfIndices(values));
+            ValueArray order = values;
+            std::ranges::sort(order);
+            ASSERT_EQ(order, Ascending(MostCostValues)) << ShapeName(shape);
             const auto counts = sort.count(values, stop);
             ASSERT_TRUE(counts);
             EXPECT_TRUE(std::ranges::is_sorted(values)) << name << " on " << ShapeName(shape);

@@ -53,8 +53,8 @@ constexpr HelpEntry MenuItems[] = {
     {"Step by", "the sort's steps, each swap or write, or each comparison: how far a frame goes"},
     {"Copy, Save...", "the plot as a picture"},
     {"The run in words", "the steps and the events of the run on screen, in large print"},
-    {"Race the four on this data", "the four sorts side by side on the data shown"},
     {"Costs against n", "a chart of the sorts' work at sizes up to 100,000, and its table"},
+    {"Race the four on this data", "the four sorts side by side on the data shown"},
     {"Sound", "each comparison of a step as two tones over its pause"},
 };
 

@@ -112,10 +112,10 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
     m_highlightAction->setCheckable(true);
     SetUpStepBy();
     AddPlotAction("The run in words", Qt::Key_W, this, &TForm1::ShowWords);
+    AddPlotAction("Costs against n", Qt::Key_K, this, &TForm1::ShowCostsAgainstN);
     // The four side by side, on whatever data the plot shows; there is none before "Random".
     m_raceAction = AddPlotAction("Race the four on this data", {}, this, &TForm1::RaceShownData);
     m_raceAction->setEnabled(false);
-    AddPlotAction("Costs against n", Qt::Key_K, this, &TForm1::ShowCostsAgainstN);
     // New data is made exactly when "Random" could make it.
     BitBtn1->installEventFilter(this);
 

@@ -115,15 +115,16 @@ void CostsChartTest::windowDrawsItsOwnSortFirstAndBold() {
     QTRY_VERIFY_WITH_TIMEOUT(!window.Measuring(), 60000);
     QChart* chart = ChartOf(window);
     QVERIFY(chart);
+    // The reference lines have no names and no place in the legend.
     QStringList legend;
     for (QLegendMarker* marker : chart->legend()->markers())
-        if (marker->isVisible())
+        if (!marker->label().isEmpty())
             legend << marker->label();
     QCOMPARE(legend.size(), SortCount);
     QVERIFY2(legend.first().startsWith("QuickSort: "), qPrintable(legend.first()));
     QVERIFY(chart->legend()->markers().size() > 0);
     for (QLegendMarker* marker : chart->legend()->markers())
-        if (marker->isVisible())
+        if (!marker->label().isEmpty())
             QCOMPARE(marker->font().bold(), marker->label().startsWith("QuickSort"));
     // The main window's shape alone, at each doubling size of the range.
     for (const CostRow& row : window.Rows())

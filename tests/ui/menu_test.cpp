@@ -77,9 +77,9 @@ void MenuTest::itemsInOrderWithTheirKeys() {
     QVERIFY(actions[6]->menu());
     QCOMPARE(actions[7]->text(), QString("The run in words"));
     QCOMPARE(actions[7]->shortcut(), QKeySequence(Qt::Key_W));
-    QCOMPARE(actions[8]->text(), QString("Race the four on this data"));
-    QCOMPARE(actions[9]->text(), QString("Costs against n"));
-    QCOMPARE(actions[9]->shortcut(), QKeySequence(Qt::Key_K));
+    QCOMPARE(actions[8]->text(), QString("Costs against n"));
+    QCOMPARE(actions[8]->shortcut(), QKeySequence(Qt::Key_K));
+    QCOMPARE(actions[9]->text(), QString("Race the four on this data"));
     for (QAction* action : actions)
         QCOMPARE(action->shortcutContext(), Qt::WindowShortcut);
     // Last, the sound: checkable, off at start, on S in a run or not.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <pthread.h>
 
 namespace {
 
@@ -62,6 +63,29 @@ bool SweepLine(const CostPlan& plan, const CostSort& sort, Shape shape,
     return true;
 }
 
+// Quick sort recurses once for each partition of a stretch that a bad pivot leaves nearly
+// whole: 50,000 deep on 100,000 values in organ-pipe order, more than a thread's usual stack.
+// Each run gets a stack of its own, reserved rather than used.
+constexpr std::size_t RunStackBytes = std::size_t{1} << 30;
+
+void OnLargeStack(const std::function<void()>& run) {
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, RunStackBytes);
+    pthread_t thread;
+    auto body = [](void* function) -> void* {
+        (*static_cast<const std::function<void()>*>(function))();
+        return nullptr;
+    };
+    const bool started =
+        pthread_create(&thread, &attributes, body, const_cast<std::function<void()>*>(&run)) == 0;
+    pthread_attr_destroy(&attributes);
+    if (started)
+        pthread_join(thread, nullptr);
+    else
+        run();
+}
+
 } // namespace
 
 const char* CostName(Cost cost) {
@@ -97,17 +121,20 @@ CostSort TableCostSort(int item) {
     const SortEntry* entry = SortAt(item);
     auto count = [entry](std::span<std::int32_t> a,
                          const std::atomic<bool>& stop) -> std::optional<SortCounts> {
-        // The step handler is the one place a sort can be left between its steps.
-        SortMeter meter([&stop](const SortCounts&) {
-            if (stop.load(std::memory_order_relaxed))
-                throw Stopped{};
+        std::optional<SortCounts> counts;
+        OnLargeStack([&] {
+            // The step handler is the one place a sort can be left between its steps.
+            SortMeter meter([&stop](const SortCounts&) {
+                if (stop.load(std::memory_order_relaxed))
+                    throw Stopped{};
+            });
+            try {
+                entry->sort(a, meter);
+                counts = meter.Counts();
+            } catch (const Stopped&) {
+            }
         });
-        try {
-            entry->sort(a, meter);
-        } catch (const Stopped&) {
-            return std::nullopt;
-        }
-        return meter.Counts();
+        return counts;
     };
     return {entry->item, count, item};
 }

@@ -1,5 +1,6 @@
 #include "Unit1.h"
 #include "application.h"
+#include "costs_loader.h"
 #include "file_names.h"
 #include "options.h"
 #include "race_form.h"
@@ -18,6 +19,8 @@ int main(int argc, char* argv[]) {
         return commandLine.exitStatus;
     }
     const Options& options = *commandLine.options;
+    if (options.costs)
+        return RunCosts(*options.costs);
     if (!options.record.isEmpty())
         return RecordWithModule(RecordingOf(options));
     Application->Initialize(argc, argv);

@@ -39,6 +39,7 @@ constexpr HelpEntry Keys[] = {
     {"H", "turn \"Highlight the step\" on or off"},
     {"S", "turn \"Sound\" on or off; without a sound server, one line and silence"},
     {"W", "open \"The run in words\""},
+    {"K", "open \"Costs against n\": each sort's work against the number of values"},
     {"Ctrl+C", "copy the plot as a picture"},
     {"Ctrl+S", "save the plot as a PNG file"},
     {"Menu", "open the plot's context menu, as a right click on it does"},
@@ -52,6 +53,7 @@ constexpr HelpEntry MenuItems[] = {
     {"Step by", "the sort's steps, each swap or write, or each comparison: how far a frame goes"},
     {"Copy, Save...", "the plot as a picture"},
     {"The run in words", "the steps and the events of the run on screen, in large print"},
+    {"Costs against n", "a chart of the sorts' work at sizes up to 100,000, and its table"},
     {"Race the four on this data", "the four sorts side by side on the data shown"},
     {"Sound", "each comparison of a step as two tones over its pause"},
 };
@@ -131,13 +133,23 @@ QStringList AlgorithmItems() {
 }
 
 CommandLine ParseCommandLine(const QStringList& arguments) {
+    if (AsksForCosts(arguments)) {
+        CostsCommandLine costs = ParseCostsCommandLine(arguments);
+        if (!costs.options)
+            return {std::nullopt, costs.exitStatus, costs.output};
+        Options options;
+        options.costs = std::move(costs.options);
+        return {options, 0, {}};
+    }
     QCommandLineParser parser;
     parser.setApplicationDescription(
         "Animates the sorting algorithms below on 300 values drawn as a dot plot.\n"
         "For a class, on fewer values or your own: sortvis --size 8, sortvis --values 38,27,43\n"
         "For a class demo: sortvis --seed 7 --data reversed --algorithm quick --start\n"
         "For slides: sortvis --record run.gif --algorithm quick --seed 7\n"
-        "The four side by side: sortvis --race --seed 7 (add --record race.gif to record it)\n\n"
+        "The four side by side: sortvis --race --seed 7 (add --record race.gif to record it)\n"
+        "Costs against n, counted without a window: sortvis --costs (see sortvis --costs "
+        "--help)\n\n"
         "A recording holds the start data 1 s, each step for its pause and the sorted data 2 s. "
         "GIF delays are in 1/100 s, rounded so that the total is exact to 10 ms. Many viewers "
         "stretch delays shorter than 20 ms, so below a pause of 20 ms each GIF frame shows every "

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "costs_options.h"
 #include "pace.h"
 #include "race_measure.h"
 #include "shapes.h"
@@ -36,6 +37,8 @@ struct Options {
     StepBy stepBy = StepBy::Steps;
     // An MP4 recording gets the run's words as a subtitle track.
     bool words = false;
+    // With --costs: the table to measure instead, and nothing else of the above.
+    std::optional<CostsOptions> costs;
 };
 
 // Either the options to open the window with, or what to print and the status to exit with:

@@ -9,6 +9,8 @@ set -eu
 PACKAGES="cmake g++ make pkg-config dpkg-dev qt6-base-dev libxcb1-dev \
 libgif-dev libavformat-dev libavcodec-dev libpulse-dev \
 fonts-liberation qt6-wayland libpulse0"
+# Qt's chart library and its SVG writer, for the charts of costs against n.
+PACKAGES="$PACKAGES qt6-charts-dev qt6-svg-dev"
 
 # The test frameworks, the X, Wayland, sound and accessibility servers the end-to-end tests
 # start, and the checkers of the desktop files and the package.

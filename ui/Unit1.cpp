@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "application.h"
+#include "costs_loader.h"
 #include "hint.h"
 #include "library_sorts.h"
 #include "options.h"
@@ -116,6 +117,7 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
     m_highlightAction->setCheckable(true);
     SetUpStepBy();
     AddPlotAction("The run in words", Qt::Key_W, this, &TForm1::ShowWords);
+    AddPlotAction("Costs against n", Qt::Key_K, this, &TForm1::ShowCostsAgainstN);
     // The four side by side, on whatever data the plot shows; there is none before "Random".
     m_raceAction = AddPlotAction("Race the four on this data", {}, this, &TForm1::RaceShownData);
     m_raceAction->setEnabled(false);
@@ -610,6 +612,11 @@ void TForm1::RaceShownData() {
     RaceForm->Load(m_run.Running() ? m_run.ShownState() : std::span<const std::int32_t>(Values),
                    FirstSorts());
     ShowBeside(*RaceForm, *this);
+}
+
+void TForm1::ShowCostsAgainstN() {
+    OpenCostsWindow(this, ComboBox1->currentIndex(),
+                    m_origin ? m_origin->shape : m_data.RandomShape());
 }
 
 void TForm1::ShowWords() {

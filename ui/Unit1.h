@@ -111,6 +111,8 @@ private slots:
     void SavePlot();
     void RaceShownData();
     void ShowWords();
+    // "Costs against n", from the chart module.
+    void ShowCostsAgainstN();
     void RunChanged();
     void RunPositionChanged();
     void RunShownStateChanged();

@@ -333,11 +333,12 @@ void OptionsTest::helpListsTheKeysAndTheMenu() {
         keys << key;
     for (const auto& [item, text] : help.value("The plot's context menu"))
         items << item;
-    QCOMPARE(keys, QStringList(
-                       {"Space", ".", ",", "Esc", "G", "H", "S", "W", "Ctrl+C", "Ctrl+S", "Menu"}));
-    QCOMPARE(items, QStringList({"Pause ... Stop", "New data", "The last run's start data",
-                                 "Highlight the step", "Step by", "Copy, Save...",
-                                 "The run in words", "Race the four on this data", "Sound"}));
+    QCOMPARE(keys, QStringList({"Space", ".", ",", "Esc", "G", "H", "S", "W", "K", "Ctrl+C",
+                                "Ctrl+S", "Menu"}));
+    QCOMPARE(items,
+             QStringList({"Pause ... Stop", "New data", "The last run's start data",
+                          "Highlight the step", "Step by", "Copy, Save...", "The run in words",
+                          "Costs against n", "Race the four on this data", "Sound"}));
     // Every menu item the window has, named in the help: first the four of a run, then the
     // rest by their own names.
     TForm1 form;

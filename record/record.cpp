@@ -275,8 +275,9 @@ int Record(const RecordRequest& request, Format format) {
             return cannotWrite();
     } else {
         Mp4Writer mp4;
-        if (!mp4.Open(output.Path(), size, perFrame * request.pause, &reason, request.sound,
-                      request.words))
+        const auto frameMs = static_cast<int>(
+            ShortestVideoFrameMs(request.pause, static_cast<std::size_t>(perFrame)));
+        if (!mp4.Open(output.Path(), size, frameMs, &reason, request.sound, request.words))
             return cannotWrite();
         // The run's sound as the recording lays it out, from the same run the frames come from,
         // made a frame at a time.

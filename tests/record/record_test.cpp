@@ -278,6 +278,8 @@ void RecordTest::gifShowsEveryStep_data() {
         QTest::addRow("%s at 30 ms, scale 1", Names(algorithm)) << algorithm << 30 << 1;
     QTest::newRow("QuickSort at 30 ms, scale 3") << 3 << 30 << 3;
     QTest::newRow("ShakerSort at 50 ms, scale 3") << 1 << 50 << 3;
+    // A class's pace, past the slider: 500 hundredths a step.
+    QTest::newRow("QuickSort at 5000 ms, scale 1") << 3 << 5000 << 1;
     // 25 ms is 2.5 hundredths: the rounding must be carried, not repeated.
     QTest::newRow("SelectionSort at 25 ms, scale 1") << 2 << 25 << 1;
     QTest::newRow("QuickSort at 23 ms, scale 2") << 3 << 23 << 2;
@@ -331,6 +333,7 @@ void RecordTest::mp4ShowsEveryStep_data() {
     QTest::newRow("QuickSort at 30 ms, scale 1") << 3 << 30 << 1;
     QTest::newRow("ShakerSort at 10 ms, scale 2") << 1 << 10 << 2;
     QTest::newRow("SelectionSort at 47 ms, scale 3") << 2 << 47 << 3;
+    QTest::newRow("QuickSort at 5000 ms, scale 1") << 3 << 5000 << 1;
     QTest::newRow("ShakerSort at 30 ms, scale 8") << 1 << 30 << 8;
 }
 
@@ -345,7 +348,9 @@ void RecordTest::mp4ShowsEveryStep() {
 
     const std::vector<State> states = ReferenceStates(algorithm, request.start);
     const std::size_t steps = states.size() - 2;
-    const std::vector<Expected> expected = ExpectedFrames(steps, pause, false, pause);
+    // The final state's repeat lasts a step, but at most half the final hold.
+    const std::vector<Expected> expected =
+        ExpectedFrames(steps, pause, false, std::min(pause, 1000));
     const DecodedVideo video = DecodeVideo(file);
     QVERIFY2(video.error.isEmpty(), qPrintable(video.error));
     // The start, each step, the final state, and the final state again one step before the end.

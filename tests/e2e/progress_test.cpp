@@ -1,0 +1,155 @@
+// A recording of the real program on a terminal, read through a pseudo-terminal: its progress
+// line rewrites itself and ends complete; off a terminal the same recording prints no more.
+
+#include "app.h"
+#include "read_file.h"
+
+#include <fcntl.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <regex>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+struct Ran {
+    int status = -1;
+    std::string out; // stdout, a file
+    std::string err; // stderr, the terminal or a file
+};
+
+// Runs the program with no display, stdout into a file and stderr on a pseudo-terminal of its
+// own when `onTerminal`, into a file otherwise.
+Ran RunProgram(const std::vector<std::string>& args, const std::filesystem::path& dir,
+               bool onTerminal) {
+    int master = -1, slave = -1;
+    if (onTerminal) {
+        termios raw{};
+        cfmakeraw(&raw);
+        // Raw, so that the line's bytes arrive as written, with no newline translation.
+        if (openpty(&master, &slave, nullptr, &raw, nullptr) != 0)
+            return {};
+    }
+    const std::string out = (dir / "out").string(), err = (dir / "err").string();
+    const pid_t child = fork();
+    if (child == 0) {
+        const int nothing = open("/dev/null", O_RDONLY);
+        const int outFile = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int errFile =
+            onTerminal ? slave : open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(nothing, 0);
+        dup2(outFile, 1);
+        dup2(errFile, 2);
+        if (master >= 0)
+            close(master);
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        unsetenv("QT_QPA_PLATFORM");
+        std::vector<std::string> all{ProgramPath()};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& arg : all)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    Ran ran;
+    if (onTerminal) {
+        close(slave);
+        // Read until the program's end closes the terminal's last writer.
+        char buffer[4096];
+        for (ssize_t got; (got = read(master, buffer, sizeof buffer)) > 0;)
+            ran.err.append(buffer, static_cast<std::size_t>(got));
+        close(master);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ran.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    ran.out = ReadFile(out);
+    if (!onTerminal)
+        ran.err = ReadFile(err);
+    return ran;
+}
+
+std::size_t Digits(const std::string& text) {
+    std::string digits;
+    for (char c : text)
+        if (c != ',')
+            digits += c;
+    return std::stoul(digits);
+}
+
+} // namespace
+
+TEST(CommandLineWithoutDisplay, RecordingOnATerminalShowsItsProgress) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("sortvis-progress-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string mp4 = (dir / "run.mp4").string();
+    // Some thousand frames: long enough for the line to change while it runs.
+    const std::vector<std::string> args{"--record", mp4,         "--algorithm", "bubble",  "--size",
+                                        "70",       "--step-by", "comparisons", "--scale", "1"};
+    const Ran plain = RunProgram(args, dir, false);
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    const Ran shown = RunProgram(args, dir, true);
+    ASSERT_EQ(shown.status, 0) << shown.err;
+
+    // Off a terminal, the first line alone; on one, the same line, then the progress line.
+    const std::smatch header = [&] {
+        std::smatch match;
+        std::regex_match(plain.err, match,
+                         std::regex("recording BubbleSort, each comparison: (\\d+) frames, "
+                                    "[0-9.]+ s\n"));
+        return match;
+    }();
+    ASSERT_FALSE(header.empty()) << plain.err;
+    const std::size_t frames = std::stoul(header[1]);
+    EXPECT_EQ(shown.out, plain.out);
+    ASSERT_EQ(shown.err.rfind(plain.err, 0), 0u) << shown.err;
+    const std::string progress = shown.err.substr(plain.err.size());
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.front(), '\r');
+    // One line, ended once, when the recording is done.
+    EXPECT_EQ(progress.back(), '\n');
+    EXPECT_EQ(std::count(progress.begin(), progress.end(), '\n'), 1);
+
+    // Each rewrite: the share done, the frames so far of all; the rate and the time left once
+    // there is a rate to tell.
+    const std::regex state("(\\d+)%: ([0-9,]+) of ([0-9,]+) frames"
+                           "(, [0-9.,]+ frames? a second, [0-9a-z ]+ left)? *");
+    std::vector<std::string> lines;
+    std::size_t from = 1;
+    for (std::size_t to; (to = progress.find_first_of("\r\n", from)) != std::string::npos;
+         from = to + 1)
+        lines.push_back(progress.substr(from, to - from));
+    ASSERT_GE(lines.size(), 2u) << "the line was never rewritten";
+    std::size_t lastDone = 0, lastShare = 0;
+    std::size_t longest = 0;
+    for (const std::string& line : lines) {
+        SCOPED_TRACE(line);
+        std::smatch match;
+        ASSERT_TRUE(std::regex_match(line, match, state));
+        const std::size_t share = std::stoul(match[1]), done = Digits(match[2]);
+        EXPECT_EQ(Digits(match[3]), frames);
+        EXPECT_GE(done, lastDone);
+        EXPECT_GE(share, lastShare);
+        EXPECT_EQ(share, done * 100 / frames);
+        // Padded to cover what a longer line before it left.
+        EXPECT_GE(line.size(), longest);
+        longest = std::max(longest, line.size());
+        lastDone = done;
+        lastShare = share;
+    }
+    // The first at the first frame, for a sign of life; the last complete.
+    std::smatch first, last;
+    ASSERT_TRUE(std::regex_match(lines.front(), first, state));
+    EXPECT_EQ(Digits(first[2]), 1u);
+    ASSERT_TRUE(std::regex_match(lines.back(), last, state));
+    EXPECT_EQ(last[1], "100");
+    EXPECT_EQ(Digits(last[2]), frames);
+    std::filesystem::remove_all(dir);
+}

@@ -6,7 +6,6 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QMetaEnum>
-#include <QStyleOptionMenuItem>
 #include <algorithm>
 #include <utility>
 
@@ -47,10 +46,10 @@ void KeyNamedMenu::FitNames() {
         setMinimumWidth(sizeHint().width() + m_keysWidth - shownWidth);
 }
 
-QString KeyNamedMenu::ShownText(const QAction* action) const {
+QStyleOptionMenuItem KeyNamedMenu::ItemOption(const QAction* action) const {
     QStyleOptionMenuItem option;
     initStyleOption(&option, action);
-    return option.text;
+    return option;
 }
 
 void KeyNamedMenu::initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const {

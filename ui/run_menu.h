@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QObject>
 #include <QPoint>
+#include <QStyleOptionMenuItem>
 #include <memory>
 
 class QAction;
@@ -17,13 +18,15 @@ QString MenuKeyText(const QKeySequence& keys);
 // A menu that shows its items' keys as MenuKeyText names them, its shortcut column as wide as
 // the names need.
 class KeyNamedMenu : public QMenu {
+    Q_OBJECT
+
 public:
     using QMenu::QMenu;
 
     // Makes the menu wide enough for the names; after its items change.
     void FitNames();
-    // The item's text as the menu draws it, its key after a tab.
-    QString ShownText(const QAction* action) const;
+    // The item as the menu draws it: its text, its key after a tab, and the key column's width.
+    QStyleOptionMenuItem ItemOption(const QAction* action) const;
 
 protected:
     void initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const override;

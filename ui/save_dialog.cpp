@@ -13,9 +13,10 @@
 
 namespace {
 
-// Qt's own dialog sizes its size, type and date columns by sample texts that leave out the
-// cells' margins, so that "24.5 KiB" shows as "24....KiB": those columns fit their contents
-// instead, and the name takes the rest. A dialog of the desktop's own is left as it is.
+// Qt's own dialog opens with its columns as wide as they were when the last one closed, in any
+// program and with any font, which can cut "24.5 KiB" to "24....KiB": the size, type and date
+// columns fit their contents instead, and the name takes the rest. A dialog of the desktop's
+// own is left as it is.
 void FitColumns(QFileDialog& dialog) {
     auto* view = dialog.findChild<QTreeView*>();
     if (!view)

@@ -39,7 +39,14 @@ QString AskSavePath(QWidget* parent, const QString& title, const QString& path,
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.selectFile(QFileInfo(path).fileName());
     FitColumns(dialog);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    // Every program's Qt dialog opens with the state this one leaves: the widths, as a user
+    // may drag them, not the fitting.
+    if (auto* view = dialog.findChild<QTreeView*>()) {
+        view->header()->setSectionResizeMode(QHeaderView::Interactive);
+        view->header()->setStretchLastSection(true);
+    }
+    if (!accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().first();
 }

@@ -27,7 +27,9 @@ struct OptionRule {
     bool repeatable = false;
 };
 
-// Every option, in the order --help lists them: each group of options adds its own rules.
+// Every option, in the order --help lists them. Each group of options (the run's, the
+// recording's, the race's...) is a function of its own that returns its rules, in a file of its
+// own where it has many; OptionRules lists the groups once, in order.
 std::vector<OptionRule> OptionRules();
 
 // The text without the spaces around it: every value and every item of a list may have them.

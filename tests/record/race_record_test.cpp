@@ -79,6 +79,7 @@ QImage CaptionImage(const QString& text, int scale) {
     font.setFamilies({"MS Sans Serif", "Liberation Sans", "DejaVu Sans"});
     font.setPixelSize(11 * scale);
     font.setStyleStrategy(QFont::NoAntialias);
+    font.setHintingPreference(QFont::PreferFullHinting);
     painter.setFont(font);
     painter.setPen(Qt::black);
     painter.drawText(image.rect(), Qt::AlignLeft | Qt::AlignVCenter, text);

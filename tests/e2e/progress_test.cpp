@@ -4,11 +4,13 @@
 #include "app.h"
 #include "read_file.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 #include <pty.h>
-#include <regex>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -83,6 +85,29 @@ std::size_t Digits(const std::string& text) {
     return std::stoul(digits);
 }
 
+// One state of the progress line: "45%: 2,230 of 4,954 frames", then ", 713 frames a second, 6 s
+// left" once there is a rate, then the spaces that cover a longer line before it.
+struct Progress {
+    std::size_t share = 0, done = 0, total = 0;
+};
+
+std::optional<Progress> ReadProgress(const std::string& line) {
+    std::size_t share = 0;
+    char done[32] = {}, total[32] = {};
+    int end = 0;
+    if (std::sscanf(line.c_str(), "%zu%%: %31[0-9,] of %31[0-9,] frames%n", &share, done, total,
+                    &end) != 3 ||
+        end == 0)
+        return std::nullopt;
+    std::string rest = line.substr(static_cast<std::size_t>(end));
+    rest.erase(rest.find_last_not_of(' ') + 1);
+    const bool rated = rest.rfind(", ", 0) == 0 && rest.find(" a second, ") != std::string::npos &&
+                       rest.size() > 5 && rest.compare(rest.size() - 5, 5, " left") == 0;
+    if (!rest.empty() && !rated)
+        return std::nullopt;
+    return Progress{share, Digits(done), Digits(total)};
+}
+
 } // namespace
 
 TEST(CommandLineWithoutDisplay, RecordingOnATerminalShowsItsProgress) {
@@ -99,15 +124,12 @@ TEST(CommandLineWithoutDisplay, RecordingOnATerminalShowsItsProgress) {
     ASSERT_EQ(shown.status, 0) << shown.err;
 
     // Off a terminal, the first line alone; on one, the same line, then the progress line.
-    const std::smatch header = [&] {
-        std::smatch match;
-        std::regex_match(plain.err, match,
-                         std::regex("recording BubbleSort, each comparison: (\\d+) frames, "
-                                    "[0-9.]+ s\n"));
-        return match;
-    }();
-    ASSERT_FALSE(header.empty()) << plain.err;
-    const std::size_t frames = std::stoul(header[1]);
+    const std::string header = "recording BubbleSort, each comparison: ";
+    ASSERT_EQ(plain.err.rfind(header, 0), 0u) << plain.err;
+    ASSERT_EQ(std::count(plain.err.begin(), plain.err.end(), '\n'), 1) << plain.err;
+    ASSERT_EQ(plain.err.back(), '\n');
+    std::size_t frames = 0;
+    ASSERT_EQ(std::sscanf(plain.err.c_str() + header.size(), "%zu frames, ", &frames), 1);
     EXPECT_EQ(shown.out, plain.out);
     ASSERT_EQ(shown.err.rfind(plain.err, 0), 0u) << shown.err;
     const std::string progress = shown.err.substr(plain.err.size());
@@ -119,37 +141,29 @@ TEST(CommandLineWithoutDisplay, RecordingOnATerminalShowsItsProgress) {
 
     // Each rewrite: the share done, the frames so far of all; the rate and the time left once
     // there is a rate to tell.
-    const std::regex state("(\\d+)%: ([0-9,]+) of ([0-9,]+) frames"
-                           "(, [0-9.,]+ frames? a second, [0-9a-z ]+ left)? *");
-    std::vector<std::string> lines;
-    std::size_t from = 1;
-    for (std::size_t to; (to = progress.find_first_of("\r\n", from)) != std::string::npos;
-         from = to + 1)
-        lines.push_back(progress.substr(from, to - from));
-    ASSERT_GE(lines.size(), 2u) << "the line was never rewritten";
-    std::size_t lastDone = 0, lastShare = 0;
+    std::vector<Progress> lines;
     std::size_t longest = 0;
-    for (const std::string& line : lines) {
+    for (std::size_t from = 1, to; (to = progress.find_first_of("\r\n", from)) != std::string::npos;
+         from = to + 1) {
+        const std::string line = progress.substr(from, to - from);
         SCOPED_TRACE(line);
-        std::smatch match;
-        ASSERT_TRUE(std::regex_match(line, match, state));
-        const std::size_t share = std::stoul(match[1]), done = Digits(match[2]);
-        EXPECT_EQ(Digits(match[3]), frames);
-        EXPECT_GE(done, lastDone);
-        EXPECT_GE(share, lastShare);
-        EXPECT_EQ(share, done * 100 / frames);
+        const std::optional<Progress> read = ReadProgress(line);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->total, frames);
+        EXPECT_EQ(read->share, read->done * 100 / frames);
+        if (!lines.empty()) {
+            EXPECT_GE(read->done, lines.back().done);
+            EXPECT_GE(read->share, lines.back().share);
+        }
         // Padded to cover what a longer line before it left.
         EXPECT_GE(line.size(), longest);
         longest = std::max(longest, line.size());
-        lastDone = done;
-        lastShare = share;
+        lines.push_back(*read);
     }
+    ASSERT_GE(lines.size(), 2u) << "the line was never rewritten";
     // The first at the first frame, for a sign of life; the last complete.
-    std::smatch first, last;
-    ASSERT_TRUE(std::regex_match(lines.front(), first, state));
-    EXPECT_EQ(Digits(first[2]), 1u);
-    ASSERT_TRUE(std::regex_match(lines.back(), last, state));
-    EXPECT_EQ(last[1], "100");
-    EXPECT_EQ(Digits(last[2]), frames);
+    EXPECT_EQ(lines.front().done, 1u);
+    EXPECT_EQ(lines.back().share, 100u);
+    EXPECT_EQ(lines.back().done, frames);
     std::filesystem::remove_all(dir);
 }

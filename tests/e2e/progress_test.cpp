@@ -142,7 +142,7 @@ TEST(CommandLineWithoutDisplay, RecordingOnATerminalShowsItsProgress) {
     // Each rewrite: the share done, the frames so far of all; the rate and the time left once
     // there is a rate to tell.
     std::vector<Progress> lines;
-    std::size_t longest = 0;
+    std::size_t shownBefore = 0; // the letters the line before left on screen
     for (std::size_t from = 1, to; (to = progress.find_first_of("\r\n", from)) != std::string::npos;
          from = to + 1) {
         const std::string line = progress.substr(from, to - from);
@@ -156,8 +156,8 @@ TEST(CommandLineWithoutDisplay, RecordingOnATerminalShowsItsProgress) {
             EXPECT_GE(read->share, lines.back().share);
         }
         // Padded to cover what a longer line before it left.
-        EXPECT_GE(line.size(), longest);
-        longest = std::max(longest, line.size());
+        EXPECT_GE(line.size(), shownBefore);
+        shownBefore = line.find_last_not_of(' ') + 1;
         lines.push_back(*read);
     }
     ASSERT_GE(lines.size(), 2u) << "the line was never rewritten";

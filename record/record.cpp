@@ -11,6 +11,7 @@
 #include "plot.h"
 #include "plot_painter.h"
 #include "race_grid.h"
+#include "record_progress.h"
 #include "run_frames.h"
 #include "run_roles.h"
 #include "run_sound.h"
@@ -154,8 +155,13 @@ int Record(const RecordRequest& request, Format format) {
     QuietFfmpeg quiet;
     TempOutput output(file);
     QString reason;
-    auto cannotWrite = [&] { return Complain(1, "cannot write " + named + ": " + reason); };
+    RecordProgress progress;
+    auto cannotWrite = [&] {
+        progress.End();
+        return Complain(1, "cannot write " + named + ": " + reason);
+    };
     auto stopped = [&] {
+        progress.End();
         const QString by = interrupt.Status() == 128 + SIGINT ? "" : " by " + interrupt.Name();
         return Complain(interrupt.Status(), "interrupted" + by + "; " + named + " was not written");
     };
@@ -174,11 +180,12 @@ int Record(const RecordRequest& request, Format format) {
             : VideoFrames(steps, request.pause, static_cast<std::size_t>(perFrame));
     if (request.stepBy == StepBy::Steps) {
         if (race)
-            std::fprintf(stderr, "recording the race by %s: %zu frames\n",
-                         qPrintable(MeasureName(request.measure)), steps);
+            std::fprintf(stderr, "recording the race by %s: %zu %s\n",
+                         qPrintable(MeasureName(request.measure)), steps,
+                         Plural(steps, "frame", "frames"));
         else
             std::fprintf(stderr, "recording %s: %zu %s\n", AlgorithmName(request.algorithm), steps,
-                         steps == 1 ? "step" : "steps");
+                         Plural(steps, "step", "steps"));
     } else {
         // A frame per event is long: the file's frames and length, before the first of them.
         std::int64_t total = 0;
@@ -187,8 +194,9 @@ int Record(const RecordRequest& request, Format format) {
         const QString what =
             race ? "the race by " + MeasureName(request.measure) + ", one a frame"
                  : QString(AlgorithmName(request.algorithm)) + ", " + ModeWords(request.stepBy);
-        std::fprintf(stderr, "recording %s: %zu frames, %.3f s\n", qPrintable(what),
-                     timeline.size(), static_cast<double>(total) / 1000.0);
+        std::fprintf(stderr, "recording %s: %zu %s, %.3f s\n", qPrintable(what), timeline.size(),
+                     Plural(timeline.size(), "frame", "frames"),
+                     static_cast<double>(total) / 1000.0);
     }
     TCanvas canvas(logical, request.scale);
     canvas.Brush.Color = clBtnFace;
@@ -244,6 +252,7 @@ int Record(const RecordRequest& request, Format format) {
 
     std::size_t frames = 0;
     std::int64_t lengthMs = 0;
+    progress.Begin(timeline.size());
     if (format == Format::Gif) {
         std::vector<QRgb> palette{ToQColor(clBtnFace).rgb(), ToQColor(clBlack).rgb()};
         if (inRoles) {
@@ -259,15 +268,16 @@ int Record(const RecordRequest& request, Format format) {
             const QRect changed = draw(frame.state, marksOf(frame.state));
             if (!gif.AddFrame(image, changed, static_cast<int>(frame.hold), &reason))
                 return cannotWrite();
-            ++frames;
+            progress.Frame(++frames);
             lengthMs += frame.hold * 10;
         }
         if (!gif.Finish(&reason) || !output.Write(gif.Bytes(), &reason))
             return cannotWrite();
     } else {
         Mp4Writer mp4;
-        if (!mp4.Open(output.Path(), size, perFrame * request.pause, &reason, request.sound,
-                      request.words))
+        const auto frameMs = static_cast<int>(
+            ShortestVideoFrameMs(request.pause, static_cast<std::size_t>(perFrame)));
+        if (!mp4.Open(output.Path(), size, frameMs, &reason, request.sound, request.words))
             return cannotWrite();
         // The run's sound as the recording lays it out, from the same run the frames come from,
         // made a frame at a time.
@@ -289,7 +299,7 @@ int Record(const RecordRequest& request, Format format) {
             if (request.words && !words[frame.state].empty() &&
                 !mp4.AddWords(lengthMs, frame.hold, words[frame.state], &reason))
                 return cannotWrite();
-            ++frames;
+            progress.Frame(++frames);
             lengthMs += frame.hold;
         }
         if (!mp4.Finish(&reason))
@@ -299,8 +309,9 @@ int Record(const RecordRequest& request, Format format) {
         return stopped();
     if (!output.Commit(&reason))
         return cannotWrite();
-    std::printf("wrote %s: %zu frames, %.3f s\n", EncodeLocalName(named).constData(), frames,
-                static_cast<double>(lengthMs) / 1000.0);
+    progress.End();
+    std::printf("wrote %s: %zu %s, %.3f s\n", EncodeLocalName(named).constData(), frames,
+                Plural(frames, "frame", "frames"), static_cast<double>(lengthMs) / 1000.0);
     std::fflush(stdout);
     return 0;
 }
@@ -314,8 +325,11 @@ int RecordRun(const RecordRequest& request) {
                                ": cannot record into this kind of file; use .gif or .mp4");
     if (request.algorithm < 0 || request.algorithm >= AlgorithmCount)
         return Complain(2, QString("no algorithm number %1").arg(request.algorithm));
-    if (request.pause < 10 || request.pause > 50)
-        return Complain(2, QString("pause %1 ms is outside 10 to 50").arg(request.pause));
+    if (request.pause < FastestPauseMs || request.pause > SlowestRecordedPauseMs)
+        return Complain(2, QString("pause %1 ms is outside %2 to %3")
+                               .arg(request.pause)
+                               .arg(FastestPauseMs)
+                               .arg(SlowestRecordedPauseMs));
     if (request.scale < 1 || request.scale > 8)
         return Complain(2, QString("scale %1 is outside 1 to 8").arg(request.scale));
     if (!IsValueRange(request.start))

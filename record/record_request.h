@@ -16,7 +16,7 @@ struct RecordRequest {
     QString file;
     // The table's item index, as the selector's.
     int algorithm = 0;
-    // Milliseconds per step, 10 to 50, as the slider sets it.
+    // Milliseconds per step: 10 to 50 as the slider sets it, or slower, to 5,000, for a class.
     int pause = DefaultPauseMs;
     // Each value becomes a scale × scale block, 1 to 8.
     int scale = 2;

@@ -8,7 +8,7 @@ QString Number(std::int64_t n) {
 }
 
 QString Count(std::int64_t n, const char* one, const char* many) {
-    return Number(n) + ' ' + (n == 1 ? one : many);
+    return Number(n) + ' ' + Plural(n, one, many);
 }
 
 QStringList WorkCounts(const SortWork& work, const SortCounts& counts) {

@@ -15,6 +15,11 @@
 // "2,345": a number as every text of the program writes it.
 QString Number(std::int64_t n);
 
+// "comparison" for one, "comparisons" for any other number: the noun that follows a count.
+template <class N> const char* Plural(N n, const char* one, const char* many) {
+    return n == 1 ? one : many;
+}
+
 // "1 comparison", "2,345 swaps": a number and its noun, singular for one.
 QString Count(std::int64_t n, const char* one, const char* many);
 

@@ -550,10 +550,11 @@ void TForm1::AskOwnValues() {
         return;
     if (!m_valuesDialog) {
         // A child, so that it goes with the window.
-        m_valuesDialog = new TValuesDialog(this);
+        m_valuesDialog = new TValuesDialog(this, m_data.Own());
         connect(m_valuesDialog, &QDialog::accepted, this, &TForm1::OwnValuesTaken);
     }
-    m_valuesDialog->Ask();
+    // The list of the data shown, where it is one's own, rather than the last list typed.
+    m_valuesDialog->Ask(m_origin && m_origin->own ? *m_origin->own : ValueArray());
 }
 
 void TForm1::OwnValuesTaken() {

@@ -35,6 +35,8 @@ private slots:
     void chosenSortsLaidOutAsTheWindow_data();
     void chosenSortsLaidOutAsTheWindow();
     void oneSwapAFrameFromTheCommandLine();
+    void labelsKeepTheirLetterSpacing_data();
+    void labelsKeepTheirLetterSpacing();
 };
 
 namespace {
@@ -77,6 +79,7 @@ QImage CaptionImage(const QString& text, int scale) {
     font.setFamilies({"MS Sans Serif", "Liberation Sans", "DejaVu Sans"});
     font.setPixelSize(11 * scale);
     font.setStyleStrategy(QFont::NoAntialias);
+    font.setHintingPreference(QFont::PreferFullHinting);
     painter.setFont(font);
     painter.setPen(Qt::black);
     painter.drawText(image.rect(), Qt::AlignLeft | Qt::AlignVCenter, text);
@@ -455,6 +458,57 @@ void RaceRecordTest::oneSwapAFrameFromTheCommandLine() {
                                  dark),
                      qPrintable(QString("GIF frame %1, plot %2").arg(i).arg(racer)));
     }
+}
+
+namespace {
+
+// The runs of blank columns between inked ones of `text` drawn in the labels' font at `scale`,
+// in pixels, left to right.
+std::vector<int> Gaps(const QString& text, int scale) {
+    const QFont font = RaceGrid::LabelFont(scale);
+    const QFontMetrics metrics(font);
+    QImage image(metrics.horizontalAdvance(text) + 4 * scale, metrics.height(),
+                 QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(image.rect(), Qt::AlignLeft | Qt::AlignVCenter, text);
+    painter.end();
+    std::vector<int> gaps;
+    int gap = -1; // none before the first inked column
+    for (int x = 0; x < image.width(); ++x) {
+        bool inked = false;
+        for (int y = 0; y < image.height() && !inked; ++y)
+            inked = image.pixel(x, y) != qRgb(255, 255, 255);
+        if (inked) {
+            if (gap > 0)
+                gaps.push_back(gap);
+            gap = 0;
+        } else if (gap >= 0) {
+            ++gap;
+        }
+    }
+    return gaps;
+}
+
+} // namespace
+
+void RaceRecordTest::labelsKeepTheirLetterSpacing_data() {
+    QTest::addColumn<QString>("line");
+    for (const char* line : {"Race by comparisons, the race is over: MergeSort won",
+                             "3,028 comparisons, 365 swaps, 1,100 writes", "QuickSort: 4th",
+                             "InsertionSort: 3rd", "Race by swaps, one a frame"})
+        QTest::newRow(line) << QString(line);
+}
+
+void RaceRecordTest::labelsKeepTheirLetterSpacing() {
+    QFETCH(QString, line);
+    // At scale 1 letters stand one or two columns apart and words three or more: a word
+    // broken in two ("com parisons") shows as a gap too many.
+    const std::vector<int> gaps = Gaps(line, 1);
+    const auto wide = std::ranges::count_if(gaps, [](int gap) { return gap >= 3; });
+    QCOMPARE(wide, line.count(' '));
 }
 
 SORTVIS_QTEST_MAIN(RaceRecordTest)

@@ -279,6 +279,8 @@ void RecordTest::gifShowsEveryStep_data() {
         QTest::addRow("%s at 30 ms, scale 1", Names(algorithm)) << algorithm << 30 << 1;
     QTest::newRow("QuickSort at 30 ms, scale 3") << SortItem("quick") << 30 << 3;
     QTest::newRow("ShakerSort at 50 ms, scale 3") << SortItem("shaker") << 50 << 3;
+    // A class's pace, past the slider: 500 hundredths a step.
+    QTest::newRow("QuickSort at 5000 ms, scale 1") << SortItem("quick") << 5000 << 1;
     // 25 ms is 2.5 hundredths: the rounding must be carried, not repeated.
     QTest::newRow("SelectionSort at 25 ms, scale 1") << SortItem("selection") << 25 << 1;
     QTest::newRow("QuickSort at 23 ms, scale 2") << SortItem("quick") << 23 << 2;
@@ -332,6 +334,7 @@ void RecordTest::mp4ShowsEveryStep_data() {
     QTest::newRow("QuickSort at 30 ms, scale 1") << SortItem("quick") << 30 << 1;
     QTest::newRow("ShakerSort at 10 ms, scale 2") << SortItem("shaker") << 10 << 2;
     QTest::newRow("SelectionSort at 47 ms, scale 3") << SortItem("selection") << 47 << 3;
+    QTest::newRow("QuickSort at 5000 ms, scale 1") << SortItem("quick") << 5000 << 1;
     QTest::newRow("ShakerSort at 30 ms, scale 8") << SortItem("shaker") << 30 << 8;
 }
 
@@ -346,7 +349,9 @@ void RecordTest::mp4ShowsEveryStep() {
 
     const std::vector<State> states = ReferenceStates(algorithm, request.start);
     const std::size_t steps = states.size() - 2;
-    const std::vector<Expected> expected = ExpectedFrames(steps, pause, false, pause);
+    // The final state's repeat lasts a step, but at most half the final hold.
+    const std::vector<Expected> expected =
+        ExpectedFrames(steps, pause, false, std::min(pause, 1000));
     const DecodedVideo video = DecodeVideo(file);
     QVERIFY2(video.error.isEmpty(), qPrintable(video.error));
     // The start, each step, the final state, and the final state again one step before the end.

@@ -5,6 +5,7 @@
 #include "plot_picture.h"
 #include "plot_values.h"
 #include "qt_test_main.h"
+#include "run_menu.h"
 #include "sort_items.h"
 #include "values.h"
 #include "window_values.h"
@@ -31,6 +32,9 @@ private slots:
     void keysOfTheOpenMenuWorkInIt_data();
     void keysOfTheOpenMenuWorkInIt();
     void soundWithoutItsModuleUnchecksAndTheRunGoesOn();
+    void keysNamedAsQtNamesThem_data();
+    void keysNamedAsQtNamesThem();
+    void openMenuShowsTheNamesWhole();
 };
 
 namespace {
@@ -297,6 +301,62 @@ void MenuTest::soundWithoutItsModuleUnchecksAndTheRunGoesOn() {
     QTRY_VERIFY_WITH_TIMEOUT(!form.Running(), 300000);
     QVERIFY(std::is_sorted(Values.begin(), Values.end()));
     QVERIFY(!sound->isChecked());
+}
+
+void MenuTest::keysNamedAsQtNamesThem_data() {
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("period") << QKeySequence(Qt::Key_Period) << "Period";
+    QTest::newRow("comma") << QKeySequence(Qt::Key_Comma) << "Comma";
+    QTest::newRow("a mark with a modifier")
+        << QKeySequence(Qt::CTRL | Qt::Key_Slash) << "Ctrl+Slash";
+    QTest::newRow("plus after a plus") << QKeySequence(Qt::CTRL | Qt::Key_Plus) << "Ctrl+Plus";
+    QTest::newRow("a letter") << QKeySequence(Qt::Key_G) << "G";
+    QTest::newRow("a digit") << QKeySequence(Qt::Key_0) << "0";
+    QTest::newRow("a named key") << QKeySequence(Qt::Key_Space) << "Space";
+    QTest::newRow("with a modifier") << QKeySequence("Ctrl+C") << "Ctrl+C";
+}
+
+void MenuTest::keysNamedAsQtNamesThem() {
+    QFETCH(QKeySequence, keys);
+    QFETCH(QString, shown);
+    QCOMPARE(MenuKeyText(keys), shown);
+}
+
+void MenuTest::openMenuShowsTheNamesWhole() {
+    TForm1 form;
+    Prepare(form, {"--seed", "3"});
+    form.BitBtn1->click();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(50, 50),
+                            form.PaintBox1->mapToGlobal(QPoint(50, 50)));
+    QApplication::sendEvent(form.PaintBox1, &click);
+    QTRY_VERIFY(QApplication::activePopupWidget());
+    auto* open = qobject_cast<KeyNamedMenu*>(QApplication::activePopupWidget());
+    QVERIFY(open);
+    const std::pair<const char*, const char*> named[] = {
+        {"Step forward", "Period"}, {"Step back", "Comma"}, {"Copy", "Ctrl+C"}, {"Pause", "Space"}};
+    for (const auto& [item, key] : named) {
+        QAction* action = Item(form, item);
+        QVERIFY2(action, item);
+        QCOMPARE(open->ItemOption(action).text, QString(item) + '\t' + key);
+    }
+    open->close();
+
+    // A menu whose own keys are only marks: its key column grows to the names.
+    KeyNamedMenu menu;
+    QAction* forward = menu.addAction("Step forward");
+    forward->setShortcut(Qt::Key_Period);
+    QAction* back = menu.addAction("Step back");
+    back->setShortcut(Qt::Key_Comma);
+    menu.FitNames();
+    const QFontMetrics metrics(menu.font());
+    for (QAction* action : {forward, back}) {
+        const QStyleOptionMenuItem option = menu.ItemOption(action);
+        const QString key = option.text.section('\t', 1);
+        QVERIFY2(metrics.horizontalAdvance(key) <= option.reservedShortcutWidth, qPrintable(key));
+        QVERIFY(menu.actionGeometry(action).width() >=
+                metrics.horizontalAdvance(action->text()) + option.reservedShortcutWidth);
+    }
 }
 
 SORTVIS_QTEST_MAIN(MenuTest)

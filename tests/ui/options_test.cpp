@@ -26,6 +26,8 @@ class OptionsTest : public QObject {
 private slots:
     void commandLines_data();
     void commandLines();
+    void listsAndNumbersTakeSpaces_data();
+    void listsAndNumbersTakeSpaces();
     void helpHasOneLinePerOption();
     void helpListsTheKeysAndTheMenu();
     void manualPageSaysWhatHelpSays();
@@ -244,6 +246,117 @@ void OptionsTest::commandLines() {
         GenerateValues(shape, match.captured(1).toULongLong());
         QCOMPARE(shown, Values);
     }
+}
+
+namespace {
+
+// What a line set in one field of the options, as text: "7", "quick,merge", "1,2,3".
+QString FieldText(const Options& options, const QString& field) {
+    if (field == "size")
+        return QString::number(options.size);
+    if (field == "speed")
+        return QString::number(options.speed);
+    if (field == "seed")
+        return options.seed ? QString::number(*options.seed) : "none";
+    if (field == "scale")
+        return QString::number(options.scale);
+    if (field == "algorithm")
+        return SortAt(options.algorithm)->name;
+    if (field == "data")
+        return ShapeName(options.shape);
+    if (field == "values")
+        return options.values ? QString::fromStdString(ValueListText(*options.values)) : "none";
+    if (field == "race-by")
+        return options.raceBy == RaceMeasure::Swaps ? "swaps" : "comparisons";
+    if (field == "step-by")
+        return StepByName(options.stepBy);
+    QStringList names;
+    for (int sort : options.sorts)
+        names << SortAt(sort)->name;
+    return names.join(',');
+}
+
+} // namespace
+
+void OptionsTest::listsAndNumbersTakeSpaces_data() {
+    // The arguments after the program's name; then either the field they set and its value, or
+    // the one line of the fault.
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("fault");
+    auto takes = [](const char* name, const QStringList& arguments, const char* field,
+                    const char* value) {
+        QTest::newRow(name) << arguments << QString(field) << QString(value) << QString();
+    };
+    auto refuses = [](const char* name, const QStringList& arguments, const QString& fault) {
+        QTest::newRow(name) << arguments << QString() << QString()
+                            << "sortvis: " + fault + "; see 'sortvis --help'";
+    };
+    takes("size, space before", {"--size", " 7"}, "size", "7");
+    takes("size, spaces around", {"--size=  12  "}, "size", "12");
+    takes("speed, space after", {"--speed", "20 "}, "speed", "20");
+    takes("seed, spaces around", {"--seed", " 5 "}, "seed", "5");
+    takes("scale, space before", {"--record", "a.gif", "--scale", " 3"}, "scale", "3");
+    takes("values, spaces after commas", {"--values", "1, 2, 3"}, "values", "1,2,3");
+    takes("values, space before", {"--values", " 1,2"}, "values", "1,2");
+    takes("sorts, space after a comma", {"--race", "--sorts", "quick, merge"}, "sorts",
+          "quick,merge");
+    takes("sorts, spaces everywhere", {"--race", "--sorts", " merge , quick "}, "sorts",
+          "quick,merge");
+    takes("algorithm, space before", {"--algorithm", " quick"}, "algorithm", "quick");
+    takes("data, spaces around", {"--data", " sorted "}, "data", "sorted");
+    takes("race-by, space after", {"--race", "--race-by", "swaps "}, "race-by", "swaps");
+    takes("step-by, space before", {"--step-by", " moves"}, "step-by", "moves");
+    // A recording may go at a class's pace; the window's slider stops at 50.
+    takes("slowest recording", {"--record", "a.mp4", "--speed", "5000"}, "speed", "5000");
+    takes("recording at the slider's slowest", {"--speed", "50", "--record", "a.gif"}, "speed",
+          "50");
+
+    refuses("size, spaces only", {"--size", "  "},
+            "--size takes a whole number from 2 to 300, not '  '");
+    refuses("size, a space inside", {"--size", "1 2"},
+            "--size takes a whole number from 2 to 300, not '1 2'");
+    refuses("size, a tab", {"--size", "\t7"},
+            "--size takes a whole number from 2 to 300, not '\t7'");
+    refuses("sorts, an empty item after a comma", {"--race", "--sorts", "quick, "},
+            "--sorts takes algorithm names separated by commas, not 'quick, '");
+    refuses("sorts, a sort twice with spaces", {"--race", "--sorts", "quick , quick"},
+            "--sorts names quick twice");
+    refuses("sorts, an unknown one with spaces", {"--race", "--sorts", "quick, bogo"},
+            "unknown algorithm 'bogo' in --sorts");
+    refuses("values, an item of spaces", {"--values", "1, ,2"}, "--values: item 2 is empty");
+    refuses("the window's speed past its slider", {"--speed", "5000"},
+            "--speed takes a whole number from 10 to 50, not '5000'");
+    refuses("a recording's speed past 5000", {"--record", "a.gif", "--speed", "5001"},
+            "--speed takes a whole number from 10 to 5000 with --record, not '5001'");
+    refuses("a recording's speed under 10", {"--speed", "9", "--record", "a.mp4"},
+            "--speed takes a whole number from 10 to 5000 with --record, not '9'");
+    refuses("values and a seed", {"--values", "1,2,3", "--seed", "5"},
+            "--values does not go with --seed: nothing draws the list");
+    refuses("a seed and values", {"--seed", "5", "--values", "1,2,3"},
+            "--values does not go with --seed: nothing draws the list");
+    refuses("a recording of values and a seed",
+            {"--record", "a.gif", "--values", "3,1", "--seed=1"},
+            "--values does not go with --seed: nothing draws the list");
+    refuses("the race and an algorithm", {"--race", "--algorithm", "quick"},
+            "--algorithm does not go with --race; choose the sorts with --sorts");
+}
+
+void OptionsTest::listsAndNumbersTakeSpaces() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    QFETCH(QString, fault);
+    const CommandLine parsed = ParseCommandLine(QStringList{"sortvis"} + arguments);
+    if (!fault.isEmpty()) {
+        QVERIFY(!parsed.options);
+        QCOMPARE(parsed.exitStatus, 2);
+        QCOMPARE(parsed.output, fault + '\n');
+        return;
+    }
+    QVERIFY2(parsed.options, qPrintable(parsed.output));
+    QCOMPARE(FieldText(*parsed.options, field), value);
 }
 
 void OptionsTest::helpHasOneLinePerOption() {

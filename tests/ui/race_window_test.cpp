@@ -776,7 +776,7 @@ void RaceWindowTest::commandLine_data() {
                                 << RaceMeasure::Comparisons;
     QTest::newRow("with an algorithm")
         << "--race --algorithm quick"
-        << "sortvis: --algorithm does not go with --race, which races all four" + see
+        << "sortvis: --algorithm does not go with --race; choose the sorts with --sorts" + see
         << RaceMeasure::Comparisons;
     QTest::newRow("measure without a race")
         << "--race-by swaps"
@@ -1100,7 +1100,7 @@ void RaceWindowTest::sortsOnTheCommandLine_data() {
                            << std::vector<int>{};
     QTest::newRow("with an algorithm")
         << "--race --sorts bubble,quick --algorithm quick"
-        << "sortvis: --algorithm does not go with --race, which races all four" + see
+        << "sortvis: --algorithm does not go with --race; choose the sorts with --sorts" + see
         << std::vector<int>{};
 }
 

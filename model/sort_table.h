@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sort_code.h"
 #include "sort_meter.h"
 
 #include <array>
@@ -53,6 +54,8 @@ struct SortEntry {
     // Where its steps fall, in one line.
     const char* steps;
     SortStepRule rule = {};
+    // Its listing, whose lines its events name.
+    const SortCode* code = nullptr;
 };
 
 // The sorts in the selector's order; adding a sort is one entry here and its function.

@@ -100,6 +100,8 @@ private:
         explicit FrameObserver(RunControl& run) : m_run(run) {}
         void Seen(const RunEvent& event) override;
         void Partitions(std::int32_t lo, std::int32_t hi) override;
+        bool WantsPlaces() const override { return true; }
+        void At(const SortPlace& place) override { m_run.m_history.At(place); }
 
     private:
         RunControl& m_run;

@@ -18,6 +18,8 @@ public:
     void Start(std::span<const std::int32_t> start);
     void Seen(const RunEvent& event) override { m_log.Seen(event); }
     void Partitions(std::int32_t lo, std::int32_t hi) override { m_log.Partitions(lo, hi); }
+    bool WantsPlaces() const override { return true; }
+    void At(const SortPlace& place) override { m_log.At(place); }
     // Ends the next step with the events logged so far.
     void Record(const SortCounts& counts);
     // Forgets the steps after `step`, which becomes the latest, and their events.

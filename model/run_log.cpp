@@ -73,9 +73,9 @@ void RunLog::Start(std::span<const std::int32_t> start) {
     m_counts = {};
     m_stretches.clear();
     m_placeChanges.clear();
-    m_placeMarks.assign(1, PlaceMark{{}, 0});
-    m_next = {};
-    m_place = {};
+    m_placeMarks.assign(1, PlaceMark{SortPlace().Whole(), 0});
+    m_next = SortPlace().Whole();
+    m_place = SortPlace().Whole();
 }
 
 void RunLog::KeepPlace() {
@@ -92,7 +92,7 @@ void RunLog::KeepPlace() {
     }
     m_place = m_next;
     // An event told no place has none.
-    m_next = {};
+    m_next = SortPlace().Whole();
 }
 
 SortPlace RunLog::PlaceAt(std::size_t index) const {
@@ -104,7 +104,7 @@ const SortPlace& PlaceCursor::At(std::size_t index) {
     const auto& marks = m_log->m_placeMarks;
     const auto& changes = m_log->m_placeChanges;
     if (marks.empty()) {
-        m_place = {};
+        m_place = SortPlace().Whole();
         return m_place;
     }
     const std::size_t checkpoint = std::min(index / RunLog::CheckpointEvery, marks.size() - 1);
@@ -184,8 +184,8 @@ void RunLog::DropAfter(std::size_t events) {
         return change.eventAndSlot >> PlaceSlotBits >= events;
     });
     m_placeMarks.resize(m_checkpoints.size());
-    m_place = events > 0 ? PlaceAt(events - 1) : SortPlace{};
-    m_next = {};
+    m_place = events > 0 ? PlaceAt(events - 1) : SortPlace().Whole();
+    m_next = SortPlace().Whole();
 }
 
 void RunLog::Clear() {
@@ -198,8 +198,8 @@ void RunLog::Clear() {
     std::vector<StretchMark>().swap(m_stretches);
     std::vector<PlaceChange>().swap(m_placeChanges);
     std::vector<PlaceMark>().swap(m_placeMarks);
-    m_next = {};
-    m_place = {};
+    m_next = SortPlace().Whole();
+    m_place = SortPlace().Whole();
     m_counts = {};
 }
 

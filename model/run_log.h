@@ -23,7 +23,7 @@ public:
     void Seen(const RunEvent& event) override;
     void Partitions(std::int32_t lo, std::int32_t hi) override;
     bool WantsPlaces() const override { return true; }
-    void At(const SortPlace& place) override { m_next = place; }
+    void At(const SortPlace& place) override { m_next = place.Whole(); }
     // Forgets the events after the first `events`, and the steps they ended.
     void DropAfter(std::size_t events);
     // Frees everything.
@@ -60,8 +60,8 @@ public:
     };
     std::optional<Stretch> StretchAt(std::size_t index) const;
 
-    // Where the sort stood in its listing at event `index` (from 0): no line and no variables
-    // for a sort that names none.
+    // Where the sort stood in its listing at event `index` (from 0), every slot given: no line
+    // and every variable Unset for a sort that names none.
     SortPlace PlaceAt(std::size_t index) const;
 
     // The memory held, reserved space included, and the part of it the places hold.
@@ -119,8 +119,8 @@ private:
     std::vector<PlaceChange> m_placeChanges;
     std::vector<PlaceMark> m_placeMarks;
     // The place told for the next event, and the last event's.
-    SortPlace m_next;
-    SortPlace m_place;
+    SortPlace m_next = SortPlace().Whole();
+    SortPlace m_place = SortPlace().Whole();
 };
 
 // The table's sort `algorithm` run on a copy of `start`, logged whole.
@@ -136,7 +136,7 @@ public:
 
 private:
     const RunLog* m_log;
-    SortPlace m_place;
+    SortPlace m_place = SortPlace().Whole();
     // The event whose place is held, and the first change after it; none before the first move.
     std::optional<std::size_t> m_index;
     std::size_t m_change = 0;

@@ -47,19 +47,36 @@ struct SortPlace {
     static constexpr std::int32_t Unset = std::numeric_limits<std::int32_t>::min();
 
     int line = 0;
-    std::array<std::int32_t, Slots> vars;
+    // The variables given; those after them are Unset.
+    int count = 0;
+    std::array<std::int32_t, Slots> vars{};
 
-    constexpr SortPlace() { vars.fill(Unset); }
+    constexpr SortPlace() = default;
     // {3, i, j}: line 3, with the first two variables i and j.
     template <class... Values>
     requires(sizeof...(Values) <= Slots) constexpr SortPlace(int atLine, Values... values)
-        : line(atLine) {
-        vars.fill(Unset);
-        std::size_t k = 0;
-        ((vars[k++] = static_cast<std::int32_t>(values)), ...);
+        : line(atLine), count(sizeof...(Values)), vars{static_cast<std::int32_t>(values)...} {}
+
+    // The variable in slot k, Unset where none was given.
+    constexpr std::int32_t Var(std::size_t k) const {
+        return k < static_cast<std::size_t>(count) ? vars[k] : Unset;
+    }
+    // The same place with every slot given, Unset or not, as a log keeps it.
+    constexpr SortPlace Whole() const {
+        SortPlace whole;
+        whole.line = line;
+        whole.count = Slots;
+        for (std::size_t k = 0; k < Slots; ++k)
+            whole.vars[k] = Var(k);
+        return whole;
     }
 
     friend bool operator==(const SortPlace&, const SortPlace&) = default;
+};
+
+// The line of a sort's listing, counted from 1, that makes an event; 0 for none.
+struct AtLine {
+    int number = 0;
 };
 
 // Is told every event of a run, in order.
@@ -96,32 +113,42 @@ public:
         m_places = observer && observer->WantsPlaces();
     }
 
-    bool Less(const std::int32_t& x, const std::int32_t& y, const SortPlace& place = {}) {
+    // Each call may end with the line of the sort's listing that makes the event and the
+    // listing's variables there: Less(a[j], a[j - 1], AtLine{3}, i, j).
+    template <class... Vars>
+    bool Less(const std::int32_t& x, const std::int32_t& y, AtLine line = {}, Vars... vars) {
         ++m_counts.comparisons;
-        if (m_observer)
-            Tell({RunEvent::Kind::Comparison, PositionOf(x), PositionOf(y), x, y}, place);
+        if (m_observer) [[unlikely]]
+            Tell({RunEvent::Kind::Comparison, PositionOf(x), PositionOf(y), x, y},
+                 SortPlace(line.number, vars...));
         return x < y;
     }
 
-    void Swap(std::int32_t& x, std::int32_t& y, const SortPlace& place = {}) {
-        if (m_observer)
-            Tell({RunEvent::Kind::Swap, PositionOf(x), PositionOf(y), x, y}, place);
+    template <class... Vars>
+    void Swap(std::int32_t& x, std::int32_t& y, AtLine line = {}, Vars... vars) {
+        if (m_observer) [[unlikely]]
+            Tell({RunEvent::Kind::Swap, PositionOf(x), PositionOf(y), x, y},
+                 SortPlace(line.number, vars...));
         ++m_counts.swaps;
         std::swap(x, y);
     }
 
-    void Write(std::int32_t& at, std::int32_t value, const SortPlace& place = {}) {
-        if (m_observer)
-            Tell({RunEvent::Kind::Write, PositionOf(at), RunEvent::Held, value, at}, place);
+    template <class... Vars>
+    void Write(std::int32_t& at, std::int32_t value, AtLine line = {}, Vars... vars) {
+        if (m_observer) [[unlikely]]
+            Tell({RunEvent::Kind::Write, PositionOf(at), RunEvent::Held, value, at},
+                 SortPlace(line.number, vars...));
         ++m_counts.writes;
         at = value;
     }
 
     // Whether bit `bit` of x is set.
-    bool TestBit(const std::int32_t& x, int bit, const SortPlace& place = {}) {
+    template <class... Vars>
+    bool TestBit(const std::int32_t& x, int bit, AtLine line = {}, Vars... vars) {
         ++m_counts.bitTests;
-        if (m_observer)
-            Tell({RunEvent::Kind::BitTest, PositionOf(x), RunEvent::Held, x, bit}, place);
+        if (m_observer) [[unlikely]]
+            Tell({RunEvent::Kind::BitTest, PositionOf(x), RunEvent::Held, x, bit},
+                 SortPlace(line.number, vars...));
         return ((x >> bit) & 1) != 0;
     }
 
@@ -131,10 +158,10 @@ public:
             m_observer->Partitions(lo, hi);
     }
 
-    void Step(const SortPlace& place = {}) {
+    template <class... Vars> void Step(AtLine line = {}, Vars... vars) {
         ++m_counts.steps;
-        if (m_observer)
-            Tell({}, place);
+        if (m_observer) [[unlikely]]
+            Tell({}, SortPlace(line.number, vars...));
         if (m_onStep)
             m_onStep(m_counts);
     }

@@ -226,7 +226,7 @@ TEST(LibrarySortCode, IsAnOutlineWhoseEventsHaveNoLineNorVariables) {
         const RunLog log = LogRun(sort, ShapeOf(Shape::Random, 300));
         ASSERT_GT(log.EventCount(), 0u);
         for (std::size_t k = 0; k < log.EventCount(); ++k)
-            ASSERT_EQ(log.PlaceAt(k), SortPlace{}) << k;
+            ASSERT_EQ(log.PlaceAt(k), SortPlace().Whole()) << k;
     }
 }
 

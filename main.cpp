@@ -4,6 +4,7 @@
 #include "options.h"
 #include "race_form.h"
 #include "record_loader.h"
+#include "trace_run.h"
 
 #include <cstdio>
 
@@ -20,6 +21,8 @@ int main(int argc, char* argv[]) {
     const Options& options = *commandLine.options;
     if (!options.record.isEmpty())
         return RecordWithModule(RecordingOf(options));
+    if (!options.trace.isEmpty())
+        return TraceRun(options);
     Application->Initialize(argc, argv);
     if (options.race) {
         // The race window is the program's only window.

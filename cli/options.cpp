@@ -1,6 +1,7 @@
 #include "options.h"
 
 #include "sort_table.h"
+#include "trace_option.h"
 
 #include <QCommandLineParser>
 #include <QRegularExpression>
@@ -189,9 +190,10 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         "step-by", "Each frame: steps (the default), moves or comparisons.", "mode");
     const QCommandLineOption words("words",
                                    "With --record FILE.mp4: the run's words as subtitles.");
-    const QList<QCommandLineOption> all{help,  version, algorithm, speed,  seed,   data,
-                                        size,  values,  start,     record, scale,  highlight,
-                                        sound, race,    raceBy,    sorts,  stepBy, words};
+    const QCommandLineOption trace = TraceOption();
+    const QList<QCommandLineOption> all{help,   version, algorithm, speed, seed,      data,  size,
+                                        values, start,   record,    scale, highlight, sound, race,
+                                        raceBy, sorts,   stepBy,    words, trace};
     parser.addOptions(all);
 
     if (const QString unknown = UnknownOption(arguments, all); !unknown.isEmpty())
@@ -364,5 +366,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     // The race makes no sound.
     if (options.race && options.sound)
         return Failure("--sound does not go with --race");
+    if (const QString fault = ReadTraceOption(parser, trace, options); !fault.isEmpty())
+        return Failure(fault);
     return {options, 0, {}};
 }

@@ -36,6 +36,9 @@ struct Options {
     StepBy stepBy = StepBy::Steps;
     // An MP4 recording gets the run's words as a subtitle track.
     bool words = false;
+    // With a file, or "-" for standard output, the run's events are written there as a trace
+    // instead of opening the window.
+    QString trace;
 };
 
 // Either the options to open the window with, or what to print and the status to exit with:

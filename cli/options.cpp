@@ -40,6 +40,7 @@ constexpr HelpEntry Keys[] = {
     {"H", "turn \"Highlight the step\" on or off"},
     {"S", "turn \"Sound\" on or off; without a sound server, one line and silence"},
     {"W", "open \"The run in words\""},
+    {"C", "open \"The code\": the sort's listing, its line and its variables"},
     {"Ctrl+C", "copy the plot as a picture"},
     {"Ctrl+S", "save the plot as a PNG file"},
     {"Menu", "open the plot's context menu, as a right click on it does"},
@@ -53,6 +54,7 @@ constexpr HelpEntry MenuItems[] = {
     {"Step by", "the sort's steps, each swap or write, or each comparison: how far a frame goes"},
     {"Copy, Save...", "the plot as a picture"},
     {"The run in words", "the steps and the events of the run on screen, in large print"},
+    {"The code", "the sort's listing with the line of the event on screen, and its variables"},
     {"Race the four on this data", "the four sorts side by side on the data shown"},
     {"Sound", "each comparison of a step as two tones over its pause"},
 };

@@ -1,7 +1,7 @@
 #include "trace_option.h"
 
 QCommandLineOption TraceOption() {
-    return {"trace", "Writes the run's events into <file> (- for stdout) as JSON Lines.", "file"};
+    return {"trace", "Writes the run as JSON Lines into <file> (- is stdout).", "file"};
 }
 
 QString ReadTraceOption(const QCommandLineParser& parser, const QCommandLineOption& trace,

@@ -89,6 +89,7 @@ private slots:
     void SavePlot();
     void RaceShownData();
     void ShowWords();
+    void ShowCode();
     void RunChanged();
     void RunPositionChanged();
     void RunShownStateChanged();

@@ -98,7 +98,7 @@ void TCodeForm::ShowPlace(const std::optional<std::size_t>& event) {
     QString variables;
     if (!event) {
         variables = "The start, before the first event";
-    } else if (place.line == 0) {
+    } else if (place.line == 0 || !m_sort || !m_sort->code) {
         variables = "Its events are tied to no line";
     } else {
         QStringList named;

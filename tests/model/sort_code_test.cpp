@@ -230,6 +230,31 @@ TEST(LibrarySortCode, IsAnOutlineWhoseEventsHaveNoLineNorVariables) {
     }
 }
 
+// Cut anywhere, around a checkpoint too, a log keeps the places before the cut, and the events
+// told after it get theirs as a whole run's would.
+TEST(RunLogPlaces, ACutKeepsThePlacesBeforeItAndTakesNewOnes) {
+    const int quick = *SortNamed("quick");
+    const RunLog whole = LogRun(quick, ShapeOf(Shape::Random, 300));
+    ASSERT_GT(whole.EventCount(), 3 * RunLog::CheckpointEvery);
+    for (const std::size_t cut : {std::size_t{0}, std::size_t{1}, RunLog::CheckpointEvery - 1,
+                                  RunLog::CheckpointEvery, 2 * RunLog::CheckpointEvery + 7}) {
+        SCOPED_TRACE(cut);
+        RunLog log = whole;
+        log.DropAfter(cut);
+        for (std::size_t k = 0; k < cut; ++k)
+            ASSERT_EQ(log.PlaceAt(k), whole.PlaceAt(k)) << k;
+        // The rest told again, each event with its place.
+        for (std::size_t k = cut; k < whole.EventCount(); ++k) {
+            log.At(whole.PlaceAt(k));
+            log.Seen(whole.Event(k));
+        }
+        PlaceCursor again(log);
+        PlaceCursor wanted(whole);
+        for (std::size_t k = 0; k < whole.EventCount(); ++k)
+            ASSERT_EQ(again.At(k), wanted.At(k)) << k;
+    }
+}
+
 TEST(SortCode, EveryListingIsShortAndNamesEachVariableOnce) {
     for (const SortEntry& sort : SortTable()) {
         SCOPED_TRACE(sort.item);

@@ -31,18 +31,18 @@ double ThreadCpuMs() {
 }
 
 // The UI thread's processor time per frame of a bubble sort's run in `mode`, stopped after
-// `frames` frames, with the code window open or not; the pauses cost none.
-double FrameCpuMs(const char* mode, int frames, bool codeOpen) {
+// `frames` frames, with the window of the menu item `opened` open beside it, or none; the pauses
+// cost none.
+double FrameCpuMs(const char* mode, int frames, const QString& opened = {}) {
     TForm1 form;
     form.ApplyOptions(
         *ParseCommandLine({"sortvis", "--seed", "7", "--speed", "10", "--step-by", mode}).options);
     form.show();
     if (!QTest::qWaitForWindowExposed(&form))
         return -1;
-    if (codeOpen) {
-        for (QAction* action : form.PaintBox1->actions())
-            if (action->text() == "The code")
-                action->trigger();
+    for (QAction* action : form.PaintBox1->actions()) {
+        if (!opened.isEmpty() && action->text() == opened)
+            action->trigger();
     }
     QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
     QTest::qWait(50);
@@ -92,10 +92,12 @@ int main(int argc, char** argv) {
                 "window closed and open:\n",
                 qPrintable(QGuiApplication::platformName()));
     for (const auto& [mode, frames] : {std::pair{"steps", 299}, std::pair{"comparisons", 1000}}) {
-        const double closed = FrameCpuMs(mode, frames, false);
-        const double open = FrameCpuMs(mode, frames, true);
-        std::printf("  by %-12s closed %6.3f ms, open %6.3f ms: %.2f times\n", mode, closed, open,
-                    open / closed);
+        const double closed = FrameCpuMs(mode, frames);
+        const double open = FrameCpuMs(mode, frames, "The code");
+        const double words = FrameCpuMs(mode, frames, "The run in words");
+        std::printf("  by %-12s closed %6.3f ms, open %6.3f ms: %.2f times (the words window "
+                    "open instead: %6.3f ms, %.2f times)\n",
+                    mode, closed, open, open / closed, words, words / closed);
     }
     return 0;
 }

@@ -18,6 +18,9 @@ TCodeForm::TCodeForm(QWidget* parent) : TForm(parent) {
     // The marked line follows the run, not the user's clicks.
     CodeList->setSelectionMode(QAbstractItemView::NoSelection);
     CodeList->setFocusPolicy(Qt::NoFocus);
+    m_pace.setSingleShot(true);
+    m_pace.setInterval(PaceMs);
+    connect(&m_pace, &QTimer::timeout, this, &TCodeForm::Catch);
 }
 
 void TCodeForm::Follow(const RunControl& run) {
@@ -28,9 +31,9 @@ void TCodeForm::Follow(const RunControl& run) {
     m_run = &run;
     m_following = false;
     connect(m_run, &RunControl::changed, this, &TCodeForm::RunChanged);
-    connect(m_run, &RunControl::positionChanged, this, &TCodeForm::Catch);
-    connect(m_run, &RunControl::shownStateChanged, this, &TCodeForm::Catch);
-    connect(m_run, &RunControl::stepRecorded, this, &TCodeForm::Catch);
+    connect(m_run, &RunControl::positionChanged, this, &TCodeForm::Moved);
+    connect(m_run, &RunControl::shownStateChanged, this, &TCodeForm::Moved);
+    connect(m_run, &RunControl::stepRecorded, this, &TCodeForm::Moved);
     // Its last place, read while its log is still there.
     connect(m_run, &RunControl::ending, this, &TCodeForm::Catch);
     connect(m_run, &QObject::destroyed, this, [this] {
@@ -87,6 +90,16 @@ std::optional<std::size_t> TCodeForm::ShownEvent() const {
     return log.StepEnd(shown) - 1;
 }
 
+void TCodeForm::Moved() {
+    // A move asked for while paused is shown at once; a run at its pace at the pace of reading.
+    if (m_run && m_run->Running() && !m_run->Paused()) {
+        if (isVisible() && !m_pace.isActive())
+            m_pace.start();
+        return;
+    }
+    Catch();
+}
+
 void TCodeForm::Catch() {
     if (!m_run || !m_following || !isVisible())
         return;
@@ -124,14 +137,11 @@ void TCodeForm::Mark(int line, bool marked) {
     QListWidgetItem* item = line > 0 ? CodeList->item(line - 1) : nullptr;
     if (!item)
         return;
-    // In the selection's colours and in bold, so that it shows without colour too; the list
-    // itself takes no selection, which would follow a click rather than the run.
+    // In the selection's colours; the list itself takes no selection, which would follow a click
+    // rather than the run.
     const QPalette& palette = CodeList->palette();
     item->setBackground(marked ? palette.highlight() : QBrush());
     item->setForeground(marked ? palette.highlightedText() : QBrush());
-    QFont font = CodeList->font();
-    font.setBold(marked);
-    item->setFont(font);
     if (marked)
         CodeList->scrollToItem(item);
 }

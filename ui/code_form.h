@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <QTimer>
 #include <cstddef>
 #include <optional>
 
@@ -21,6 +22,10 @@ class TCodeForm : public TForm, public Ui::TCodeForm {
     Q_OBJECT
 
 public:
+    // While a run goes at its pace, the place shown changes at most this often: as often as a
+    // reader follows, and seldom enough to add little to a frame.
+    static constexpr int PaceMs = 100;
+
     explicit TCodeForm(QWidget* parent = nullptr);
 
     // The run whose place is shown from now on, which may be under way.
@@ -38,6 +43,7 @@ protected:
 
 private slots:
     void RunChanged();
+    void Moved();
     void Catch();
 
 private:
@@ -51,6 +57,7 @@ private:
     const SortEntry* m_sort = nullptr;
     bool m_following = false;
     int m_line = 0;
+    QTimer m_pace;
 };
 
 // Opens `owner`'s code window beside it, made the first time to follow `run`, with the run's

@@ -5,6 +5,7 @@
 #include "options.h"
 #include "race_form.h"
 #include "record_loader.h"
+#include "trace_run.h"
 
 #include <cstdio>
 
@@ -23,6 +24,8 @@ int main(int argc, char* argv[]) {
         return RunCosts(*options.costs);
     if (!options.record.isEmpty())
         return RecordWithModule(RecordingOf(options));
+    if (!options.trace.isEmpty())
+        return TraceRun(options);
     Application->Initialize(argc, argv);
     if (options.race) {
         // The race window is the program's only window.

@@ -1,6 +1,7 @@
 #include "option_rules.h"
 
 #include "sort_table.h"
+#include "trace_option.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -271,7 +272,7 @@ std::vector<OptionRule> FrameRules() {
 
 std::vector<OptionRule> OptionRules() {
     std::vector<OptionRule> rules;
-    for (auto group : {InfoRules, RunRules, RecordRules, RaceRules, FrameRules}) {
+    for (auto group : {InfoRules, RunRules, RecordRules, RaceRules, FrameRules, TraceRules}) {
         std::vector<OptionRule> own = group();
         rules.insert(rules.end(), std::make_move_iterator(own.begin()),
                      std::make_move_iterator(own.end()));

@@ -2,6 +2,7 @@
 
 #include "option_rules.h"
 #include "sort_table.h"
+#include "trace_option.h"
 
 #include <QCommandLineParser>
 #include <algorithm>
@@ -30,6 +31,7 @@ constexpr HelpEntry Keys[] = {
     {"H", "turn \"Highlight the step\" on or off"},
     {"S", "turn \"Sound\" on or off; without a sound server, one line and silence"},
     {"W", "open \"The run in words\""},
+    {"C", "open \"The code\": the sort's listing, its line and its variables"},
     {"K", "open \"Costs against n\": each sort's work against the number of values"},
     {"Ctrl+C", "copy the plot as a picture"},
     {"Ctrl+S", "save the plot as a PNG file"},
@@ -44,6 +46,7 @@ constexpr HelpEntry MenuItems[] = {
     {"Step by", "the sort's steps, each swap or write, or each comparison: how far a frame goes"},
     {"Copy, Save...", "the plot as a picture"},
     {"The run in words", "the steps and the events of the run on screen, in large print"},
+    {"The code", "the sort's listing with the line of the event on screen, and its variables"},
     {"Costs against n", "a chart of the sorts' work at sizes up to 100,000, and its table"},
     {"Race the four on this data", "the four sorts side by side on the data shown"},
     {"Sound", "each comparison of a step as two tones over its pause"},

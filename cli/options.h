@@ -39,6 +39,9 @@ struct Options {
     bool words = false;
     // With --costs: the table to measure instead, and nothing else of the above.
     std::optional<CostsOptions> costs;
+    // With a file, or "-" for standard output, the run's events are written there as a trace
+    // instead of opening the window.
+    QString trace;
 };
 
 // Either the options to open the window with, or what to print and the status to exit with:

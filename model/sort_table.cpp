@@ -96,6 +96,7 @@ constexpr SortEntry Table[] = {
         .variant = "passes over A[0..m] for m = H − 1 … 0, swapping each neighbour pair out of "
                    "order; no early exit",
         .stepAfter = "each pass (n − 1)",
+        .code = &BubbleCode,
     },
     {
         .item = "ShakerSort",
@@ -105,6 +106,7 @@ constexpr SortEntry Table[] = {
         .rule = ShakerCycles,
         .variant = "n div 2 + 1 cycles, each a pass forward and one back over the unsorted stretch",
         .stepAfter = "each cycle forward and back",
+        .code = &ShakerCode,
     },
     {
         .item = "SelectionSort",
@@ -114,6 +116,7 @@ constexpr SortEntry Table[] = {
         .rule = SelectionPasses,
         .variant = "for i = 0 … H: find the least of A[i..H], swap it to i, even when it is there",
         .stepAfter = "each placed minimum (n)",
+        .code = &SelectionCode,
     },
     // Where a partition leaves its pivot depends on the values: no rule.
     {
@@ -123,6 +126,7 @@ constexpr SortEntry Table[] = {
         .steps = "a step after each partition pass",
         .variant = "Hoare partition of A[lo..hi] around its middle value, left part first",
         .stepAfter = "each partition pass",
+        .code = &QuickCode,
     },
     {
         .item = "InsertionSort",
@@ -132,6 +136,7 @@ constexpr SortEntry Table[] = {
         .rule = InsertionSteps,
         .variant = "for i = 1 … H: swap A[j] down with A[j − 1] while it is less",
         .stepAfter = "each i (n − 1)",
+        .code = &InsertionCode,
     },
     {
         .item = "MergeSort",
@@ -143,6 +148,7 @@ constexpr SortEntry Table[] = {
         .variant = "top-down; each merge copies A[lo..hi] aside and writes it back in order, the "
                    "left item on a tie",
         .stepAfter = "each merge (n − 1)",
+        .code = &MergeCode,
     },
     {
         .item = "HeapSort",
@@ -153,6 +159,7 @@ constexpr SortEntry Table[] = {
         .variant =
             "max-heap by sifting down from n div 2 − 1; then swap the top to the end and sift",
         .stepAfter = "each sift of the build, each swap-and-sift after it",
+        .code = &HeapCode,
     },
     {
         .item = "ShellSort",
@@ -162,6 +169,7 @@ constexpr SortEntry Table[] = {
         .rule = ShellSteps,
         .variant = "insertion by swaps over the gaps 121, 40, 13, 4, 1 (3h + 1, below)",
         .stepAfter = "each i of each gap",
+        .code = &ShellCode,
     },
     // Comb, odd-even and radix sort take as many steps as the values ask, and leave no stretch
     // in place or in order that their count of steps alone tells.
@@ -173,6 +181,7 @@ constexpr SortEntry Table[] = {
         .variant = "passes over pairs a gap apart, gap · 10 div 13 down to 1, until a gap-1 pass "
                    "swaps nothing",
         .stepAfter = "each pass",
+        .code = &CombCode,
     },
     {
         .item = "OddEvenSort",
@@ -182,6 +191,7 @@ constexpr SortEntry Table[] = {
         .variant = "rounds of the pairs (1, 2), (3, 4), … then (0, 1), (2, 3), …, until a round "
                    "swaps nothing",
         .stepAfter = "each round of both phases",
+        .code = &OddEvenCode,
     },
     {
         .item = "CycleSort",
@@ -192,6 +202,7 @@ constexpr SortEntry Table[] = {
         .variant = "for s = 0 … H − 1: swap A[s] to s plus the count of smaller values after it, "
                    "until that is s",
         .stepAfter = "each s (n − 1)",
+        .code = &CycleCode,
     },
     {
         .item = "PancakeSort",
@@ -202,6 +213,7 @@ constexpr SortEntry Table[] = {
         .variant = "for size = n … 2: flip the largest of A[0..size − 1] to the front, then to "
                    "size − 1, by swaps from both ends",
         .stepAfter = "each size (n − 1)",
+        .code = &PancakeCode,
     },
     {
         .item = "RadixSort",
@@ -212,6 +224,7 @@ constexpr SortEntry Table[] = {
         .variant = "in place, most significant bit first (bit 8 for 299): partition by the bit, "
                    "then each half by the next",
         .stepAfter = "each partition, before its halves",
+        .code = &RadixCode,
     },
     // The library promises nothing of the order of its work: no rule.
     {
@@ -222,6 +235,7 @@ constexpr SortEntry Table[] = {
         .steps = "a step after every 16th comparison, and at the end",
         .variant = "the library's own `std::sort`, run unchanged and observed from outside (below)",
         .stepAfter = "every 16th comparison, and the end",
+        .code = &StdSortCode,
     },
     {
         .item = "std::stable_sort",
@@ -231,6 +245,7 @@ constexpr SortEntry Table[] = {
         .steps = "a step after every 16th comparison, and at the end",
         .variant = "the library's own `std::stable_sort`, the same way",
         .stepAfter = "every 16th comparison, and the end",
+        .code = &StdStableSortCode,
     },
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sort_code.h"
 #include "sort_meter.h"
 
 #include <array>
@@ -59,6 +60,8 @@ struct SortEntry {
     // n = H + 1, and what a step comes after.
     const char* variant;
     const char* stepAfter;
+    // Its listing, whose lines its events name.
+    const SortCode* code = nullptr;
 };
 
 // The sorts in the selector's order; adding a sort is one entry here and its function.

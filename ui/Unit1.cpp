@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "application.h"
+#include "code_form.h"
 #include "costs_loader.h"
 #include "hint.h"
 #include "library_sorts.h"
@@ -117,6 +118,7 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
     m_highlightAction->setCheckable(true);
     SetUpStepBy();
     AddPlotAction("The run in words", Qt::Key_W, this, &TForm1::ShowWords);
+    AddPlotAction("The code", Qt::Key_C, this, &TForm1::ShowCode);
     AddPlotAction("Costs against n", Qt::Key_K, this, &TForm1::ShowCostsAgainstN);
     // The four side by side, on whatever data the plot shows; there is none before "Random".
     m_raceAction = AddPlotAction("Race the four on this data", {}, this, &TForm1::RaceShownData);
@@ -630,6 +632,12 @@ void TForm1::ShowWords() {
         m_words->Follow(m_run);
     }
     ShowBeside(*m_words, *this);
+}
+
+void TForm1::ShowCode() {
+    ShowCodeWindow(*this, m_run,
+                   {m_runActions->Pause(), m_runActions->StepForward(), m_runActions->StepBack(),
+                    m_runActions->Stop()});
 }
 
 void TForm1::BitBtn2Click() {

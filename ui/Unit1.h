@@ -113,6 +113,7 @@ private slots:
     void ShowWords();
     // "Costs against n", from the chart module.
     void ShowCostsAgainstN();
+    void ShowCode();
     void RunChanged();
     void RunPositionChanged();
     void RunShownStateChanged();

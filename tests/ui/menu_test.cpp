@@ -59,8 +59,8 @@ void MenuTest::itemsInOrderWithTheirKeys() {
     TForm1 form;
     QCOMPARE(form.PaintBox1->contextMenuPolicy(), Qt::ActionsContextMenu);
     // After the four items of a run; the sound's follow.
-    const QList<QAction*> actions = form.PaintBox1->actions().mid(4, 10);
-    QCOMPARE(actions.size(), 10);
+    const QList<QAction*> actions = form.PaintBox1->actions().mid(4, 11);
+    QCOMPARE(actions.size(), 11);
     QVERIFY(actions[0]->isSeparator());
     QCOMPARE(actions[1]->text(), QString("New data"));
     QVERIFY(actions[1]->menu());
@@ -82,13 +82,15 @@ void MenuTest::itemsInOrderWithTheirKeys() {
     QVERIFY(actions[6]->menu());
     QCOMPARE(actions[7]->text(), QString("The run in words"));
     QCOMPARE(actions[7]->shortcut(), QKeySequence(Qt::Key_W));
-    QCOMPARE(actions[8]->text(), QString("Costs against n"));
-    QCOMPARE(actions[8]->shortcut(), QKeySequence(Qt::Key_K));
-    QCOMPARE(actions[9]->text(), QString("Race the four on this data"));
+    QCOMPARE(actions[8]->text(), QString("The code"));
+    QCOMPARE(actions[8]->shortcut(), QKeySequence(Qt::Key_C));
+    QCOMPARE(actions[9]->text(), QString("Costs against n"));
+    QCOMPARE(actions[9]->shortcut(), QKeySequence(Qt::Key_K));
+    QCOMPARE(actions[10]->text(), QString("Race the four on this data"));
     for (QAction* action : actions)
         QCOMPARE(action->shortcutContext(), Qt::WindowShortcut);
     // Last, the sound: checkable, off at start, on S in a run or not.
-    const QList<QAction*> sound = form.PaintBox1->actions().mid(14);
+    const QList<QAction*> sound = form.PaintBox1->actions().mid(15);
     QCOMPARE(sound.size(), 2);
     QVERIFY(sound[0]->isSeparator());
     QCOMPARE(sound[1]->text(), QString("Sound"));

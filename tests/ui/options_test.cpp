@@ -185,6 +185,14 @@ void OptionsTest::commandLines_data() {
           "sortvis: --words goes with --record FILE.mp4" + see);
     exits("words in a GIF", "--record a.gif --words --step-by comparisons", 2,
           "sortvis: --words goes with --record FILE.mp4" + see);
+    exits("trace without a file", "--trace=", 2,
+          "sortvis: --trace takes a file name, or - for standard output" + see);
+    exits("trace and a recording", "--trace - --record a.gif", 2,
+          "sortvis: --trace does not go with --record" + see);
+    exits("trace and the race", "--trace t.jsonl --race", 2,
+          "sortvis: --trace does not go with --race" + see);
+    exits("trace and a step mode", "--trace - --step-by moves", 2,
+          "sortvis: --trace does not go with --step-by" + see);
     exits("bad input wins over help", "--help --colour", 2,
           "sortvis: unknown option '--colour'" + see);
     exits("help twice", "--help --help", 0, "Usage: sortvis [options]");
@@ -365,12 +373,12 @@ void OptionsTest::helpHasOneLinePerOption() {
     const qsizetype first = lines.indexOf("Options:") + 1;
     QVERIFY(first > 0);
     const QStringList options = lines.mid(first);
-    const QStringList expected{"-h, --help",      "-v, --version",    "--algorithm <name>",
-                               "--speed <ms>",    "--seed <n>",       "--data <shape>",
-                               "--size <n>",      "--values <list>",  "--start",
-                               "--record <file>", "--scale <k>",      "--highlight",
-                               "--sound",         "--race",           "--race-by <measure>",
-                               "--sorts <list>",  "--step-by <mode>", "--words"};
+    const QStringList expected{
+        "-h, --help",       "-v, --version",   "--algorithm <name>",  "--speed <ms>",
+        "--seed <n>",       "--data <shape>",  "--size <n>",          "--values <list>",
+        "--start",          "--record <file>", "--scale <k>",         "--highlight",
+        "--sound",          "--race",          "--race-by <measure>", "--sorts <list>",
+        "--step-by <mode>", "--words",         "--trace <file>"};
     QCOMPARE(options.size(), expected.size());
     for (qsizetype i = 0; i < options.size(); ++i) {
         QVERIFY2(options[i].startsWith("  " + expected[i] + "  "), qPrintable(options[i]));
@@ -446,12 +454,12 @@ void OptionsTest::helpListsTheKeysAndTheMenu() {
         keys << key;
     for (const auto& [item, text] : help.value("The plot's context menu"))
         items << item;
-    QCOMPARE(keys, QStringList({"Space", ".", ",", "Esc", "G", "H", "S", "W", "K", "Ctrl+C",
+    QCOMPARE(keys, QStringList({"Space", ".", ",", "Esc", "G", "H", "S", "W", "C", "K", "Ctrl+C",
                                 "Ctrl+S", "Menu"}));
     QCOMPARE(items,
              QStringList({"Pause ... Stop", "New data", "The last run's start data",
                           "Highlight the step", "Step by", "Copy, Save...", "The run in words",
-                          "Costs against n", "Race the four on this data", "Sound"}));
+                          "The code", "Costs against n", "Race the four on this data", "Sound"}));
     // Every menu item the window has, named in the help: first the four of a run, then the
     // rest by their own names.
     TForm1 form;
@@ -476,7 +484,7 @@ void OptionsTest::manualPageSaysWhatHelpSays() {
     QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
     const Sections manual = ManualSections(QString::fromUtf8(file.readAll()));
     const Sections help = HelpSections(ParseCommandLine({"sortvis", "--help"}).output);
-    QCOMPARE(help.value("Options").size(), 18);
+    QCOMPARE(help.value("Options").size(), 19);
     QCOMPARE(manual.value("OPTIONS"), help.value("Options"));
     QCOMPARE(manual.value("KEYS"), help.value("Keys"));
     // Every sort of the table, by its command-line name, with its selector name and its steps.

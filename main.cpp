@@ -4,6 +4,7 @@
 #include "options.h"
 #include "race_form.h"
 #include "record_loader.h"
+#include "zoom.h"
 
 #include <cstdio>
 
@@ -21,6 +22,8 @@ int main(int argc, char* argv[]) {
     if (!options.record.isEmpty())
         return RecordWithModule(RecordingOf(options));
     Application->Initialize(argc, argv);
+    // Before the first window, which is drawn at once at its zoom.
+    TZoom::Program().Use(options.zoom.value_or(TZoom::Kept()));
     if (options.race) {
         // The race window is the program's only window.
         Application->CreateForm(RaceForm);

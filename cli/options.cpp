@@ -24,6 +24,24 @@ bool IsWholeNumber(const QString& text) {
     return digits.match(text).hasMatch();
 }
 
+// --zoom into `options`; what is wrong with it, or nothing.
+QString ReadZoom(const QCommandLineParser& parser, const QCommandLineOption& zoom,
+                 Options& options) {
+    if (!parser.isSet(zoom))
+        return {};
+    const QString text = parser.value(zoom);
+    bool ok = false;
+    const int value = IsWholeNumber(text) ? text.toInt(&ok) : 0;
+    if (!ok || value < 1 || value > LargestZoom)
+        return QString("--zoom takes a whole number from 1 to %1, not '%2'")
+            .arg(LargestZoom)
+            .arg(text);
+    if (!options.record.isEmpty())
+        return "--zoom does not go with --record, whose blocks --scale sets";
+    options.zoom = value;
+    return {};
+}
+
 // The keys and the plot's menu, for --help: one short line each.
 struct HelpEntry {
     const char* term;
@@ -42,6 +60,8 @@ constexpr HelpEntry Keys[] = {
     {"Ctrl+C", "copy the plot as a picture"},
     {"Ctrl+S", "save the plot as a PNG file"},
     {"Menu", "open the plot's context menu, as a right click on it does"},
+    {"Ctrl++, Ctrl+-", "every window larger or smaller, 1 to 4 times its size; kept"},
+    {"Ctrl+0", "every window at its own size again"},
 };
 
 constexpr HelpEntry MenuItems[] = {
@@ -189,9 +209,11 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         "step-by", "Each frame: steps (the default), moves or comparisons.", "mode");
     const QCommandLineOption words("words",
                                    "With --record FILE.mp4: the run's words as subtitles.");
-    const QList<QCommandLineOption> all{help,  version, algorithm, speed,  seed,   data,
-                                        size,  values,  start,     record, scale,  highlight,
-                                        sound, race,    raceBy,    sorts,  stepBy, words};
+    const QCommandLineOption zoom("zoom",
+                                  "Draws the windows k times as large, 1 to 4; else as last.", "k");
+    const QList<QCommandLineOption> all{help,   version, algorithm, speed, seed,      data,  size,
+                                        values, start,   record,    scale, highlight, sound, race,
+                                        raceBy, sorts,   stepBy,    words, zoom};
     parser.addOptions(all);
 
     if (const QString unknown = UnknownOption(arguments, all); !unknown.isEmpty())
@@ -364,5 +386,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     // The race makes no sound.
     if (options.race && options.sound)
         return Failure("--sound does not go with --race");
+    if (const QString problem = ReadZoom(parser, zoom, options); !problem.isEmpty())
+        return Failure(problem);
     return {options, 0, {}};
 }

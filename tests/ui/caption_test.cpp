@@ -1,6 +1,7 @@
 #include "Unit1.h"
 #include "frame_recorder.h"
 #include "permutations.h"
+#include "program_window.h"
 #include "qt_test_main.h"
 #include "shapes.h"
 #include "sorts.h"
@@ -9,6 +10,7 @@
 
 #include <QFontMetrics>
 #include <QHelpEvent>
+#include <QSet>
 #include <QToolTip>
 #include <algorithm>
 
@@ -281,28 +283,51 @@ void CaptionTest::everyTitleFitsOpenbox() {
         QVERIFY2(most < 1000, SortAt(algorithm)->item);
     }
 
-    // Every title the window shows, in openbox's default title font (bold 8 point sans at the
-    // 100 dpi of Xvfb), within the 241 pixels of its default theme.
-    QStringList titles{TForm1().windowTitle()};
-    for (const SortEntry& sort : SortTable()) {
-        const QString name = sort.item;
-        titles << CaptionText(name) << CaptionText(name, {999, 999, true})
-               << CaptionText(name, {998, 999, true}) << CaptionText(name, {999, 999, false}, true);
-    }
+    // Every title the window shows, for every sort, mode and state, in openbox's default title
+    // font (bold 8 point sans at the 100 dpi of Xvfb), within the 241 pixels of its default
+    // theme, the sort's name whole.
     QFont openbox("DejaVu Sans");
     openbox.setBold(true);
     openbox.setPixelSize(11);
     const QFontMetrics metrics(openbox);
+    const QString resting = TForm1().windowTitle();
+    QVERIFY(metrics.horizontalAdvance(resting) <= 241);
+    struct State {
+        const char* name;
+        bool paused;
+        bool closing;
+    };
+    const State states[] = {
+        {"running", false, false}, {"paused", true, false}, {"closing", false, true}};
+    QSet<QString> titles;
     int widest = 0;
-    for (const QString& title : titles) {
-        widest = std::max(widest, metrics.horizontalAdvance(title));
-        QVERIFY2(metrics.horizontalAdvance(title) <= 241, qPrintable(title));
-        QVERIFY2(title.startsWith("Visualization"), qPrintable(title));
+    for (const SortEntry& sort : SortTable()) {
+        for (StepBy mode : StepByModes) {
+            for (const State& state : states) {
+                const RunPosition position{998, 999, state.paused, mode};
+                const QString title = CaptionText(sort.item, position, state.closing, FitsTitleBar);
+                const QString where =
+                    QString("%1, %2, %3: %4").arg(sort.item, StepByTitle(mode), state.name, title);
+                widest = std::max(widest, metrics.horizontalAdvance(title));
+                QVERIFY2(metrics.horizontalAdvance(title) <= 241, qPrintable(where));
+                QVERIFY2(title.contains(QString(sort.item)), qPrintable(where));
+                QVERIFY2(title.startsWith("Visualization: " + QString(sort.item)) ||
+                             title.startsWith(QString(sort.item)),
+                         qPrintable(where));
+                const QString said = state.paused ? " (paused)" : state.closing ? " (closing)" : "";
+                QVERIFY2(title.endsWith(said), qPrintable(where));
+                titles << title;
+            }
+        }
     }
     qInfo("the widest of %lld titles: %d of 241 pixels", titles.size(), widest);
+    // The short titles keep their words, and every finer mode is named where there is room.
     QVERIFY(titles.contains("Visualization: SelectionSort (paused)"));
     QVERIFY(titles.contains("Visualization: SelectionSort (closing)"));
-    QVERIFY(titles.contains("Visualization: stable_sort (closing)"));
+    QVERIFY(titles.contains("Visualization: std::sort (paused)"));
+    QVERIFY(titles.contains("std::stable_sort (closing)"));
+    QVERIFY(titles.contains("QuickSort, by move (paused)"));
+    QVERIFY(titles.contains("BubbleSort, by comparison (paused)"));
 }
 
 SORTVIS_QTEST_MAIN(CaptionTest)

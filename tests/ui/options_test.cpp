@@ -245,12 +245,12 @@ void OptionsTest::helpHasOneLinePerOption() {
     const qsizetype first = lines.indexOf("Options:") + 1;
     QVERIFY(first > 0);
     const QStringList options = lines.mid(first);
-    const QStringList expected{"-h, --help",      "-v, --version",    "--algorithm <name>",
-                               "--speed <ms>",    "--seed <n>",       "--data <shape>",
-                               "--size <n>",      "--values <list>",  "--start",
-                               "--record <file>", "--scale <k>",      "--highlight",
-                               "--sound",         "--race",           "--race-by <measure>",
-                               "--sorts <list>",  "--step-by <mode>", "--words"};
+    const QStringList expected{
+        "-h, --help",       "-v, --version",   "--algorithm <name>",  "--speed <ms>",
+        "--seed <n>",       "--data <shape>",  "--size <n>",          "--values <list>",
+        "--start",          "--record <file>", "--scale <k>",         "--highlight",
+        "--sound",          "--race",          "--race-by <measure>", "--sorts <list>",
+        "--step-by <mode>", "--words",         "--zoom <k>"};
     QCOMPARE(options.size(), expected.size());
     for (qsizetype i = 0; i < options.size(); ++i) {
         QVERIFY2(options[i].startsWith("  " + expected[i] + "  "), qPrintable(options[i]));
@@ -326,8 +326,8 @@ void OptionsTest::helpListsTheKeysAndTheMenu() {
         keys << key;
     for (const auto& [item, text] : help.value("The plot's context menu"))
         items << item;
-    QCOMPARE(keys, QStringList(
-                       {"Space", ".", ",", "Esc", "G", "H", "S", "W", "Ctrl+C", "Ctrl+S", "Menu"}));
+    QCOMPARE(keys, QStringList({"Space", ".", ",", "Esc", "G", "H", "S", "W", "Ctrl+C", "Ctrl+S",
+                                "Menu", "Ctrl++, Ctrl+-", "Ctrl+0"}));
     QCOMPARE(items, QStringList({"Pause ... Stop", "New data", "The last run's start data",
                                  "Highlight the step", "Step by", "Copy, Save...",
                                  "The run in words", "Race the four on this data", "Sound"}));
@@ -355,7 +355,7 @@ void OptionsTest::manualPageSaysWhatHelpSays() {
     QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
     const Sections manual = ManualSections(QString::fromUtf8(file.readAll()));
     const Sections help = HelpSections(ParseCommandLine({"sortvis", "--help"}).output);
-    QCOMPARE(help.value("Options").size(), 18);
+    QCOMPARE(help.value("Options").size(), 19);
     QCOMPARE(manual.value("OPTIONS"), help.value("Options"));
     QCOMPARE(manual.value("KEYS"), help.value("Keys"));
     // Every sort of the table, by its command-line name, with its selector name and its steps.

@@ -1,6 +1,8 @@
 #include "zoom.h"
 
 #include "bevel.h"
+#include "form.h"
+#include "label.h"
 #include "paintbox.h"
 #include "trackbar.h"
 
@@ -84,9 +86,14 @@ public:
                 layout->setSpacing(spacing.between * level);
         }
         for (const auto& [widget, design] : m_places) {
-            // A control in a layout goes where the layout puts it.
-            if (!InLayout(*widget))
+            // A control in a layout goes where the layout puts it; a caption takes the size of
+            // its text.
+            if (auto* label = qobject_cast<TLabel*>(widget)) {
+                label->move(design.place.topLeft() * level);
+                label->resize(label->sizeHint());
+            } else if (!InLayout(*widget)) {
                 widget->setGeometry(Scaled(design.place, level));
+            }
             if (auto* plot = qobject_cast<TPaintBox*>(widget))
                 plot->SetZoom(level);
             if (auto* bevel = qobject_cast<TBevel*>(widget))
@@ -100,6 +107,9 @@ public:
             m_window.setFixedSize(m_size * level);
         else
             m_window.resize(m_size * level);
+        // A window that grew stays on the screen, shown or still to be placed.
+        if (auto* form = qobject_cast<TForm*>(&m_window))
+            form->MoveOnScreen(form->isVisible() ? form->frameGeometry().topLeft() : form->pos());
     }
 
     int Level() const { return m_level; }

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Takes docs/zoom.png: the real program at zoom 2 in a fresh Xvfb of 1280x1024 with a window
 # manager, with seven values of one's own after "Random". Needs xvfb, openbox, xdotool,
-# x11-utils and imagemagick.
+# x11-utils and ffmpeg.
 set -eu
 cd "$(dirname "$0")/.."
 BINARY=${1:-build/sortvis}
@@ -24,5 +24,6 @@ xdotool mousemove 1270 1010
 sleep 0.5
 . tools/screen_boxes.sh
 set -- $(box "$(frame "$WINDOW")")
-import -window root -crop "$(($3 - $1))x$(($4 - $2))+$1+$2" +repage "$OUTPUT"
+ffmpeg -loglevel error -y -f x11grab -video_size "$(($3 - $1))x$(($4 - $2))" \
+    -i "$DISPLAY+$1,$2" -frames:v 1 "$OUTPUT"
 echo "wrote $OUTPUT ($(xdotool getwindowname "$WINDOW"))"

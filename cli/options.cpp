@@ -209,8 +209,8 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         "step-by", "Each frame: steps (the default), moves or comparisons.", "mode");
     const QCommandLineOption words("words",
                                    "With --record FILE.mp4: the run's words as subtitles.");
-    const QCommandLineOption zoom("zoom",
-                                  "Draws the windows k times as large, 1 to 4; else as last.", "k");
+    const QCommandLineOption zoom("zoom", "The windows k times as large, 1 to 4; else as last.",
+                                  "k");
     const QList<QCommandLineOption> all{help,   version, algorithm, speed, seed,      data,  size,
                                         values, start,   record,    scale, highlight, sound, race,
                                         raceBy, sorts,   stepBy,    words, zoom};

@@ -113,13 +113,15 @@ void ShowBeside(TForm& window, TForm& beside, const QRect& keep) {
         const QVariant kept = QSettings("sortvis", "sortvis").value(PlaceKey(window));
         if (!window.findChild<QObject*>("sortvisPlaceKeeper", Qt::FindDirectChildrenOnly))
             new PlaceKeeper(window);
-        if (kept.canConvert<QRect>() && !kept.toRect().isEmpty()) {
+        const QRect inView = keep.isEmpty() ? beside.rect() : keep;
+        const QRect keepOnScreen(beside.mapToGlobal(inView.topLeft()), inView.size());
+        // The last place stands where it leaves the plot and the buttons in view.
+        const QRect last = kept.canConvert<QRect>() ? kept.toRect() : QRect();
+        if (!last.isEmpty() && !last.intersects(keepOnScreen)) {
             if (window.minimumSize() != window.maximumSize())
-                window.resize(kept.toRect().size() - margins);
-            window.MoveOnScreen(kept.toRect().topLeft());
+                window.resize(last.size() - margins);
+            window.MoveOnScreen(last.topLeft());
         } else if (screen) {
-            const QRect inView = keep.isEmpty() ? beside.rect() : keep;
-            const QRect keepOnScreen(beside.mapToGlobal(inView.topLeft()), inView.size());
             const bool narrows = window.layout() != nullptr;
             const SideBySide arrangement = ArrangeBeside(
                 frame, keepOnScreen, window.size() + margins, screen->availableGeometry(), narrows);

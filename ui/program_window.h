@@ -56,8 +56,8 @@ SideBySide ArrangeBeside(const QRect& beside, const QRect& keep, QSize frame,
 
 // Shows `window` beside `beside`, as ArrangeBeside puts them, so that `beside`'s plot and
 // buttons (`keep`, in its own coordinates; all of it when empty) stay in view, or where the
-// user last put the window, which is kept for the next start; or brings it to the front where
-// it is already shown.
+// user last put the window, which is kept for the next start, where that leaves them in view;
+// or brings it to the front where it is already shown.
 void ShowBeside(TForm& window, TForm& beside, const QRect& keep = {});
 
 // A key pressed in an open context menu: triggers the enabled item of `menu` whose key it is,

@@ -1,5 +1,6 @@
 #include "Unit1.h"
 #include "frame_recorder.h"
+#include "hint.h"
 #include "permutations.h"
 #include "program_window.h"
 #include "qt_test_main.h"
@@ -28,6 +29,8 @@ private slots:
     void costsTellWhatTheSortCounts();
     void costsShowWhatEachSortDoes();
     void everyTitleFitsOpenbox();
+    void aTooWideTooltipBreaksAtCommas_data();
+    void aTooWideTooltipBreaksAtCommas();
 };
 
 namespace {
@@ -328,6 +331,39 @@ void CaptionTest::everyTitleFitsOpenbox() {
     QVERIFY(titles.contains("std::stable_sort (closing)"));
     QVERIFY(titles.contains("QuickSort, by move (paused)"));
     QVERIFY(titles.contains("BubbleSort, by comparison (paused)"));
+}
+
+void CaptionTest::aTooWideTooltipBreaksAtCommas_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("lines");
+    QStringList values;
+    for (int v = 0; v < 300; ++v)
+        values << QString::number(v * 3);
+    const QString command = "sortvis --values " + values.join(',');
+    QTest::newRow("fits") << "QuickSort\n12 steps" << 2;
+    QTest::newRow("300 own values") << "Your own values\n" + command << -1;
+    QTest::newRow("no comma to break at") << QString(200, 'x') << 1;
+}
+
+// Each line of a tooltip wider than the room is broken after commas into lines within it,
+// and the lines together are the text again.
+void CaptionTest::aTooWideTooltipBreaksAtCommas() {
+    QFETCH(QString, text);
+    QFETCH(int, lines);
+    const QFontMetrics metrics(QToolTip::font());
+    const int room = 400;
+    const QString wrapped = WrapAtCommas(text, metrics, room);
+    const QStringList shown = wrapped.split('\n');
+    if (lines > 0) {
+        QCOMPARE(shown.size(), lines);
+    } else {
+        QVERIFY(shown.size() > 2);
+        for (const QString& line : shown)
+            QVERIFY2(metrics.horizontalAdvance(line) <= room, qPrintable(line));
+        for (const QString& line : shown.mid(1, shown.size() - 2))
+            QVERIFY2(line.endsWith(','), qPrintable(line));
+    }
+    QCOMPARE(QString(wrapped).remove('\n'), QString(text).remove('\n'));
 }
 
 SORTVIS_QTEST_MAIN(CaptionTest)

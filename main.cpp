@@ -6,6 +6,7 @@
 #include "race_form.h"
 #include "record_loader.h"
 #include "trace_run.h"
+#include "zoom.h"
 
 #include <cstdio>
 
@@ -27,6 +28,8 @@ int main(int argc, char* argv[]) {
     if (!options.trace.isEmpty())
         return TraceRun(options);
     Application->Initialize(argc, argv);
+    // Before the first window, which is drawn at once at its zoom.
+    TZoom::Program().Use(options.zoom.value_or(TZoom::Kept()));
     if (options.race) {
         // The race window is the program's only window.
         Application->CreateForm(RaceForm);

@@ -268,11 +268,35 @@ std::vector<OptionRule> FrameRules() {
     };
 }
 
+QString ReadZoom(const QCommandLineParser& given, Options& options) {
+    const QString text = Value(given, "zoom");
+    const auto value = WholeNumber(text, 1, LargestZoom);
+    if (!value)
+        return QString("--zoom takes a whole number from 1 to %1, not '%2'")
+            .arg(LargestZoom)
+            .arg(text);
+    options.zoom = static_cast<int>(*value);
+    return {};
+}
+
+QString CheckZoom(const QCommandLineParser&, Options& options) {
+    if (!options.record.isEmpty())
+        return "--zoom does not go with --record, whose blocks --scale sets";
+    return {};
+}
+
+std::vector<OptionRule> ViewRules() {
+    return {
+        {{"zoom", "The windows k times as large, 1 to 4; else as last.", "k"}, ReadZoom, CheckZoom},
+    };
+}
+
 } // namespace
 
 std::vector<OptionRule> OptionRules() {
     std::vector<OptionRule> rules;
-    for (auto group : {InfoRules, RunRules, RecordRules, RaceRules, FrameRules, TraceRules}) {
+    for (auto group :
+         {InfoRules, RunRules, RecordRules, RaceRules, FrameRules, ViewRules, TraceRules}) {
         std::vector<OptionRule> own = group();
         rules.insert(rules.end(), std::make_move_iterator(own.begin()),
                      std::make_move_iterator(own.end()));

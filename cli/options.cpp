@@ -36,6 +36,8 @@ constexpr HelpEntry Keys[] = {
     {"Ctrl+C", "copy the plot as a picture"},
     {"Ctrl+S", "save the plot as a PNG file"},
     {"Menu", "open the plot's context menu, as a right click on it does"},
+    {"Ctrl++, Ctrl+-", "every window larger or smaller, 1 to 4 times its size; kept"},
+    {"Ctrl+0", "every window at its own size again"},
 };
 
 constexpr HelpEntry MenuItems[] = {

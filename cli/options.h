@@ -42,7 +42,12 @@ struct Options {
     // With a file, or "-" for standard output, the run's events are written there as a trace
     // instead of opening the window.
     QString trace;
+    // Every window drawn this many times as large; the zoom kept from the last run if none.
+    std::optional<int> zoom;
 };
+
+// The largest --zoom.
+inline constexpr int LargestZoom = 4;
 
 // Either the options to open the window with, or what to print and the status to exit with:
 // 0 after --help or --version (the text goes to stdout), 2 after bad input (one line for

@@ -14,6 +14,7 @@
 #include "values.h"
 #include "values_dialog.h"
 #include "words_form.h"
+#include "zoom.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -56,6 +57,11 @@ RunPosition ModeOnly(StepBy by) {
 // The table's sort of that command-line name, which the table holds.
 const SortEntry& Sort(const char* name) {
     return *SortAt(*SortNamed(name));
+}
+
+// What a window beside the main window leaves in view: the plot and the two buttons.
+QRect PlotAndButtons(const TForm1& form) {
+    return form.Bevel1->geometry() | form.BitBtn1->geometry() | form.BitBtn2->geometry();
 }
 
 } // namespace
@@ -140,6 +146,10 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
     m_soundAction->setShortcutContext(Qt::WindowShortcut);
     connect(m_soundAction, &QAction::toggled, this, &TForm1::SoundToggled);
     PaintBox1->addAction(m_soundAction);
+
+    // The zoom's keys work in the whole window; the plot's menu stays as it is.
+    AddZoomActions(*this);
+    FollowZoom(*this);
 }
 
 void TForm1::SetUpStepBy() {
@@ -321,7 +331,7 @@ void TForm1::ShowCosts(const QString& algorithm, const SortCounts& counts,
     m_heldCosts.reset();
     m_shownCosts = {algorithm, counts, position.by, words};
     const bool closing = m_run.Running() && Application->Terminated();
-    setWindowTitle(CaptionText(algorithm, position, closing));
+    setWindowTitle(CaptionText(algorithm, position, closing, FitsTitleBar));
     QString costs = CostsText(algorithm, counts, position);
     if (closing)
         costs += "\nThe window closes when the run ends";
@@ -614,7 +624,7 @@ void TForm1::RaceShownData() {
     // The item races the four, whatever the race window's "Sorts" had chosen.
     RaceForm->Load(m_run.Running() ? m_run.ShownState() : std::span<const std::int32_t>(Values),
                    FirstSorts());
-    ShowBeside(*RaceForm, *this);
+    ShowBeside(*RaceForm, *this, PlotAndButtons(*this));
 }
 
 void TForm1::ShowCostsAgainstN() {
@@ -631,7 +641,7 @@ void TForm1::ShowWords() {
                                 m_runActions->StepBack(), m_runActions->Stop()});
         m_words->Follow(m_run);
     }
-    ShowBeside(*m_words, *this);
+    ShowBeside(*m_words, *this, PlotAndButtons(*this));
 }
 
 void TForm1::ShowCode() {

@@ -10,6 +10,7 @@
 #include "run_roles.h"
 #include "texts.h"
 #include "values.h"
+#include "zoom.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -100,6 +101,8 @@ TRaceForm::TRaceForm(QWidget* parent) : TForm(parent) {
     SetSorts(FirstSorts());
     RunChanged();
     ShowTitle();
+    AddZoomActions(*this);
+    FollowZoom(*this);
 }
 
 void TRaceForm::Load(std::span<const std::int32_t> start, std::optional<std::vector<int>> sorts) {
@@ -178,9 +181,10 @@ void TRaceForm::LayOut() {
         m_names[index]->setText(name);
         m_plots[index]->setAccessibleName("Plot of " + name);
     }
-    if (size() == layout.window)
+    const QSize before = size();
+    ZoomLaidOut(*this, layout.window);
+    if (size() == before)
         return;
-    setFixedSize(layout.window);
     // A window that grew stays on the screen, shown or still to be placed.
     MoveOnScreen(isVisible() ? frameGeometry().topLeft() : pos());
 }

@@ -5,6 +5,7 @@
 #include "run_log.h"
 #include "run_words.h"
 #include "sort_table.h"
+#include "zoom.h"
 
 #include <QAction>
 #include <QApplication>
@@ -34,6 +35,8 @@ TWordsForm::TWordsForm(QWidget* parent) : TForm(parent) {
     m_pace.setSingleShot(true);
     m_pace.setInterval(PaceMs);
     connect(&m_pace, &QTimer::timeout, this, &TWordsForm::CatchUp);
+    AddZoomActions(*this);
+    FollowZoom(*this);
 }
 
 void TWordsForm::Follow(const RunControl& run) {

@@ -72,6 +72,9 @@ BlockReading ReadBlocks(const Image& plot, std::uint32_t background, int count) 
     BlockReading reading;
     const int block = N / count;
     const int margin = (N - count * block) / 2;
+    // From 4 pixels wide a block is a square a pixel smaller, the background's column and row
+    // after it.
+    const int dot = block >= 4 ? block - 1 : block;
     auto fail = [&](int x, const std::string& what) {
         reading.why = "column " + std::to_string(x) + ": " + what;
         return reading;
@@ -92,14 +95,15 @@ BlockReading ReadBlocks(const Image& plot, std::uint32_t background, int count) 
                 return fail(x, "a colour of neither the blocks nor the background");
             }
         }
-        const bool inBlocks = index >= 0 && index < count;
+        const bool gap = dot < block && index >= 0 && (x - margin) % block == dot;
+        const bool inBlocks = index >= 0 && index < count && !gap;
         if (!inBlocks) {
             if (black > 0)
                 return fail(x, "black outside the blocks");
             continue;
         }
-        if (black != block)
-            return fail(x, std::to_string(black) + " black pixels, not " + std::to_string(block));
+        if (black != dot)
+            return fail(x, std::to_string(black) + " black pixels, not " + std::to_string(dot));
         if (x == margin + index * block)
             reading.tops.push_back(top);
         else if (top != reading.tops.back())

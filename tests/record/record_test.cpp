@@ -1207,7 +1207,8 @@ void RecordTest::fewValuesRecordAsBlocks() {
             for (int y = 0; y < frame.height(); ++y)
                 for (int x = 0; x < frame.width(); ++x)
                     black += frame.pixel(x, y) == qRgb(0, 0, 0);
-            QCOMPARE(black, 7 * 84 * 84);
+            // Seven blocks of 42, each a 41-pixel square beside a pixel's gap, at scale 2.
+            QCOMPARE(black, 7 * 82 * 82);
         }
     }
 }

@@ -1,7 +1,9 @@
 #include "Unit1.h"
 #include "first_sorts.h"
 #include "frame_recorder.h"
+#include "hint.h"
 #include "permutations.h"
+#include "program_window.h"
 #include "qt_test_main.h"
 #include "shapes.h"
 #include "sort_items.h"
@@ -10,6 +12,7 @@
 
 #include <QFontMetrics>
 #include <QHelpEvent>
+#include <QSet>
 #include <QToolTip>
 #include <algorithm>
 
@@ -27,6 +30,8 @@ private slots:
     void costsTellWhatTheSortCounts();
     void costsShowWhatEachSortDoes();
     void everyTitleFitsOpenbox();
+    void aTooWideTooltipBreaksAtCommas_data();
+    void aTooWideTooltipBreaksAtCommas();
 };
 
 namespace {
@@ -289,28 +294,84 @@ void CaptionTest::everyTitleFitsOpenbox() {
         QVERIFY2(most < 1000, SortAt(algorithm)->item);
     }
 
-    // Every title the window shows, in openbox's default title font (bold 8 point sans at the
-    // 100 dpi of Xvfb), within the 241 pixels of its default theme.
-    QStringList titles{TForm1().windowTitle()};
-    for (const SortEntry& sort : SortTable()) {
-        const QString name = sort.item;
-        titles << CaptionText(name) << CaptionText(name, {999, 999, true})
-               << CaptionText(name, {998, 999, true}) << CaptionText(name, {999, 999, false}, true);
-    }
+    // Every title the window shows, for every sort, mode and state, in openbox's default title
+    // font (bold 8 point sans at the 100 dpi of Xvfb), within the 241 pixels of its default
+    // theme, the sort's name whole.
     QFont openbox("DejaVu Sans");
     openbox.setBold(true);
     openbox.setPixelSize(11);
     const QFontMetrics metrics(openbox);
+    const QString resting = TForm1().windowTitle();
+    QVERIFY(metrics.horizontalAdvance(resting) <= 241);
+    struct State {
+        const char* name;
+        bool paused;
+        bool closing;
+    };
+    const State states[] = {
+        {"running", false, false}, {"paused", true, false}, {"closing", false, true}};
+    QSet<QString> titles;
     int widest = 0;
-    for (const QString& title : titles) {
-        widest = std::max(widest, metrics.horizontalAdvance(title));
-        QVERIFY2(metrics.horizontalAdvance(title) <= 241, qPrintable(title));
-        QVERIFY2(title.startsWith("Visualization"), qPrintable(title));
+    for (const SortEntry& sort : SortTable()) {
+        for (StepBy mode : StepByModes) {
+            for (const State& state : states) {
+                const RunPosition position{998, 999, state.paused, mode};
+                const QString title = CaptionText(sort.item, position, state.closing, FitsTitleBar);
+                const QString where =
+                    QString("%1, %2, %3: %4").arg(sort.item, StepByTitle(mode), state.name, title);
+                widest = std::max(widest, metrics.horizontalAdvance(title));
+                QVERIFY2(metrics.horizontalAdvance(title) <= 241, qPrintable(where));
+                QVERIFY2(title.contains(QString(sort.item)), qPrintable(where));
+                QVERIFY2(title.startsWith("Visualization: " + QString(sort.item)) ||
+                             title.startsWith(QString(sort.item)),
+                         qPrintable(where));
+                const QString said = state.paused ? " (paused)" : state.closing ? " (closing)" : "";
+                QVERIFY2(title.endsWith(said), qPrintable(where));
+                titles << title;
+            }
+        }
     }
     qInfo("the widest of %lld titles: %d of 241 pixels", titles.size(), widest);
+    // The short titles keep their words, and every finer mode is named where there is room.
     QVERIFY(titles.contains("Visualization: SelectionSort (paused)"));
     QVERIFY(titles.contains("Visualization: SelectionSort (closing)"));
-    QVERIFY(titles.contains("Visualization: stable_sort (closing)"));
+    QVERIFY(titles.contains("Visualization: std::sort (paused)"));
+    QVERIFY(titles.contains("std::stable_sort (closing)"));
+    QVERIFY(titles.contains("QuickSort, by move (paused)"));
+    QVERIFY(titles.contains("BubbleSort, by comparison (paused)"));
+}
+
+void CaptionTest::aTooWideTooltipBreaksAtCommas_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("lines");
+    QStringList values;
+    for (int v = 0; v < 300; ++v)
+        values << QString::number(v * 3);
+    const QString command = "sortvis --values " + values.join(',');
+    QTest::newRow("fits") << "QuickSort\n12 steps" << 2;
+    QTest::newRow("300 own values") << "Your own values\n" + command << -1;
+    QTest::newRow("no comma to break at") << QString(200, 'x') << 1;
+}
+
+// Each line of a tooltip wider than the room is broken after commas into lines within it,
+// and the lines together are the text again.
+void CaptionTest::aTooWideTooltipBreaksAtCommas() {
+    QFETCH(QString, text);
+    QFETCH(int, lines);
+    const QFontMetrics metrics(QToolTip::font());
+    const int room = 400;
+    const QString wrapped = WrapAtCommas(text, metrics, room);
+    const QStringList shown = wrapped.split('\n');
+    if (lines > 0) {
+        QCOMPARE(shown.size(), lines);
+    } else {
+        QVERIFY(shown.size() > 2);
+        for (const QString& line : shown)
+            QVERIFY2(metrics.horizontalAdvance(line) <= room, qPrintable(line));
+        for (const QString& line : shown.mid(1, shown.size() - 2))
+            QVERIFY2(line.endsWith(','), qPrintable(line));
+    }
+    QCOMPARE(QString(wrapped).remove('\n'), QString(text).remove('\n'));
 }
 
 SORTVIS_QTEST_MAIN(CaptionTest)

@@ -2,6 +2,7 @@
 #include "application.h"
 #include "check_lines.h"
 #include "frame_recorder.h"
+#include "private_settings.h"
 #include "sort_items.h"
 #include "values.h"
 #include "window_values.h"
@@ -14,6 +15,7 @@
 // The whole program's life in one process: start, "Random", "Start", a close request in the
 // middle of the run, and the end of the event loop only once the run has finished.
 int main(int argc, char** argv) {
+    const PrivateSettings settings;
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     QApplication app(argc, argv);
     Application->Initialize(argc, argv);

@@ -378,7 +378,7 @@ void OptionsTest::helpHasOneLinePerOption() {
         "--seed <n>",       "--data <shape>",  "--size <n>",          "--values <list>",
         "--start",          "--record <file>", "--scale <k>",         "--highlight",
         "--sound",          "--race",          "--race-by <measure>", "--sorts <list>",
-        "--step-by <mode>", "--words",         "--trace <file>"};
+        "--step-by <mode>", "--words",         "--zoom <k>",          "--trace <file>"};
     QCOMPARE(options.size(), expected.size());
     for (qsizetype i = 0; i < options.size(); ++i) {
         QVERIFY2(options[i].startsWith("  " + expected[i] + "  "), qPrintable(options[i]));
@@ -455,7 +455,7 @@ void OptionsTest::helpListsTheKeysAndTheMenu() {
     for (const auto& [item, text] : help.value("The plot's context menu"))
         items << item;
     QCOMPARE(keys, QStringList({"Space", ".", ",", "Esc", "G", "H", "S", "W", "C", "K", "Ctrl+C",
-                                "Ctrl+S", "Menu"}));
+                                "Ctrl+S", "Menu", "Ctrl++, Ctrl+-", "Ctrl+0"}));
     QCOMPARE(items,
              QStringList({"Pause ... Stop", "New data", "The last run's start data",
                           "Highlight the step", "Step by", "Copy, Save...", "The run in words",

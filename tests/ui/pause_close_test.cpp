@@ -3,6 +3,7 @@
 #include "check_lines.h"
 #include "frame_recorder.h"
 #include "plot_values.h"
+#include "private_settings.h"
 #include "sort_items.h"
 #include "values.h"
 #include "window_values.h"
@@ -18,6 +19,7 @@
 // The request resumes the run from its latest step at the slider's pace to its end; then the
 // event loop ends.
 int main(int argc, char** argv) {
+    const PrivateSettings settings;
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     QApplication app(argc, argv);
     Application->Initialize(argc, argv);

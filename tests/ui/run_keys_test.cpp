@@ -3,6 +3,7 @@
 #include "frame_recorder.h"
 #include "menu_items.h"
 #include "plot_values.h"
+#include "program_window.h"
 #include "qt_test_main.h"
 #include "run_states.h"
 #include "sort_items.h"
@@ -45,7 +46,7 @@ int StepOnScreen(TForm1& form) {
 // The title names the algorithm and whether the run is paused, the tooltip shows the costs.
 bool ShowsCosts(const TForm1& form, const QString& algorithm, const SortCounts& counts,
                 const RunPosition& position = {}) {
-    return form.windowTitle() == CaptionText(algorithm, position) &&
+    return form.windowTitle() == CaptionText(algorithm, position, false, FitsTitleBar) &&
            form.PaintBox1->toolTip().startsWith(CostsText(algorithm, counts, position));
 }
 

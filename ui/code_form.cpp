@@ -20,7 +20,7 @@ TCodeForm::TCodeForm(QWidget* parent) : TForm(parent) {
     CodeList->setFocusPolicy(Qt::NoFocus);
     m_pace.setSingleShot(true);
     m_pace.setInterval(PaceMs);
-    connect(&m_pace, &QTimer::timeout, this, &TCodeForm::Catch);
+    connect(&m_pace, &QTimer::timeout, this, &TCodeForm::CatchUp);
 }
 
 void TCodeForm::Follow(const RunControl& run) {
@@ -33,9 +33,9 @@ void TCodeForm::Follow(const RunControl& run) {
     connect(m_run, &RunControl::changed, this, &TCodeForm::RunChanged);
     connect(m_run, &RunControl::positionChanged, this, &TCodeForm::Moved);
     connect(m_run, &RunControl::shownStateChanged, this, &TCodeForm::Moved);
-    connect(m_run, &RunControl::stepRecorded, this, &TCodeForm::Moved);
+    connect(m_run, &RunControl::frameReached, this, &TCodeForm::Moved);
     // Its last place, read while its log is still there.
-    connect(m_run, &RunControl::ending, this, &TCodeForm::Catch);
+    connect(m_run, &RunControl::ending, this, &TCodeForm::CatchUp);
     connect(m_run, &QObject::destroyed, this, [this] {
         m_run = nullptr;
         m_following = false;
@@ -60,7 +60,7 @@ void TCodeForm::RunChanged() {
     }
     if (!m_following)
         Begin();
-    Catch();
+    CatchUp();
 }
 
 void TCodeForm::Begin() {
@@ -97,10 +97,10 @@ void TCodeForm::Moved() {
             m_pace.start();
         return;
     }
-    Catch();
+    CatchUp();
 }
 
-void TCodeForm::Catch() {
+void TCodeForm::CatchUp() {
     if (!m_run || !m_following || !isVisible())
         return;
     ShowPlace(ShownEvent());
@@ -162,10 +162,10 @@ void TCodeForm::closeEvent(QCloseEvent* event) {
 
 void TCodeForm::showEvent(QShowEvent* event) {
     TForm::showEvent(event);
-    Catch();
+    CatchUp();
 }
 
-void ShowCodeWindow(QWidget& owner, const RunControl& run, const QList<QAction*>& runActions) {
+void ShowCodeWindow(TForm& owner, const RunControl& run, const QList<QAction*>& runActions) {
     auto* code = owner.findChild<TCodeForm*>(QString(), Qt::FindDirectChildrenOnly);
     if (!code) {
         // A child, so that it goes with the window.

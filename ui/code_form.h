@@ -44,7 +44,7 @@ protected:
 private slots:
     void RunChanged();
     void Moved();
-    void Catch();
+    void CatchUp();
 
 private:
     void Begin();
@@ -62,4 +62,4 @@ private:
 
 // Opens `owner`'s code window beside it, made the first time to follow `run`, with the run's
 // keys in its menu.
-void ShowCodeWindow(QWidget& owner, const RunControl& run, const QList<QAction*>& runActions);
+void ShowCodeWindow(TForm& owner, const RunControl& run, const QList<QAction*>& runActions);

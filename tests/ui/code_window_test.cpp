@@ -124,11 +124,10 @@ void CodeWindowTest::followsTheRun() {
     code.show();
     code.Follow(run);
     run.SetStepBy(c.by);
-    Array values = Start(12);
-    const RunGuard guard(run);
+    run.SetPause([] { return 1; });
     QStringList faults;
     std::int64_t live = 0;
-    auto atFrame = [&] {
+    QObject::connect(&run, &RunControl::frameReached, &code, [&] {
         ++live;
         for (const Key& key : c.keys) {
             if (key.at != live)
@@ -141,19 +140,9 @@ void CodeWindowTest::followsTheRun() {
                      !fault.isEmpty())
                 faults << where + fault;
         }
-        run.Hold();
-    };
-    run.SetFrameHandler(atFrame);
-    SortMeter meter([&](const SortCounts& counts) {
-        run.Record(values, counts);
-        // In a finer mode the sort's step is no frame of its own.
-        if (c.by == StepBy::Steps)
-            atFrame();
     });
-    meter.Watch(values);
-    meter.Observe(run.Observer());
-    run.Run(sort.item, values, [&] { sort.sort(values, meter); });
-    QVERIFY(!guard.WaitedTooLong());
+    run.Play(sort.item, LogRun(*SortNamed(c.sort), Start(12)));
+    QTRY_VERIFY_WITH_TIMEOUT(!run.Running(), 60000);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     QCOMPARE(code.windowTitle(), QString("The code: ") + sort.item);
     QCOMPARE(code.CodeList->count(), static_cast<int>(sort.code->lines.size()));

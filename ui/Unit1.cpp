@@ -647,7 +647,8 @@ void TForm1::ShowWords() {
 void TForm1::ShowCode() {
     ShowCodeWindow(*this, m_run,
                    {m_runActions->Pause(), m_runActions->StepForward(), m_runActions->StepBack(),
-                    m_runActions->Stop()});
+                    m_runActions->Stop()},
+                   PlotAndButtons(*this));
 }
 
 void TForm1::BitBtn2Click() {

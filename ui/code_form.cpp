@@ -4,6 +4,7 @@
 #include "run_control.h"
 #include "run_log.h"
 #include "sort_table.h"
+#include "zoom.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -21,6 +22,8 @@ TCodeForm::TCodeForm(QWidget* parent) : TForm(parent) {
     m_pace.setSingleShot(true);
     m_pace.setInterval(PaceMs);
     connect(&m_pace, &QTimer::timeout, this, &TCodeForm::CatchUp);
+    AddZoomActions(*this);
+    FollowZoom(*this);
 }
 
 void TCodeForm::Follow(const RunControl& run) {
@@ -165,7 +168,8 @@ void TCodeForm::showEvent(QShowEvent* event) {
     CatchUp();
 }
 
-void ShowCodeWindow(TForm& owner, const RunControl& run, const QList<QAction*>& runActions) {
+void ShowCodeWindow(TForm& owner, const RunControl& run, const QList<QAction*>& runActions,
+                    const QRect& keep) {
     auto* code = owner.findChild<TCodeForm*>(QString(), Qt::FindDirectChildrenOnly);
     if (!code) {
         // A child, so that it goes with the window.
@@ -173,5 +177,5 @@ void ShowCodeWindow(TForm& owner, const RunControl& run, const QList<QAction*>& 
         code->AddRunActions(runActions);
         code->Follow(run);
     }
-    ShowBeside(*code, owner);
+    ShowBeside(*code, owner, keep);
 }

@@ -5,6 +5,7 @@
 #include "ui_code_form.h"
 
 #include <QList>
+#include <QRect>
 #include <QString>
 #include <QTimer>
 #include <cstddef>
@@ -60,6 +61,7 @@ private:
     QTimer m_pace;
 };
 
-// Opens `owner`'s code window beside it, made the first time to follow `run`, with the run's
-// keys in its menu.
-void ShowCodeWindow(TForm& owner, const RunControl& run, const QList<QAction*>& runActions);
+// Opens `owner`'s code window beside it, keeping `keep` of it in view, made the first time to
+// follow `run`, with the run's keys in its menu.
+void ShowCodeWindow(TForm& owner, const RunControl& run, const QList<QAction*>& runActions,
+                    const QRect& keep = {});

@@ -134,7 +134,8 @@ void CodeWindowTest::followsTheRun() {
                 continue;
             PressRunKey(run, key.key);
             const QString where = QString("%1 at frame %2: ").arg(key.key).arg(key.at);
-            if (run.Position().shown != key.shown)
+            // A stop ends the run at once: only the window still shows where it stood.
+            if (key.key != 'S' && run.Position().shown != key.shown)
                 faults << where + "the run shows " + QString::number(run.Position().shown);
             else if (const QString fault = Differs(code, sort, reference, c.by, key.shown);
                      !fault.isEmpty())

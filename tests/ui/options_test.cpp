@@ -484,7 +484,7 @@ void OptionsTest::manualPageSaysWhatHelpSays() {
     QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
     const Sections manual = ManualSections(QString::fromUtf8(file.readAll()));
     const Sections help = HelpSections(ParseCommandLine({"sortvis", "--help"}).output);
-    QCOMPARE(help.value("Options").size(), 19);
+    QCOMPARE(help.value("Options").size(), 20);
     QCOMPARE(manual.value("OPTIONS"), help.value("Options"));
     QCOMPARE(manual.value("KEYS"), help.value("Keys"));
     // Every sort of the table, by its command-line name, with its selector name and its steps.

@@ -101,13 +101,13 @@ int RunCosts(const CostsOptions& options) {
     return status;
 }
 
-void OpenCostsWindow(QWidget* parent, int sort, Shape shape) {
+QWidget* CostsWindowOf(QWidget* parent, int sort, Shape shape) {
     QString error;
     CostWindowEntry* open = ChartEntry<CostWindowEntry>(CostWindowEntryName, &error);
     if (!open) {
         QMessageBox::warning(parent, "Costs against n", "Cannot open the chart: " + error);
-        return;
+        return nullptr;
     }
     const CostWindowRequest request{parent, sort, shape};
-    open(&request);
+    return open(&request);
 }

@@ -12,6 +12,7 @@ class QWidget;
 // when stopped: 130 after Ctrl+C.
 int RunCosts(const CostsOptions& options);
 
-// Opens "Costs against n" from the chart module, loaded now; one line in a message box when it
+// "Costs against n" from the chart module, loaded now, for the caller to show: made on the
+// first call, the same window after. Null, after one line in a message box, when the module
 // cannot be loaded.
-void OpenCostsWindow(QWidget* parent, int sort, Shape shape);
+QWidget* CostsWindowOf(QWidget* parent, int sort, Shape shape);

@@ -27,13 +27,11 @@ SORTVIS_MODULE_ENTRY bool sortvis_costs_plot(const CostPlotRequest* request, QSt
     return WriteCostChart(request->file, request->rows, request->cost, {}, error);
 }
 
-SORTVIS_MODULE_ENTRY void sortvis_costs_window(const CostWindowRequest* request) {
+SORTVIS_MODULE_ENTRY QWidget* sortvis_costs_window(const CostWindowRequest* request) {
     static QPointer<CostsWindow> window;
     if (!window) {
         window = new CostsWindow(request->sort, request->shape, request->parent);
         window->setAttribute(Qt::WA_DeleteOnClose);
     }
-    window->show();
-    window->raise();
-    window->activateWindow();
+    return window;
 }

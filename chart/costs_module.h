@@ -20,11 +20,12 @@ struct CostPlotRequest {
 using CostPlotEntry = bool(const CostPlotRequest* request, QString* error);
 inline constexpr const char* CostPlotEntryName = "sortvis_costs_plot";
 
-// Opens "Costs against n" beside `parent`, or brings the one already open forward.
+// "Costs against n", a window of `parent`'s: made on the first request and given back, not yet
+// shown, for the program to place and zoom with its own rules; the same window afterwards.
 struct CostWindowRequest {
     QWidget* parent = nullptr;
     int sort = 0;
     Shape shape = Shape::Random;
 };
-using CostWindowEntry = void(const CostWindowRequest* request);
+using CostWindowEntry = QWidget*(const CostWindowRequest* request);
 inline constexpr const char* CostWindowEntryName = "sortvis_costs_window";

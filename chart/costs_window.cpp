@@ -8,11 +8,15 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QEvent>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QVBoxLayout>
+#include <QtCharts/QAbstractAxis>
 #include <QtCharts/QChartView>
+#include <QtCharts/QLegend>
+#include <QtCharts/QXYSeries>
 #include <sstream>
 
 namespace {
@@ -27,15 +31,24 @@ QListWidgetItem* CheckItem(QListWidget* list, const QString& text, bool checked)
     return item;
 }
 
+QFont Scaled(QFont font, double factor) {
+    font.setPointSizeF(font.pointSizeF() * factor);
+    return font;
+}
+
 } // namespace
 
 CostsWindow::CostsWindow(int first, Shape shape, QWidget* parent)
-    : QWidget(parent, Qt::Window), ui(new Ui::CostsWindow), m_view(new QChartView) {
+    : QWidget(parent, Qt::Window), ui(new Ui::CostsWindow) {
     ui->setupUi(this);
+    m_view = new QChartView;
     auto* holder = new QVBoxLayout(ui->chartHolder);
     holder->setContentsMargins(0, 0, 0, 0);
     holder->addWidget(m_view);
     m_view->setRenderHint(QPainter::Antialiasing);
+    m_designedFont = font();
+    m_titleFont = m_view->chart()->titleFont();
+    m_legendFont = m_view->chart()->legend()->font();
     if (const SortEntry* entry = SortAt(first))
         m_first = entry->item;
     FillChoosers(first, shape);
@@ -161,11 +174,29 @@ void CostsWindow::Ended(unsigned sweep) {
 
 void CostsWindow::Redraw() {
     m_redraw.stop();
-    FillCostChart(*m_view->chart(), m_rows, ChosenCost(), m_first);
+    // The chart's text grows with the window's, which the program's zoom sets.
+    const double factor = font().pointSizeF() / m_designedFont.pointSizeF();
+    QChart& chart = *m_view->chart();
+    chart.setTitleFont(Scaled(m_titleFont, factor));
+    chart.legend()->setFont(Scaled(m_legendFont, factor));
+    FillCostChart(chart, m_rows, ChosenCost(), m_first);
+    for (QAbstractAxis* axis : chart.axes()) {
+        axis->setTitleFont(Scaled(axis->titleFont(), factor));
+        axis->setLabelsFont(Scaled(axis->labelsFont(), factor));
+    }
+    for (QAbstractSeries* series : chart.series())
+        if (auto* line = qobject_cast<QXYSeries*>(series); line && line->pointLabelsVisible())
+            line->setPointLabelsFont(Scaled(line->pointLabelsFont(), factor));
     m_rowsDrawn = m_rows.size();
     ui->copyButton->setEnabled(!m_rows.empty());
     ui->saveButton->setEnabled(!m_rows.empty());
     emit ChartDrawn();
+}
+
+void CostsWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange && m_view)
+        Redraw();
 }
 
 QString CostsWindow::CsvText() const {

@@ -3,6 +3,7 @@
 #include "shapes.h"
 #include "sweep.h"
 
+#include <QFont>
 #include <QTimer>
 #include <QWidget>
 #include <atomic>
@@ -40,6 +41,9 @@ signals:
     // The sweep ended, whole or cancelled.
     void MeasuringEnded();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void FillChoosers(int first, Shape shape);
     CostPlan ChosenPlan() const;
@@ -53,7 +57,11 @@ private:
     QString CsvText() const;
 
     Ui::CostsWindow* ui;
-    QChartView* m_view;
+    QChartView* m_view = nullptr;
+    // The fonts at the designed size, which the chart's text is scaled from.
+    QFont m_designedFont;
+    QFont m_titleFont;
+    QFont m_legendFont;
     QString m_first;
     std::vector<CostRow> m_rows;
     std::size_t m_rowsDrawn = 0;

@@ -106,7 +106,7 @@ public:
         if (m_fixed)
             m_window.setFixedSize(m_size * level);
         else
-            m_window.resize(m_size * level);
+            m_window.resize(WithinScreen(m_size * level));
         // A window that grew stays on the screen, shown or still to be placed.
         if (auto* form = qobject_cast<TForm*>(&m_window))
             form->MoveOnScreen(form->isVisible() ? form->frameGeometry().topLeft() : form->pos());
@@ -115,6 +115,15 @@ public:
     int Level() const { return m_level; }
 
 private:
+    // A window the user may resize grows no larger than its screen, frame and all.
+    QSize WithinScreen(QSize size) const {
+        const QScreen* screen = m_window.screen();
+        if (!screen)
+            return size;
+        const QSize frame = m_window.frameGeometry().size() - m_window.size();
+        return size.boundedTo(screen->availableGeometry().size() - frame);
+    }
+
     // The controls of the window's form; what they hold inside, they lay out themselves.
     QList<QWidget*> Controls() const {
         QList<QWidget*> controls;
@@ -187,12 +196,13 @@ int TZoom::Fitting(int level, QSize designed, QSize frame, QSize available) {
     return Fewest;
 }
 
-void FollowZoom(QWidget& window) {
+bool FollowZoom(QWidget& window) {
     if (ZoomOf(window))
-        return;
+        return false;
     auto* zoom = new WindowZoom(window);
     if (TZoom::Program().Level() != TZoom::Fewest)
         zoom->Apply(TZoom::Program().Level());
+    return true;
 }
 
 void ZoomLaidOut(QWidget& window, QSize designed) {

@@ -40,8 +40,9 @@ private:
 
 // Makes `window` follow the program's zoom: its controls where the form put them, their fonts
 // and the margins of its layouts, its plots' blocks and its own size, all K times as large.
-// Called once the window's form is set up; the designed sizes are read at zoom 1.
-void FollowZoom(QWidget& window);
+// Called once the window's form is set up; the designed sizes are read at zoom 1. False when
+// the window follows it already.
+bool FollowZoom(QWidget& window);
 
 // A window that lays out its controls anew calls this once it has set them at their designed
 // places and given its designed size: the zoom takes them as designed and scales them. A

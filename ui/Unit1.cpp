@@ -628,8 +628,14 @@ void TForm1::RaceShownData() {
 }
 
 void TForm1::ShowCostsAgainstN() {
-    OpenCostsWindow(this, ComboBox1->currentIndex(),
-                    m_origin ? m_origin->shape : m_data.RandomShape());
+    QWidget* costs = CostsWindowOf(this, ComboBox1->currentIndex(),
+                                   m_origin ? m_origin->shape : m_data.RandomShape());
+    if (!costs)
+        return;
+    // Made in the chart module, it takes the program's zoom and place from here.
+    if (FollowZoom(*costs))
+        AddZoomActions(*costs);
+    ShowBeside(*costs, *this, PlotAndButtons(*this));
 }
 
 void TForm1::ShowWords() {

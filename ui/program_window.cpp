@@ -102,9 +102,18 @@ public:
     }
 };
 
+// Puts the window's outer corner at `corner`: a form of the program keeps it on the screen as
+// the window manager frames it; any other window is moved as Qt moves a window, frame and all.
+void MoveFrame(QWidget& window, QPoint corner) {
+    if (auto* form = dynamic_cast<TForm*>(&window))
+        form->MoveOnScreen(corner);
+    else
+        window.move(corner);
+}
+
 } // namespace
 
-void ShowBeside(TForm& window, TForm& beside, const QRect& keep) {
+void ShowBeside(QWidget& window, TForm& beside, const QRect& keep) {
     if (!window.isVisible()) {
         const QRect frame = beside.frameGeometry();
         // Before it is shown the window has no frame yet: it gets one like the other's.
@@ -117,19 +126,26 @@ void ShowBeside(TForm& window, TForm& beside, const QRect& keep) {
         const QRect keepOnScreen(beside.mapToGlobal(inView.topLeft()), inView.size());
         // The last place stands where it leaves the plot and the buttons in view.
         const QRect last = kept.canConvert<QRect>() ? kept.toRect() : QRect();
+        const bool resizable = window.minimumSize() != window.maximumSize();
+        if (resizable && screen)
+            window.resize(window.size().boundedTo(screen->availableGeometry().size() - margins));
         if (!last.isEmpty() && !last.intersects(keepOnScreen)) {
-            if (window.minimumSize() != window.maximumSize())
+            if (resizable)
                 window.resize(last.size() - margins);
-            window.MoveOnScreen(last.topLeft());
+            MoveFrame(window, last.topLeft());
         } else if (screen) {
             const bool narrows = window.layout() != nullptr;
             const SideBySide arrangement = ArrangeBeside(
                 frame, keepOnScreen, window.size() + margins, screen->availableGeometry(), narrows);
             if (arrangement.beside != frame.topLeft())
                 beside.MoveOnScreen(arrangement.beside);
-            if (arrangement.width < window.width() + margins.width())
-                window.setFixedWidth(arrangement.width - margins.width());
-            window.MoveOnScreen(arrangement.window);
+            if (arrangement.width < window.width() + margins.width()) {
+                if (resizable)
+                    window.resize(arrangement.width - margins.width(), window.height());
+                else
+                    window.setFixedWidth(arrangement.width - margins.width());
+            }
+            MoveFrame(window, arrangement.window);
         }
         window.show();
     }

@@ -58,7 +58,7 @@ SideBySide ArrangeBeside(const QRect& beside, const QRect& keep, QSize frame,
 // buttons (`keep`, in its own coordinates; all of it when empty) stay in view, or where the
 // user last put the window, which is kept for the next start, where that leaves them in view;
 // or brings it to the front where it is already shown.
-void ShowBeside(TForm& window, TForm& beside, const QRect& keep = {});
+void ShowBeside(QWidget& window, TForm& beside, const QRect& keep = {});
 
 // A key pressed in an open context menu: triggers the enabled item of `menu` whose key it is,
 // as the key does outside the menu, and returns true; false for any other key. The menu stays

@@ -5,15 +5,18 @@
 #include "costs_window.h"
 #include "qt_test_main.h"
 #include "sort_table.h"
+#include "zoom.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
+#include <QtCharts/QAbstractAxis>
 #include <QtCharts/QChartView>
 #include <QtCharts/QLegendMarker>
 #include <QtCharts/QLineSeries>
@@ -27,6 +30,7 @@ private slots:
     void aFileThatCannotBeWrittenIsAReasonAndNoFile();
     void windowDrawsItsOwnSortFirstAndBold();
     void cancelStopsAtOnceAndKeepsTheRowsSoFar();
+    void windowAndChartTextFollowTheZoom();
 };
 
 namespace {
@@ -165,3 +169,37 @@ void CostsChartTest::cancelStopsAtOnceAndKeepsTheRowsSoFar() {
 
 SORTVIS_QTEST_MAIN(CostsChartTest)
 #include "costs_chart_test.moc"
+
+// The window grows with the program's zoom as far as its screen allows, and the chart's own
+// text with it: the title, the legend and the axes, drawn anew at each level.
+void CostsChartTest::windowAndChartTextFollowTheZoom() {
+    CostsWindow window(*SortNamed("insertion"), Shape::Random);
+    const QSize designed = window.size();
+    QVERIFY(FollowZoom(window));
+    QVERIFY(!FollowZoom(window));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY_WITH_TIMEOUT(!window.Measuring(), 60000);
+    const auto sizes = [&] {
+        QChart* chart = ChartOf(window);
+        QList<double> points{chart->titleFont().pointSizeF(), chart->legend()->font().pointSizeF(),
+                             window.font().pointSizeF()};
+        for (QAbstractAxis* axis : chart->axes())
+            points << axis->titleFont().pointSizeF() << axis->labelsFont().pointSizeF();
+        return points;
+    };
+    const QList<double> plain = sizes();
+    QCOMPARE(plain.size(), 7);
+    for (int level : {2, 3, 1}) {
+        TZoom::Program().Use(level);
+        // As large as the level makes it, within the screen.
+        const QSize frame = window.frameGeometry().size() - window.size();
+        const QSize room = window.screen()->availableGeometry().size() - frame;
+        QCOMPARE(window.size(), (designed * level).boundedTo(room));
+        QVERIFY(window.frameGeometry().height() <= window.screen()->availableGeometry().height());
+        const QList<double> zoomed = sizes();
+        QCOMPARE(zoomed.size(), plain.size());
+        for (qsizetype i = 0; i < plain.size(); ++i)
+            QCOMPARE(zoomed[i], plain[i] * level);
+    }
+}

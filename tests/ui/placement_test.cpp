@@ -5,6 +5,7 @@
 #include "race_form.h"
 
 #include <QScreen>
+#include <QVBoxLayout>
 #include <map>
 
 // Run on offscreen screens of several sizes and scales: the window keeps its designed place
@@ -19,6 +20,7 @@ private slots:
     void besideTheMainWindow_data();
     void besideTheMainWindow();
     void raceWindowBesideTheMainWindow();
+    void resizableWindowBesideTheMainWindow();
     void besideWithThePlotAndButtonsInView_data();
     void besideWithThePlotAndButtonsInView();
 };
@@ -113,6 +115,30 @@ void PlacementTest::raceWindowBesideTheMainWindow() {
     if (form.frameGeometry().width() + frame.width() <= available.width() &&
         frame.height() <= available.height())
         QVERIFY(!frame.intersects(form.frameGeometry()));
+}
+
+// A window that is no form of the program's, as the chart module makes, and that the user may
+// resize: placed by the same rule, its plot and buttons in view, and still resizable after.
+void PlacementTest::resizableWindowBesideTheMainWindow() {
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QWidget window(&form, Qt::Window);
+    window.setObjectName("resizable");
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(new QWidget);
+    window.resize(700, 520);
+    const QRect keep = form.Bevel1->geometry() | form.BitBtn1->geometry();
+    ShowBeside(window, form, keep);
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(window.minimumSize() != window.maximumSize());
+    const QRect available = form.screen()->availableGeometry();
+    QVERIFY(available.intersects(window.frameGeometry()));
+    // Where the screen has room beside the main window at all, the window narrows into it.
+    if (available.width() > form.frameGeometry().width()) {
+        const QRect kept(form.mapToGlobal(keep.topLeft()), keep.size());
+        QTRY_VERIFY(!window.frameGeometry().intersects(kept));
+    }
 }
 
 void PlacementTest::besideWithThePlotAndButtonsInView_data() {

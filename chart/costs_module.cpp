@@ -4,6 +4,7 @@
 #include "cost_chart.h"
 #include "costs_window.h"
 #include "module.h"
+#include "offscreen.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -13,18 +14,11 @@ SORTVIS_MODULE();
 SORTVIS_MODULE_ENTRY bool sortvis_costs_plot(const CostPlotRequest* request, QString* error) {
     if (QCoreApplication::instance())
         return WriteCostChart(request->file, request->rows, request->cost, {}, error);
-    // No display needed: the offscreen platform.
-    static char name[] = "sortvis";
-    static char platformOption[] = "-platform";
-    static char platform[] = "offscreen";
-    static char* argv[] = {name, platformOption, platform, nullptr};
-    static int argc = 3;
-    // What Qt says as it starts (a missing runtime folder, say) does not touch the chart.
-    const QtMessageHandler previous =
-        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-    QApplication application(argc, argv);
-    qInstallMessageHandler(previous);
-    return WriteCostChart(request->file, request->rows, request->cost, {}, error);
+    // No display needed.
+    return RunOffscreen([&](int&, char**) {
+               return WriteCostChart(request->file, request->rows, request->cost, {}, error) ? 1
+                                                                                             : 0;
+           }) == 1;
 }
 
 SORTVIS_MODULE_ENTRY QWidget* sortvis_costs_window(const CostWindowRequest* request) {

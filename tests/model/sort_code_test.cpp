@@ -1,6 +1,7 @@
 #include "event_tally.h"
 #include "run_log.h"
 #include "shapes.h"
+#include "sort_cases.h"
 #include "sort_code.h"
 #include "sort_table.h"
 
@@ -108,28 +109,13 @@ std::vector<std::int32_t> PositionsNamed(std::string_view line, const Names& nam
     return positions;
 }
 
-struct Case {
-    int sort;
-    Values start;
-};
-
-void PrintTo(const Case& c, std::ostream* out) {
-    *out << SortAt(c.sort)->item << " on " << c.start.size() << " values";
-}
-
-std::vector<Case> AllCases() {
-    std::vector<Case> cases;
-    for (int sort = 0; sort < SortCount; ++sort) {
-        // The library's work is tied to no line: see below.
-        if (SortAt(sort)->code->outline)
-            continue;
-        for (Shape shape : Shapes)
-            for (int size : {2, 3, 8, 17, 300})
-                cases.push_back({sort, ShapeOf(shape, size)});
-        // Repeated values, which cycle sort steps over by a line of its own.
-        cases.push_back({sort, {2, 0, 2, 1, 0, 2, 1}});
-    }
-    return cases;
+std::vector<SortCase> AllCases() {
+    std::vector<Values> starts;
+    for (Shape shape : Shapes)
+        for (int size : {2, 3, 8, 17, 300})
+            starts.push_back(ShapeOf(shape, size));
+    // The library's work is tied to no line: see below.
+    return EverySortOn(starts, [](const SortEntry& sort) { return !sort.code->outline; });
 }
 
 bool Has(std::string_view text, std::string_view part) {
@@ -140,12 +126,12 @@ bool IsOneOf(std::int32_t position, const std::vector<std::int32_t>& named) {
     return std::ranges::find(named, position) != named.end();
 }
 
-class EveryListedSort : public testing::TestWithParam<Case> {};
+class EveryListedSort : public testing::TestWithParam<SortCase> {};
 
 // Every event is made by one line of the listing, the line that does what the event does, on
 // the positions that the line's variables name there.
 TEST_P(EveryListedSort, MakesEachEventOnTheLineThatDoesIt) {
-    const Case& c = GetParam();
+    const SortCase& c = GetParam();
     const SortEntry& sort = SortTable()[static_cast<std::size_t>(c.sort)];
     ASSERT_NE(sort.code, nullptr);
     const SortCode& code = *sort.code;

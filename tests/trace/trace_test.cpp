@@ -2,6 +2,7 @@
 #include "run_log.h"
 #include "run_trace.h"
 #include "shapes.h"
+#include "sort_cases.h"
 #include "sort_table.h"
 
 #include <QByteArray>
@@ -47,24 +48,10 @@ std::vector<std::string> Texts(const QJsonArray& array) {
     return texts;
 }
 
-struct Case {
-    int sort;
-    Values start;
-};
-
-void PrintTo(const Case& c, std::ostream* out) {
-    *out << SortAt(c.sort)->item << " on " << c.start.size() << " values";
-}
-
-std::vector<Case> AllCases() {
-    std::vector<Case> cases;
-    for (int sort = 0; sort < SortCount; ++sort) {
-        cases.push_back({sort, ShapeOf(Shape::Random, 8)});
-        cases.push_back({sort, ShapeOf(Shape::Reversed, 17)});
-        cases.push_back({sort, ShapeOf(Shape::Random, 300)});
-        cases.push_back({sort, {2, 0, 2, 1, 0, 2, 1}});
-    }
-    return cases;
+std::vector<SortCase> AllCases() {
+    return EverySortOn(
+        {ShapeOf(Shape::Random, 8), ShapeOf(Shape::Reversed, 17), ShapeOf(Shape::Random, 300)},
+        [](const SortEntry&) { return true; });
 }
 
 // The position of an event's value, which the state there must hold; -1 for one held aside.
@@ -72,13 +59,13 @@ int PositionOf(const QJsonValue& at) {
     return at.isNull() ? -1 : at.toInt();
 }
 
-class EveryTrace : public testing::TestWithParam<Case> {};
+class EveryTrace : public testing::TestWithParam<SortCase> {};
 
 // Read back by a JSON parser and played event by event on its own start data, a trace gives
 // the log's state after every event, each event's values and results, the log's counts, and a
 // line and variables wherever the listing ties the event to one.
 TEST_P(EveryTrace, PlayedBackGivesTheLogsStatesAndCounts) {
-    const Case& c = GetParam();
+    const SortCase& c = GetParam();
     const SortEntry& sort = SortTable()[static_cast<std::size_t>(c.sort)];
     const RunLog log = LogRun(c.sort, c.start);
     RunTrace trace(log, sort);

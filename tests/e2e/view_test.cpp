@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <ostream>
+#include <string>
 
 using namespace std::chrono_literals;
 
@@ -60,16 +62,20 @@ TEST_F(View, CtrlPlusDrawsTheWindowTwiceAsLargeAndKeepsIt) {
         ASSERT_TRUE(HasBlack(plain));
         x.KeyWith({XK_Control_L, XK_Shift_L}, XK_equal);
         ASSERT_EQ(WaitForSize(app, 690, 940).w, 690);
-        // Grown, the window moves to stay on the screen: read where it is once it has.
-        Pause(700ms);
-        const Rect zoomed = x.ClientRect(app.window);
-        ASSERT_EQ(zoomed.h, 940);
-        const Image plot = x.Capture(
-            {zoomed.x + PlotArea.x * 2, zoomed.y + PlotArea.y * 2, PlotArea.w * 2, PlotArea.h * 2});
-        int wrong = 0;
-        for (int y = 0; y < plot.h; ++y)
-            for (int x = 0; x < plot.w; ++x)
-                wrong += plot.at(x, y) != plain.at(x / 2, y / 2);
+        // Grown, the window moves to stay on the screen and draws anew: read where it is once
+        // it has, for as long as a busy machine takes.
+        int wrong = -1;
+        for (auto deadline = Clock::now() + 10s; wrong != 0 && Clock::now() < deadline;) {
+            Pause(200ms);
+            const Rect zoomed = x.ClientRect(app.window);
+            ASSERT_EQ(zoomed.h, 940);
+            const Image plot = x.Capture({zoomed.x + PlotArea.x * 2, zoomed.y + PlotArea.y * 2,
+                                          PlotArea.w * 2, PlotArea.h * 2});
+            wrong = 0;
+            for (int y = 0; y < plot.h; ++y)
+                for (int x = 0; x < plot.w; ++x)
+                    wrong += plot.at(x, y) != plain.at(x / 2, y / 2);
+        }
         EXPECT_EQ(wrong, 0) << "pixels of the zoomed plot that are not the plain one's";
         app.x.RequestClose(app.window);
         ASSERT_TRUE(app.process.Wait(20s));
@@ -133,9 +139,22 @@ TEST_F(View, TooltipAfterAStepStaysAtThePlot) {
     }
 }
 
-// "The run in words" opens beside the main window, leaving its plot and buttons in view, on
-// a screen too narrow for both where the main window stands.
-TEST_F(View, WordsWindowOpensBesideThePlotAndButtons) {
+// Each window of its own: the key that opens it, and what it is.
+struct Beside {
+    unsigned long key;
+    const char* window;
+};
+
+void PrintTo(const Beside& beside, std::ostream* out) {
+    *out << beside.window;
+}
+
+class ViewBeside : public View, public ::testing::WithParamInterface<Beside> {};
+
+// A window of its own opens beside the main window, leaving its plot and buttons in view, on
+// a screen too narrow for both where the main window stands: "The run in words", "The code",
+// and the costs against n, which the chart module makes.
+TEST_P(ViewBeside, WindowOpensBesideThePlotAndButtons) {
     App app(x, ProgramPath(), {"--values", "3,1,2,0,4,6,5"}, Env());
     app.ClickCentre(RandomButton);
     Pause(1s);
@@ -145,14 +164,22 @@ TEST_F(View, WordsWindowOpensBesideThePlotAndButtons) {
     for (const Rect& part : kept)
         before.push_back(x.Capture(app.Screen(part)));
     const Image screen = x.Capture({0, 0, 1280, 1024});
-    x.Key(XK_w);
-    Pause(1500ms);
+    x.Key(GetParam().key);
+    // The costs' first press loads the chart library.
+    Pause(3s);
     const Rect client = x.ClientRect(app.window);
     for (std::size_t i = 0; i < kept.size(); ++i) {
         const Rect part{client.x + kept[i].x, client.y + kept[i].y, kept[i].w, kept[i].h};
         EXPECT_TRUE(x.Capture(part) == before[i]) << "part " << i << " is covered";
     }
-    // The words window shows beside it: right of the main window the screen has changed.
+    // The window shows beside it: right of the main window the screen has changed.
     const Rect right{client.x + client.w + 8, client.y + 100, 300, 300};
     EXPECT_FALSE(x.Capture(right) == screen.crop(right)) << "no window beside the main one";
 }
+
+INSTANTIATE_TEST_SUITE_P(OwnWindows, ViewBeside,
+                         ::testing::Values(Beside{XK_w, "words"}, Beside{XK_c, "code"},
+                                           Beside{XK_k, "costs"}),
+                         [](const ::testing::TestParamInfo<Beside>& info) {
+                             return std::string(info.param.window);
+                         });

@@ -29,7 +29,10 @@ bool FitsTitleBar(const QString& title) {
         font.setPixelSize(11);
         return QFontMetrics(font);
     }();
-    return metrics.horizontalAdvance(title) <= 241;
+    // Openbox draws its 241 pixels of title with Pango, whose text runs a few pixels wider than
+    // Qt's: read off its title bar in Xvfb, a title of 233 of Qt's pixels is drawn whole and
+    // one of 237 is cut short.
+    return metrics.horizontalAdvance(title) <= 233;
 }
 
 QPoint PlaceBeside(const QRect& beside, QSize frame, const QRect& available) {

@@ -19,7 +19,7 @@ class QMenu;
 void SetUpProgramWindow(TForm& form);
 
 // Whether a title fits a window manager's title bar over the main window: 241 pixels in the
-// usual bold 8 point sans of 100 dots an inch.
+// usual bold 8 point sans of 100 dots an inch, as openbox draws it.
 bool FitsTitleBar(const QString& title);
 
 // An item of `owner`'s context menu whose shortcut works whatever control of the window has

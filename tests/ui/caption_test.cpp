@@ -296,13 +296,15 @@ void CaptionTest::everyTitleFitsOpenbox() {
 
     // Every title the window shows, for every sort, mode and state, in openbox's default title
     // font (bold 8 point sans at the 100 dpi of Xvfb), within the 241 pixels of its default
-    // theme, the sort's name whole.
+    // theme, the sort's name whole. Openbox's own text runs a few pixels wider than Qt's: read
+    // off its title bar, 233 of Qt's pixels are the most that it draws whole.
     QFont openbox("DejaVu Sans");
     openbox.setBold(true);
     openbox.setPixelSize(11);
     const QFontMetrics metrics(openbox);
     const QString resting = TForm1().windowTitle();
-    QVERIFY(metrics.horizontalAdvance(resting) <= 241);
+    constexpr int drawnWhole = 233;
+    QVERIFY(metrics.horizontalAdvance(resting) <= drawnWhole);
     struct State {
         const char* name;
         bool paused;
@@ -320,7 +322,7 @@ void CaptionTest::everyTitleFitsOpenbox() {
                 const QString where =
                     QString("%1, %2, %3: %4").arg(sort.item, StepByTitle(mode), state.name, title);
                 widest = std::max(widest, metrics.horizontalAdvance(title));
-                QVERIFY2(metrics.horizontalAdvance(title) <= 241, qPrintable(where));
+                QVERIFY2(metrics.horizontalAdvance(title) <= drawnWhole, qPrintable(where));
                 QVERIFY2(title.contains(QString(sort.item)), qPrintable(where));
                 QVERIFY2(title.startsWith("Visualization: " + QString(sort.item)) ||
                              title.startsWith(QString(sort.item)),
@@ -331,7 +333,7 @@ void CaptionTest::everyTitleFitsOpenbox() {
             }
         }
     }
-    qInfo("the widest of %lld titles: %d of 241 pixels", titles.size(), widest);
+    qInfo("the widest of %lld titles: %d of %d pixels", titles.size(), widest, drawnWhole);
     // The short titles keep their words, and every finer mode is named where there is room.
     QVERIFY(titles.contains("Visualization: SelectionSort (paused)"));
     QVERIFY(titles.contains("Visualization: SelectionSort (closing)"));

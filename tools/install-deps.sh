@@ -8,7 +8,8 @@ set -eu
 # libraries the program uses as it runs.
 PACKAGES="cmake g++ make pkg-config dpkg-dev qt6-base-dev libxcb1-dev \
 libgif-dev libavformat-dev libavcodec-dev libpulse-dev \
-fonts-liberation qt6-wayland libpulse0"
+fonts-liberation qt6-wayland libpulse0 \
+qt6-declarative-dev"
 
 # The test frameworks, the X, Wayland, sound and accessibility servers the end-to-end tests
 # start, and the checkers of the desktop files and the package.

@@ -189,9 +189,10 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         "step-by", "Each frame: steps (the default), moves or comparisons.", "mode");
     const QCommandLineOption words("words",
                                    "With --record FILE.mp4: the run's words as subtitles.");
-    const QList<QCommandLineOption> all{help,  version, algorithm, speed,  seed,   data,
-                                        size,  values,  start,     record, scale,  highlight,
-                                        sound, race,    raceBy,    sorts,  stepBy, words};
+    const QList<QCommandLineOption> known{help,  version, algorithm, speed,  seed,   data,
+                                          size,  values,  start,     record, scale,  highlight,
+                                          sound, race,    raceBy,    sorts,  stepBy, words};
+    const QList<QCommandLineOption> all = known + ScriptCommandLineOptions();
     parser.addOptions(all);
 
     if (const QString unknown = UnknownOption(arguments, all); !unknown.isEmpty())
@@ -357,6 +358,8 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         return Failure("--words goes with --record FILE.mp4");
     if (options.words && options.race)
         return Failure("--words does not go with --race");
+    if (const QString problem = ReadScriptOptions(parser, &options); !problem.isEmpty())
+        return Failure(problem);
     if (options.race && parser.isSet(algorithm))
         return Failure("--algorithm does not go with --race, which races all four");
     if (options.race && options.start)

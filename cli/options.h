@@ -2,6 +2,7 @@
 
 #include "pace.h"
 #include "race_measure.h"
+#include "script_options.h"
 #include "shapes.h"
 #include "step_by.h"
 #include "values.h"
@@ -36,6 +37,8 @@ struct Options {
     StepBy stepBy = StepBy::Steps;
     // An MP4 recording gets the run's words as a subtitle track.
     bool words = false;
+    // One's own sort instead of the algorithm.
+    std::optional<ScriptChoice> script;
 };
 
 // Either the options to open the window with, or what to print and the status to exit with:

@@ -15,8 +15,7 @@ constexpr double LongestScriptTime = 600;
 } // namespace
 
 QList<QCommandLineOption> ScriptCommandLineOptions() {
-    return {{"script", "Your own sort, a JavaScript file defining sort(a), instead of --algorithm.",
-             "file"},
+    return {{"script", "Your own sort in JavaScript, in place of --algorithm.", "file"},
             {"script-time", "With --script: its time limit, 0.1 to 600 s (10).", "s"}};
 }
 

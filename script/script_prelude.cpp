@@ -12,8 +12,8 @@ const char* const ScriptPrelude = R"JS(
     const buffer = new Int32Array(Batch * 6);
     let used = 0;
     let total = 0;
-    const held = new WeakMap();
-    const Held = Object.freeze({ toString() { return "a held value"; } });
+    // Which values a.get has given, by value: a value given to set or lessValues must be one.
+    const got = new Uint8Array(65536);
     const isInteger = Number.isInteger;
     const stringify = JSON.stringify;
 
@@ -24,7 +24,6 @@ const char* const ScriptPrelude = R"JS(
         used = 0;
     }
     function shown(v) {
-        if (held.has(v)) return "a held value";
         if (typeof v === "string") return stringify(v);
         if (typeof v === "object" && v !== null) return Array.isArray(v) ? "an array" : "an object";
         return String(v);
@@ -34,24 +33,26 @@ const char* const ScriptPrelude = R"JS(
         sink.fail(text, where());
     }
     function call(name, args) {
-        return "a." + name + "(" + Array.prototype.map.call(args, shown).join(", ") + ")";
+        return "a." + name + "(" + args.map(shown).join(", ") + ")";
     }
     function position(name, args, p) {
+        if ((p >>> 0) === p && p < n)
+            return true;
         if (typeof p !== "number" || !isInteger(p))
             return fail(call(name, args) + ": position " + shown(p) + " is not a whole number"), false;
         if (p < 0 || p >= n)
             return fail(call(name, args) + ": position " + p + " is out of range 0 \u2026 " + (n - 1)), false;
         return true;
     }
-    function positions(name, args, i, j) {
+    function positions(name, i, j) {
         return ((i >>> 0) === i && i < n && (j >>> 0) === j && j < n) ||
-            (position(name, args, i) && position(name, args, j));
+            (position(name, [i, j], i) && position(name, [i, j], j));
     }
-    function valueOf(name, args, v) {
-        const value = held.get(v);
-        if (value === undefined)
-            fail(call(name, args) + ": " + shown(v) + " was never got from a.get");
-        return value;
+    function isGot(v) {
+        return (v >>> 0) === v && v < 65536 && got[v] === 1;
+    }
+    function foreign(name, args, v) {
+        fail(call(name, args) + ": " + shown(v) + " was never got from a.get");
     }
     function emit(kind, i, j, x, y) {
         if (total >= eventLimit) {
@@ -74,44 +75,42 @@ const char* const ScriptPrelude = R"JS(
     const a = Object.freeze({
         length: n,
         less(i, j) {
-            if (!positions("less", arguments, i, j)) return false;
+            if (!positions("less", i, j)) return false;
             emit(0, i, j, A[i], A[j]);
             return A[i] < A[j];
         },
         compare(i, j) {
-            if (!positions("compare", arguments, i, j)) return 0;
+            if (!positions("compare", i, j)) return 0;
             emit(0, i, j, A[i], A[j]);
             return A[i] < A[j] ? -1 : A[i] > A[j] ? 1 : 0;
         },
         swap(i, j) {
-            if (!positions("swap", arguments, i, j) || !emit(1, i, j, A[i], A[j])) return;
+            if (!positions("swap", i, j) || !emit(1, i, j, A[i], A[j])) return;
             const t = A[i];
             A[i] = A[j];
             A[j] = t;
         },
         get(i) {
-            if (!position("get", arguments, i)) return undefined;
-            const h = Object.create(Held);
-            held.set(h, A[i]);
-            return h;
+            if ((i >>> 0) !== i || i >= n) return position("get", [i], i), undefined;
+            got[A[i]] = 1;
+            return A[i];
         },
         lessValues(x, y) {
-            const vx = valueOf("lessValues", arguments, x);
-            const vy = vx === undefined ? undefined : valueOf("lessValues", arguments, y);
-            if (vy === undefined) return false;
-            emit(0, -1, -1, vx, vy);
-            return vx < vy;
+            if (!isGot(x) || !isGot(y))
+                return foreign("lessValues", [x, y], isGot(x) ? y : x), false;
+            emit(0, -1, -1, x, y);
+            return x < y;
         },
         set(i, x) {
-            if (!position("set", arguments, i)) return;
-            const value = valueOf("set", arguments, x);
-            if (value === undefined || !emit(2, i, -1, value, A[i])) return;
-            A[i] = value;
+            if ((i >>> 0) !== i || i >= n) return position("set", [i, x], i), undefined;
+            if (!isGot(x)) return foreign("set", [i, x], x), undefined;
+            if (!emit(2, i, -1, x, A[i])) return;
+            A[i] = x;
         },
         bit(i, b) {
-            if (!position("bit", arguments, i)) return 0;
-            if (typeof b !== "number" || !isInteger(b) || b < 0 || b > 30)
-                return fail(call("bit", arguments) + ": bit " + shown(b) + " is out of range 0 \u2026 30"), 0;
+            if ((i >>> 0) !== i || i >= n) return position("bit", [i, b], i), 0;
+            if ((b >>> 0) !== b || b > 30)
+                return fail(call("bit", [i, b]) + ": bit " + shown(b) + " is out of range 0 \u2026 30"), 0;
             emit(4, i, -1, A[i], b);
             return (A[i] >> b) & 1;
         },

@@ -95,7 +95,7 @@ RunLog Reference(std::vector<std::int32_t> a, bool byWrites) {
 TEST(ScriptRun, ExamplesGiveTheEventsAndStepsOfTheSameSortInCpp) {
     for (const bool byWrites : {false, true}) {
         SCOPED_TRACE(byWrites ? "insertion by writes" : "gnome");
-        const auto start = Shuffled(60);
+        const auto start = Shuffled(300);
         const ScriptRun run =
             RunSource(Example(byWrites ? "insertion-by-writes.js" : "gnome-sort.js"), start);
         ASSERT_FALSE(run.fault) << run.fault->Text();
@@ -162,9 +162,11 @@ const StopCase StopCases[] = {
      "position 1.5 is not a whole number", 5},
     {"a foreign value", "function sort(a) {\n  a.set(0, 5);\n}", ScriptStop::Fault, 2,
      "a.set(0, 5): 5 was never got from a.get", 5},
+    {"a value made from a got one", "function sort(a) {\n  a.set(0, a.get(0) + 1000);\n}",
+     ScriptStop::Fault, 2, "1001 was never got from a.get"},
     {"a foreign value compared",
-     "function sort(a) {\n  const x = a.get(0);\n  a.lessValues(x, {});\n}", ScriptStop::Fault, 3,
-     "a.lessValues(a held value, an object): an object was never got from a.get", 5},
+     "function sort(a) {\n  const x = a.get(a.length - 1);\n  a.lessValues(x, {});\n}",
+     ScriptStop::Fault, 3, "an object was never got from a.get", 5},
     {"a bit out of range", "function sort(a) {\n  a.bit(0, 31);\n}", ScriptStop::Fault, 2,
      "bit 31 is out of range 0 \u2026 30", 5},
     {"a misuse caught by the script still stops it",

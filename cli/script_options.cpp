@@ -29,8 +29,6 @@ QString ReadScriptOptions(const QCommandLineParser& parser, Options* options) {
         return "--script does not go with --algorithm: the script is the sort";
     if (parser.isSet("race"))
         return "--script does not go with --race; name the script in --sorts";
-    if (!parser.isSet("record"))
-        return "--script goes with --record";
     ScriptChoice script;
     script.file = parser.value("script");
     script.name = QFileInfo(script.file).fileName().toStdString();

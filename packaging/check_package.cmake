@@ -27,7 +27,7 @@ endif()
 
 if(HARDENING_CHECK)
     set(modules ${UNPACKED}/usr/${MODULE_DIR}/libsortvis-record.so
-        ${UNPACKED}/usr/${MODULE_DIR}/libsortvis-sound.so)
+        ${UNPACKED}/usr/${MODULE_DIR}/libsortvis-sound.so ${UNPACKED}/usr/${MODULE_DIR}/sortvis-script)
     # Fortified calls, stack protector, relocations read-only and bound at start, position
     # independence, and the control flow's protection where the distribution's flags have it.
     set(options "")
@@ -109,7 +109,9 @@ if(NOT packaged STREQUAL installed)
     fail("${text}")
 endif()
 foreach(file usr/share/doc/sortvis/copyright usr/share/doc/sortvis/changelog.gz
-        usr/share/man/man1/sortvis.1.gz)
+        usr/share/man/man1/sortvis.1.gz usr/${MODULE_DIR}/sortvis-script
+        usr/share/doc/sortvis/examples/gnome-sort.js
+        usr/share/doc/sortvis/examples/insertion-by-writes.js)
     if(NOT EXISTS ${UNPACKED}/${file})
         fail("no ${file}")
     endif()

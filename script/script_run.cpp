@@ -483,3 +483,29 @@ std::string UnsortedWords(const RunLog& log) {
     return "not sorted: " + std::to_string(out) + (out == 1 ? " value" : " values") +
            " out of place";
 }
+
+void ReplayRun(const RunLog& log, std::span<std::int32_t> a, SortMeter& meter) {
+    auto at = [&](std::int32_t p) -> std::int32_t& { return a[static_cast<std::size_t>(p)]; };
+    for (std::size_t k = 0; k < log.EventCount(); ++k) {
+        const RunEvent e = log.Event(k);
+        // A held value is a copy, which the meter tells from a position of the array.
+        std::int32_t x = e.x, y = e.y;
+        switch (e.kind) {
+        case RunEvent::Kind::Comparison:
+            meter.Less(e.i == RunEvent::Held ? x : at(e.i), e.j == RunEvent::Held ? y : at(e.j));
+            break;
+        case RunEvent::Kind::Swap:
+            meter.Swap(at(e.i), at(e.j));
+            break;
+        case RunEvent::Kind::Write:
+            meter.Write(at(e.i), e.x);
+            break;
+        case RunEvent::Kind::BitTest:
+            meter.TestBit(at(e.i), e.y);
+            break;
+        case RunEvent::Kind::StepEnd:
+            meter.Step();
+            break;
+        }
+    }
+}

@@ -81,6 +81,10 @@ struct ScriptRun {
 // and each write.
 ScriptRun RunScript(const ScriptJob& job);
 
+// Makes the log's events again through `meter` on `a`, which holds the log's start data: a
+// computed run played as a built-in sort's run is, step by step.
+void ReplayRun(const RunLog& log, std::span<std::int32_t> a, SortMeter& meter);
+
 // The worker installed beside the running program, or empty where there is none.
 std::string InstalledScriptWorker();
 

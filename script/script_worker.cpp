@@ -247,16 +247,20 @@ void Limit(int resource, rlim_t value) {
 // From here on the worker opens no file, writes none, and passes no resource limit by much.
 void CloseSandbox(const Input& input, int statm) {
     Limit(RLIMIT_CORE, 0);
-    Limit(RLIMIT_FSIZE, 0);
-    Limit(RLIMIT_NOFILE, static_cast<rlim_t>(statm) + 1);
     const auto seconds = static_cast<rlim_t>(input.seconds) + 2;
     const rlimit cpu{seconds, seconds + 1};
     ::setrlimit(RLIMIT_CPU, &cpu);
 #if !defined(__SANITIZE_ADDRESS__)
+    // The sanitizers read the process's own maps and write files of their own as they check,
+    // and reserve far more address space than any limit here: their build keeps all three.
+    Limit(RLIMIT_FSIZE, 0);
+    Limit(RLIMIT_NOFILE, static_cast<rlim_t>(statm) + 1);
     // The address space the engine reserves at start, the memory limit and room to spare: the
     // watchdog stops a script well before it.
     const std::int64_t room = VirtualBytes(statm) + 2 * input.bytes + (512 << 20);
     Limit(RLIMIT_AS, static_cast<rlim_t>(room));
+#else
+    (void)statm;
 #endif
 }
 

@@ -5,7 +5,7 @@ set -eu
 
 # The compiler and the libraries the program and its modules are built from; dpkg-dev for the
 # distribution's hardening flags and the package; the font, the Wayland platform and the sound
-# libraries the program uses as it runs.
+# libraries the program uses as it runs; the JavaScript engine of one's own sorts.
 PACKAGES="cmake g++ make pkg-config dpkg-dev qt6-base-dev libxcb1-dev \
 libgif-dev libavformat-dev libavcodec-dev libpulse-dev \
 fonts-liberation qt6-wayland libpulse0 \

@@ -4,6 +4,7 @@
 #include "hint.h"
 #include "library_sorts.h"
 #include "options.h"
+#include "own_sort.h"
 #include "plot_picture.h"
 #include "program_window.h"
 #include "race_form.h"
@@ -65,6 +66,7 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
     for (const SortEntry& sort : SortTable())
         ComboBox1->addItem(sort.item);
     ComboBox1->setMaxVisibleItems(SortCount);
+    m_ownSort = new OwnSort(ComboBox1, BitBtn2, this);
     SetUpProgramWindow(*this);
     m_restingCaption = windowTitle();
     BitBtn1->setFocus();
@@ -242,6 +244,9 @@ void TForm1::ApplyOptions(const Options& options) {
     ChooseStepBy(options.stepBy);
     if (options.sound)
         m_soundAction->setChecked(true);
+    if (QString error; options.script && !m_ownSort->Choose(*options.script, &error))
+        std::fprintf(stderr, "sortvis: cannot open %s: %s\n", qPrintable(options.script->file),
+                     qPrintable(error));
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -471,6 +476,15 @@ void TForm1::Visualize(const char* algorithm, std::span<std::int32_t> sorted, So
     DescribePlot();
 }
 
+void TForm1::PlayOwnSort() {
+    const std::span<std::int32_t> a = Values;
+    Visualize(m_ownSort->Name(), a, [&](SortMeter& meter) { m_ownSort->Replay(a, meter); });
+    if (const std::string words = m_ownSort->Played(Values, m_run.Stopped()); !words.empty()) {
+        ShowD();
+        setWindowTitle(windowTitle() + " \u2014 " + QString::fromStdString(words));
+    }
+}
+
 void TForm1::VizSort(const SortEntry& sort, std::span<std::int32_t> a) {
     Visualize(sort.item, a, [&](SortMeter& meter) { sort.sort(a, meter); });
 }
@@ -607,6 +621,11 @@ void TForm1::ShowWords() {
 }
 
 void TForm1::BitBtn2Click() {
+    // One's own sort is computed whole first; Start is pressed again once it is.
+    if (m_ownSort->Chosen() && !m_ownSort->Ready(Values)) {
+        m_ownSort->Compute(Values);
+        return;
+    }
     TrackBar1->setValue(m_pauseAtStart);
     ComboBox1->setEnabled(false);
     BitBtn1->setEnabled(false);
@@ -615,6 +634,8 @@ void TForm1::BitBtn2Click() {
     // The selector is disabled, so its item stays the one run.
     if (const SortEntry* sort = SortAt(ComboBox1->currentIndex()))
         VizSort(*sort, UpTo(Values, HighestOf(Values)));
+    else if (m_ownSort->Chosen())
+        PlayOwnSort();
     // The data now shown is what the stopped run left, which no seed makes; a library sort
     // stopped while it held a value aside gives it back, so that any sort can go on.
     if (m_run.Stopped()) {

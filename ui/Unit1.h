@@ -28,6 +28,7 @@
 #include <span>
 #include <vector>
 
+class OwnSort;
 struct Options;
 class TValuesDialog;
 class TWordsForm;
@@ -52,6 +53,8 @@ public:
     void VizQuickSort(int lo, int hi, std::span<std::int32_t> a);
     // The table's sort of the whole of `a`.
     void VizSort(const SortEntry& sort, std::span<std::int32_t> a);
+    // The run of one's own sort that its editor computed, played as a built-in sort's.
+    void PlayOwnSort();
 
     // Sets the selector, the slider, the data "Random" makes and, with --start, presses
     // "Random" and "Start" once the window is shown.
@@ -181,6 +184,8 @@ private:
     TValuesDialog* m_valuesDialog = nullptr;
     // The run in words, once opened.
     TWordsForm* m_words = nullptr;
+    // The selector's last item and its editor.
+    OwnSort* m_ownSort = nullptr;
     // The sound of the steps: each step's comparisons, and the output, loaded when turned on.
     void SoundFault(const QString& reason);
     // The comparisons of each step, read from the run's log.

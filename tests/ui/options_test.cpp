@@ -374,7 +374,8 @@ void OptionsTest::algorithmNamesAreTheSelectorsItems() {
     QStringList items;
     for (int i = 0; i < form.ComboBox1->count(); ++i)
         items << form.ComboBox1->itemText(i);
-    QCOMPARE(AlgorithmItems(), items);
+    // Then one's own sort, which has no name of its own on the command line.
+    QCOMPARE(AlgorithmItems() + QStringList{"Your own sort\u2026"}, items);
 }
 
 void OptionsTest::startResetsTheSliderToTheGivenSpeed() {

@@ -122,10 +122,11 @@ void WindowTest::selectorAsDesigned() {
     QComboBox* selector = form.ComboBox1;
     QVERIFY(!selector->isEditable());
     // The four first, as they have always been, then the course's sorts; open, it shows all.
-    const QStringList items = {"BubbleSort",    "ShakerSort",  "SelectionSort",   "QuickSort",
-                               "InsertionSort", "MergeSort",   "HeapSort",        "ShellSort",
-                               "CombSort",      "OddEvenSort", "CycleSort",       "PancakeSort",
-                               "RadixSort",     "std::sort",   "std::stable_sort"};
+    const QStringList items = {
+        "BubbleSort",    "ShakerSort",  "SelectionSort",    "QuickSort",
+        "InsertionSort", "MergeSort",   "HeapSort",         "ShellSort",
+        "CombSort",      "OddEvenSort", "CycleSort",        "PancakeSort",
+        "RadixSort",     "std::sort",   "std::stable_sort", "Your own sort\u2026"};
     QCOMPARE(selector->count(), items.size());
     for (int i = 0; i < items.size(); ++i)
         QCOMPARE(selector->itemText(i), items[i]);

@@ -4,19 +4,33 @@
 #include "script_form.h"
 #include "sort_table.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QEvent>
 #include <QPushButton>
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 OwnSort::OwnSort(QComboBox* selector, QPushButton* start, QWidget* window)
     : QObject(window), m_selector(selector), m_start(start), m_window(window) {
     m_selector->addItem(Item);
     m_selector->setMaxVisibleItems(SortCount + 1);
+    // Picked from the open list, the item opens the editor; reached by a key in the closed
+    // selector it only chooses the script, which Start runs.
+    m_selector->view()->window()->installEventFilter(this);
     connect(m_selector, &QComboBox::activated, this, [this](int index) {
-        if (index == SortCount)
+        if (index == SortCount && std::exchange(m_pickedFromList, false))
             ShowEditor();
     });
+}
+
+bool OwnSort::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Show)
+        m_pickedFromList = false;
+    else if (event->type() == QEvent::Hide)
+        m_pickedFromList = true;
+    return QObject::eventFilter(watched, event);
 }
 
 OwnSort::~OwnSort() = default;
@@ -26,6 +40,12 @@ bool OwnSort::Chosen() const {
 }
 
 void OwnSort::ShowEditor() {
+    MakeEditor();
+    // Beside the window, so that the plot stays in sight.
+    ShowBeside(*m_editor, *m_window);
+}
+
+void OwnSort::MakeEditor() {
     if (!m_editor) {
         // A child, so that it goes with the window.
         m_editor = new TScriptForm(m_window);
@@ -35,9 +55,9 @@ void OwnSort::ShowEditor() {
                 m_start->click();
         });
         connect(m_editor, &TScriptForm::Computed, this, &OwnSort::Computed);
+        // An error is shown where it can be read.
+        connect(m_editor, &TScriptForm::Faulted, this, &OwnSort::ShowEditor);
     }
-    // Beside the window, so that the plot stays in sight.
-    ShowBeside(*m_editor, *m_window);
 }
 
 bool OwnSort::Choose(const ScriptChoice& script, QString* error) {
@@ -54,7 +74,7 @@ bool OwnSort::Ready(std::span<const std::int32_t> values) const {
 }
 
 void OwnSort::Compute(std::span<const std::int32_t> values) {
-    ShowEditor();
+    MakeEditor();
     m_run.reset();
     m_editor->RunOn({values.begin(), values.end()});
 }

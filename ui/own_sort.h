@@ -44,13 +44,19 @@ public:
     // that are not the start data's are put back to it. The run is then used.
     std::string Played(std::vector<std::int32_t>& values, bool stopped);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void MakeEditor();
     void Computed(std::shared_ptr<const ScriptRun> run);
 
     QComboBox* m_selector;
     QPushButton* m_start;
     QWidget* m_window;
     TScriptForm* m_editor = nullptr;
+    // Whether the selector's list has just closed, its item picked by the user.
+    bool m_pickedFromList = false;
     std::shared_ptr<const ScriptRun> m_run;
     std::string m_name;
 };

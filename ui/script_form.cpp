@@ -83,6 +83,7 @@ void TScriptForm::Finished() {
         return;
     if (run->fault) {
         ShowFault(*run->fault);
+        emit Faulted();
         return;
     }
     const std::string words = UnsortedWords(run->log);

@@ -41,6 +41,8 @@ signals:
     // Run was pressed: the window answers with RunOn and the data it shows.
     void RunAsked();
     void Computed(std::shared_ptr<const ScriptRun> run);
+    // A run stopped on an error, now marked.
+    void Faulted();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

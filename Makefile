@@ -4,6 +4,7 @@
 
 BUILD_DIR := build
 SANITIZE_DIR := build-sanitize
+TSAN_DIR := build-tsan
 JOBS := $(shell nproc)
 CMAKE_FLAGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORTVIS_WERROR=ON
 
@@ -11,8 +12,8 @@ CMAKE_FLAGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORTVIS_WERROR=ON
 # them, they stay.
 RUN_FLAGS := $(if $(wildcard $(BUILD_DIR)/CMakeCache.txt),,-DBUILD_TESTING=OFF)
 
-.PHONY: all deps test-deps configure configure-test build build-program build-sanitize run test \
-	package bench soak clean
+.PHONY: all deps test-deps configure configure-test build build-program build-sanitize \
+	build-tsan run test format package bench soak clean
 
 all: build
 
@@ -40,12 +41,24 @@ build-sanitize: test-deps
 	cmake -S . -B $(SANITIZE_DIR) $(CMAKE_FLAGS) -DBUILD_TESTING=ON -DSORTVIS_SANITIZE=ON
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
 
+# ThreadSanitizer, for the tests of the rooms that run threads of their own (labelled
+# `threads`): only what those tests need is built.
+build-tsan: test-deps
+	cmake -S . -B $(TSAN_DIR) $(CMAKE_FLAGS) -DBUILD_TESTING=ON -DSORTVIS_TSAN=ON
+	cmake --build $(TSAN_DIR) -j $(JOBS) --target threads_tests
+
 run: build-program
 	./$(BUILD_DIR)/sortvis
 
-test: build build-sanitize
+# The format check runs in the first build's tests only: it reads the sources, not a build.
+test: build build-sanitize build-tsan
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
-	ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS) -LE format
+	ctest --test-dir $(TSAN_DIR) --output-on-failure -j $(JOBS) -L threads
+
+# Lays out every C++ file of the tree as .clang-format says.
+format:
+	./tools/format.sh
 
 # The Debian package, build/sortvis_<version>_<arch>.deb, built from what it holds alone: the
 # program with its modules, and its compressed documents.
@@ -63,4 +76,4 @@ soak: build
 	./tests/e2e/soak.sh $(BUILD_DIR)
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(TSAN_DIR)

@@ -1,9 +1,12 @@
 #include "Unit1.h"
 #include "application.h"
+#include "costs_loader.h"
 #include "file_names.h"
 #include "options.h"
 #include "race_form.h"
 #include "record_loader.h"
+#include "trace_run.h"
+#include "zoom.h"
 
 #include <cstdio>
 
@@ -18,9 +21,15 @@ int main(int argc, char* argv[]) {
         return commandLine.exitStatus;
     }
     const Options& options = *commandLine.options;
+    if (options.costs)
+        return RunCosts(*options.costs);
     if (!options.record.isEmpty())
         return RecordWithModule(RecordingOf(options));
+    if (!options.trace.isEmpty())
+        return TraceRun(options);
     Application->Initialize(argc, argv);
+    // Before the first window, which is drawn at once at its zoom.
+    TZoom::Program().Use(options.zoom.value_or(TZoom::Kept()));
     if (options.race) {
         // The race window is the program's only window.
         Application->CreateForm(RaceForm);

@@ -8,10 +8,10 @@
 #include "Unit1.h"
 #include "application.h"
 #include "colors.h"
+#include "first_sorts.h"
 #include "paint_counter.h"
 #include "percentile.h"
 #include "sort_meter.h"
-#include "sorts.h"
 #include "values.h"
 
 #include <QApplication>

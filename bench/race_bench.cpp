@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
         stepWall.push_back(step.wallMs);
         stepCpu.push_back(step.cpuMs);
 
-        race.Load(start, TheFour());
+        race.Load(start, FirstSorts());
         const Race model(start, RaceMeasure::Comparisons);
         const Cost frame = Measure([&] { race.StartRace(); }, model.LastFrame());
         frameWall.push_back(frame.wallMs);

@@ -1,10 +1,9 @@
 // The run log's size and speed: bytes per event and the whole log of each sort's run on the
 // program's 300 values, beside a whole-array history of the same run (a state and its counts
-// per step, as the window kept before it kept the log) and the window's history now; then a
+// per step, as the window kept before it kept the log), which the window now plays alone; then a
 // move of a cursor to any step or any event of any run, from wherever the last move left it.
 
 #include "percentile.h"
-#include "run_history.h"
 #include "run_log.h"
 #include "sort_table.h"
 #include "values.h"
@@ -19,34 +18,26 @@
 int main() {
     const ValueArray start = MakeValues(Shape::Random, 7);
     std::vector<RunLog> logs(static_cast<std::size_t>(SortCount));
-    std::printf("%-14s %7s %8s %8s %9s %10s %10s %12s %12s\n", "algorithm", "steps", "compares",
-                "swaps", "events", "log bytes", "per event", "arrays B", "history B");
+    std::printf("%-14s %7s %8s %8s %9s %10s %10s %12s\n", "algorithm", "steps", "compares", "swaps",
+                "events", "log bytes", "per event", "arrays B");
     for (int item = 0; item < SortCount; ++item) {
         const SortEntry& sort = *SortAt(item);
         RunLog& log = logs[static_cast<std::size_t>(item)];
         ValueArray a = start;
-        RunHistory history;
         log.Start(a);
         SortMeter meter;
         meter.Watch(a);
         meter.Observe(&log);
         sort.sort(a, meter);
-        // The window's history, told the same events.
-        history.Start(start);
-        for (std::size_t k = 0; k < log.EventCount(); ++k) {
-            history.Seen(log.Event(k));
-            if (log.Event(k).kind == RunEvent::Kind::StepEnd)
-                history.Record(log.CountsAfter(k + 1));
-        }
         // A state of 300 values and the counts as they were, three numbers, per step.
         const std::size_t arrays = static_cast<std::size_t>(log.StepCount() + 1) *
                                    (ValueCount * sizeof(std::int32_t) + 3 * sizeof(std::int64_t));
         const SortCounts& t = log.Totals();
-        std::printf("%-14s %7lld %8lld %8lld %9zu %10zu %10.2f %12zu %12zu\n", sort.item,
+        std::printf("%-14s %7lld %8lld %8lld %9zu %10zu %10.2f %12zu\n", sort.item,
                     static_cast<long long>(t.steps), static_cast<long long>(t.comparisons),
                     static_cast<long long>(t.swaps), log.EventCount(), log.Bytes(),
                     static_cast<double>(log.Bytes()) / static_cast<double>(log.EventCount()),
-                    arrays, history.Bytes());
+                    arrays);
     }
     // A whole-array history with one frame per comparison, as finer steps would need of it.
     const RunLog& shaker = logs[static_cast<std::size_t>(*SortNamed("shaker"))];

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -48,7 +49,7 @@ int main() {
     constexpr int Samples = 15;
     const std::string insertion = ReadAll(std::string(EXAMPLES_DIR) + "/insertion-by-writes.js");
     const int builtIn = *SortNamed("insertion");
-    std::vector<double> script, table, empty;
+    std::vector<double> script, table, empty, warm, warmEmpty;
     for (int k = 0; k < Samples; ++k) {
         const ValueArray start = RandomValues(ValueCount);
         auto begin = Clock::now();
@@ -64,11 +65,21 @@ int main() {
         begin = Clock::now();
         RunScript(Job("function sort(a) {}", start));
         empty.push_back(MsSince(begin));
+        // As the window runs it: the worker started ahead, while the script was written.
+        for (auto* figures : {&warm, &warmEmpty}) {
+            StartScriptWorkerAhead(SCRIPT_WORKER);
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            begin = Clock::now();
+            RunScript(Job(figures == &warm ? insertion : "function sort(a) {}", start));
+            figures->push_back(MsSince(begin));
+        }
     }
     std::printf("== One's own sort: the whole run of 300 random values, %d samples\n", Samples);
     Print("script insertion sort by writes, worker started and read", script);
     Print("the same sort built in (LogRun)", table);
     Print("a script that does nothing: the worker's start and end", empty);
+    Print("script insertion sort, the worker started ahead", warm);
+    Print("a script that does nothing, the worker started ahead", warmEmpty);
 
     // The worker's start and end, had by every run, are taken out.
     const double start = Percentile(empty, 0.5);

@@ -1,6 +1,7 @@
 // Every sort of the table on the program's own data: its counts on the random permutation of
-// seed 7, on sorted and on reversed data, as the README's table of sorts shows them, then the
-// whole run on seed 7 timed alone, nothing drawn. Usage: sort_figures [--markdown].
+// seed 7, on sorted and on reversed data, then the whole run on seed 7 timed alone, nothing
+// drawn. With --markdown, the README's table of sorts instead, the entries' texts beside their
+// counts. Usage: sort_figures [--markdown].
 
 #include "shapes.h"
 #include "sort_meter.h"
@@ -76,10 +77,11 @@ int main(int argc, char** argv) {
     const ValueArray sorted = MakeValues(Shape::Sorted, 7);
     const ValueArray reversed = MakeValues(Shape::Reversed, 7);
     if (markdown) {
-        std::printf("| sort | steps, comparisons, and swaps, writes or bit tests: random (seed 7) "
-                    "| sorted | reversed |\n| --- | --- | --- | --- |\n");
+        std::printf("| sort (command line) | variant | a step after | random, seed 7 | sorted | "
+                    "reversed |\n| --- | --- | --- | --- | --- | --- |\n");
         for (const SortEntry& sort : SortTable())
-            std::printf("| %s | %s | %s | %s |\n", sort.item, Cell(sort, Run(sort, random)).c_str(),
+            std::printf("| %s (`%s`) | %s | %s | %s | %s | %s |\n", sort.item, sort.name,
+                        sort.variant, sort.stepAfter, Cell(sort, Run(sort, random)).c_str(),
                         Cell(sort, Run(sort, sorted)).c_str(),
                         Cell(sort, Run(sort, reversed)).c_str());
         return 0;

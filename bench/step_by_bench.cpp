@@ -55,6 +55,8 @@ double FrameCpuMs(const char* mode, int frames, int* counted) {
     stopper.start();
     const double before = ThreadCpuMs();
     QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
+    if (!QTest::qWaitFor([&] { return !form.Running(); }, 600000))
+        return -1;
     const double spent = ThreadCpuMs() - before;
     *counted = counter.paints;
     return spent / counter.paints;
@@ -108,7 +110,7 @@ int main(int argc, char** argv) {
             std::printf("?");
         return ms(t1 - t0);
     };
-    run.SetFrameHandler([&] {
+    QObject::connect(&run, &RunControl::frameReached, [&] {
         // Every 499th comparison, ten back and ten forward again.
         if (++frame % 499 != 0)
             return;
@@ -119,11 +121,10 @@ int main(int argc, char** argv) {
             forward.push_back(timed(&RunControl::StepForward));
         run.TogglePause();
     });
-    ValueArray a = start;
-    SortMeter meter([&](const SortCounts& counts) { run.Record(a, counts); });
-    meter.Watch(a);
-    meter.Observe(run.Observer());
-    run.Run(sort.item, a, [&] { sort.sort(a, meter); });
+    run.SetPause([] { return 0; });
+    run.Play(sort.item, LogRun(longest, start));
+    if (!QTest::qWaitFor([&] { return !run.Running(); }, 600000))
+        return 1;
     std::printf("One comparison while paused, in %s's run of %zu events, at %zu places:\n",
                 sort.item, most, back.size() / 10);
     std::printf("  back     median %7.4f ms   p99 %7.4f ms   max %7.4f ms\n", Percentile(back, 0.5),

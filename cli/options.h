@@ -1,8 +1,9 @@
 #pragma once
 
+#include "costs_options.h"
 #include "pace.h"
 #include "race_measure.h"
-#include "script_options.h"
+#include "script_choice.h"
 #include "shapes.h"
 #include "step_by.h"
 #include "values.h"
@@ -26,12 +27,12 @@ struct Options {
     // With a file, one run is recorded into it instead of opening the window.
     QString record;
     int scale = 2; // of a recording: each value a scale x scale block
-    // The four sorts race in a window of their own instead, or in the recording.
+    // Two to six sorts race in a window of their own instead, or in the recording.
     bool race = false;
     RaceMeasure raceBy = RaceMeasure::Comparisons;
     bool highlight = false; // the dots each step changed in their own colour
     bool sound = false;     // the steps sound, in the window and in an MP4
-    // The race's sorts, table items in the table's order; empty for the four.
+    // The race's sorts, table items in the table's order; empty for the table's first four.
     std::vector<int> sorts;
     // How far each frame goes, in the window, the race and a recording.
     StepBy stepBy = StepBy::Steps;
@@ -39,7 +40,17 @@ struct Options {
     bool words = false;
     // One's own sort instead of the algorithm.
     std::optional<ScriptChoice> script;
+    // With --costs: the table to measure instead, and nothing else of the above.
+    std::optional<CostsOptions> costs;
+    // With a file, or "-" for standard output, the run's events are written there as a trace
+    // instead of opening the window.
+    QString trace;
+    // Every window drawn this many times as large; the zoom kept from the last run if none.
+    std::optional<int> zoom;
 };
+
+// The largest --zoom.
+inline constexpr int LargestZoom = 4;
 
 // Either the options to open the window with, or what to print and the status to exit with:
 // 0 after --help or --version (the text goes to stdout), 2 after bad input (one line for

@@ -1,26 +1,18 @@
 #pragma once
 
-#include <QCommandLineOption>
-#include <QList>
+#include "option_rules.h"
+#include "script_choice.h"
+
 #include <QString>
-#include <string>
+#include <vector>
 
-class QCommandLineParser;
-struct Options;
-
-// A script of one's own, read from its file when the command line is read.
-struct ScriptChoice {
-    // The file as given, and its name alone for messages and titles: "gnome-sort.js".
-    QString file;
-    std::string name;
-    std::string source;
-    // The script time limit, in seconds.
-    double seconds = 10;
+// A script file read whole: empty fault and the choice, or the fault for one line of bad input
+// (a missing or unreadable file, a folder, a file too large to be a sort).
+struct ScriptFile {
+    ScriptChoice choice;
+    QString fault;
 };
+ScriptFile ReadScriptFile(const QString& file);
 
-// --script FILE.js and --script-time S.
-QList<QCommandLineOption> ScriptCommandLineOptions();
-
-// Reads them into options->script: empty, or the problem for one line of bad input (a missing
-// or unreadable file, --script with --algorithm, --script-time without --script).
-QString ReadScriptOptions(const QCommandLineParser& parser, Options* options);
+// --script FILE.js and --script-time S among the command line's options.
+std::vector<OptionRule> ScriptRules();

@@ -51,6 +51,8 @@ public:
     Shape RandomShape() const { return m_randomShape; }
     // How many values each shape makes.
     int Size() const { return m_size; }
+    // The list of one's own; empty when there is none.
+    const ValueArray& Own() const { return m_own; }
 
     // New values of the shape, with where they came from.
     struct Data {

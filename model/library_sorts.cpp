@@ -22,20 +22,36 @@ struct LibraryRun {
     const Metered* first = nullptr;
     const Metered* last = nullptr;
     SortCounts atStep;
-    // The array as the last step showed it.
-    std::vector<std::int32_t> shown;
+    // Each position stored since the last step, with the value it held before: the array as
+    // that step showed it is had back from these alone, rather than copied at every step.
+    std::vector<std::pair<std::size_t, std::int32_t>> changed;
 
     std::optional<std::size_t> PositionOf(const Metered* element) const;
     bool Less(const Metered& x, const Metered& y);
     // At the end: a step unless the last one showed this array and no comparison came since.
     void StepAtEnd() {
-        if (meter.Counts().comparisons != atStep.comparisons || !std::ranges::equal(a, shown))
+        if (meter.Counts().comparisons != atStep.comparisons || !ShowsLastStep())
             Step();
     }
     void Step() {
         meter.Step();
         atStep = meter.Counts();
-        shown.assign(a.begin(), a.end());
+        changed.clear();
+    }
+    bool ShowsLastStep() const {
+        std::vector<std::int32_t> shown(a.begin(), a.end());
+        for (auto it = changed.rbegin(); it != changed.rend(); ++it)
+            shown[it->first] = it->second;
+        return std::ranges::equal(a, shown);
+    }
+    void Write(std::size_t i, std::int32_t value) {
+        changed.emplace_back(i, a[i]);
+        meter.Write(a[i], value);
+    }
+    void Swap(std::size_t i, std::size_t j) {
+        changed.emplace_back(i, a[i]);
+        changed.emplace_back(j, a[j]);
+        meter.Swap(a[i], a[j]);
     }
 };
 
@@ -60,15 +76,14 @@ public:
     friend void swap(Metered& x, Metered& y) {
         const auto i = x.m_run->PositionOf(&x);
         const auto j = x.m_run->PositionOf(&y);
-        std::span<std::int32_t> a = x.m_run->a;
-        SortMeter& meter = x.m_run->meter;
+        LibraryRun& run = *x.m_run;
         const std::int32_t xValue = x.m_value;
         if (i && j)
-            meter.Swap(a[*i], a[*j]);
+            run.Swap(*i, *j);
         else if (i)
-            meter.Write(a[*i], y.m_value);
+            run.Write(*i, y.m_value);
         else if (j)
-            meter.Write(a[*j], xValue);
+            run.Write(*j, xValue);
         x.m_value = y.m_value;
         y.m_value = xValue;
     }
@@ -85,7 +100,7 @@ public:
 private:
     void Store(std::int32_t value) {
         if (const auto i = m_run->PositionOf(this))
-            m_run->meter.Write(m_run->a[*i], value);
+            m_run->Write(*i, value);
         m_value = value;
     }
 
@@ -109,7 +124,7 @@ bool LibraryRun::Less(const Metered& x, const Metered& y) {
 
 template <class LibrarySort>
 void RunLibrarySort(std::span<std::int32_t> a, SortMeter& meter, LibrarySort librarySort) {
-    LibraryRun run{meter, a, nullptr, nullptr, meter.Counts(), {a.begin(), a.end()}};
+    LibraryRun run{meter, a, nullptr, nullptr, meter.Counts(), {}};
     std::vector<Metered> elements;
     elements.reserve(a.size());
     for (std::int32_t value : a)

@@ -7,7 +7,8 @@
 namespace {
 
 SplitMix64& Generator() {
-    static SplitMix64 generator;
+    // One for each thread, so that a sweep of costs off the window's thread draws its own values.
+    static thread_local SplitMix64 generator;
     return generator;
 }
 

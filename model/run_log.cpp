@@ -72,6 +72,59 @@ void RunLog::Start(std::span<const std::int32_t> start) {
     m_checkpoints.assign(1, Checkpoint{{}, 0});
     m_counts = {};
     m_stretches.clear();
+    m_placeChanges.clear();
+    m_placeMarks.assign(1, PlaceMark{SortPlace().Whole(), 0});
+    m_next = SortPlace().Whole();
+    m_place = SortPlace().Whole();
+}
+
+void RunLog::KeepPlace() {
+    const auto event = static_cast<std::uint32_t>(m_events.size());
+    assert(event < (1u << (32 - PlaceSlotBits)));
+    const auto change = [&](std::uint32_t slot, std::int32_t value) {
+        m_placeChanges.push_back({event << PlaceSlotBits | slot, value});
+    };
+    if (m_next.line != m_place.line)
+        change(LineSlot, m_next.line);
+    for (std::size_t k = 0; k < m_next.vars.size(); ++k) {
+        if (m_next.vars[k] != m_place.vars[k])
+            change(static_cast<std::uint32_t>(k), m_next.vars[k]);
+    }
+    m_place = m_next;
+    // An event told no place has none.
+    m_next = SortPlace().Whole();
+}
+
+SortPlace RunLog::PlaceAt(std::size_t index) const {
+    PlaceCursor cursor(*this);
+    return cursor.At(index);
+}
+
+const SortPlace& PlaceCursor::At(std::size_t index) {
+    const auto& marks = m_log->m_placeMarks;
+    const auto& changes = m_log->m_placeChanges;
+    if (marks.empty()) {
+        m_place = SortPlace().Whole();
+        return m_place;
+    }
+    const std::size_t checkpoint = std::min(index / RunLog::CheckpointEvery, marks.size() - 1);
+    // From the checkpoint below unless the place held is on the way there.
+    if (!m_index || *m_index > index || *m_index < checkpoint * RunLog::CheckpointEvery) {
+        m_place = marks[checkpoint].place;
+        m_change = marks[checkpoint].changes;
+    }
+    for (; m_change < changes.size(); ++m_change) {
+        const RunLog::PlaceChange& change = changes[m_change];
+        if (change.eventAndSlot >> RunLog::PlaceSlotBits > index)
+            break;
+        const std::uint32_t slot = change.eventAndSlot & ((1u << RunLog::PlaceSlotBits) - 1);
+        if (slot == RunLog::LineSlot)
+            m_place.line = change.value;
+        else
+            m_place.vars[slot] = change.value;
+    }
+    m_index = index;
+    return m_place;
 }
 
 void RunLog::Partitions(std::int32_t lo, std::int32_t hi) {
@@ -102,6 +155,7 @@ void RunLog::Seen(const RunEvent& event) {
     case RunEvent::Kind::StepEnd:
         break;
     }
+    KeepPlace();
     m_events.push_back(Pack(event));
     Tally(m_counts, event.kind);
     if (event.kind == RunEvent::Kind::StepEnd)
@@ -109,6 +163,7 @@ void RunLog::Seen(const RunEvent& event) {
     if (m_events.size() % CheckpointEvery == 0) {
         m_checkpoints.push_back({m_counts, m_states.size()});
         m_states.insert(m_states.end(), m_live.begin(), m_live.end());
+        m_placeMarks.push_back({m_place, m_placeChanges.size()});
     }
 }
 
@@ -125,6 +180,12 @@ void RunLog::DropAfter(std::size_t events) {
     m_states.resize(m_checkpoints.size() * m_start.size());
     // A stretch told after the last event kept belongs to the work dropped.
     std::erase_if(m_stretches, [events](const StretchMark& mark) { return mark.events >= events; });
+    std::erase_if(m_placeChanges, [events](const PlaceChange& change) {
+        return change.eventAndSlot >> PlaceSlotBits >= events;
+    });
+    m_placeMarks.resize(m_checkpoints.size());
+    m_place = events > 0 ? PlaceAt(events - 1) : SortPlace().Whole();
+    m_next = SortPlace().Whole();
 }
 
 void RunLog::Clear() {
@@ -135,6 +196,10 @@ void RunLog::Clear() {
     std::vector<std::int32_t>().swap(m_states);
     std::vector<std::int32_t>().swap(m_live);
     std::vector<StretchMark>().swap(m_stretches);
+    std::vector<PlaceChange>().swap(m_placeChanges);
+    std::vector<PlaceMark>().swap(m_placeMarks);
+    m_next = SortPlace().Whole();
+    m_place = SortPlace().Whole();
     m_counts = {};
 }
 
@@ -155,6 +220,9 @@ std::size_t RunLog::CheckpointAt(std::size_t events) const {
 }
 
 SortCounts RunLog::CountsAfter(std::size_t events) const {
+    // A log cleared, or never started, holds no run.
+    if (m_checkpoints.empty())
+        return {};
     events = std::min(events, m_events.size());
     const std::size_t checkpoint = CheckpointAt(events);
     SortCounts counts = m_checkpoints[checkpoint].counts;
@@ -212,7 +280,12 @@ std::size_t RunLog::Bytes() const {
            m_stepEnds.capacity() * sizeof(std::size_t) +
            m_checkpoints.capacity() * sizeof(Checkpoint) +
            m_states.capacity() * sizeof(std::int32_t) + m_live.capacity() * sizeof(std::int32_t) +
-           m_stretches.capacity() * sizeof(StretchMark);
+           m_stretches.capacity() * sizeof(StretchMark) + PlaceBytes();
+}
+
+std::size_t RunLog::PlaceBytes() const {
+    return m_placeChanges.capacity() * sizeof(PlaceChange) +
+           m_placeMarks.capacity() * sizeof(PlaceMark);
 }
 
 RunCursor::RunCursor(const RunLog& log)

@@ -12,7 +12,8 @@
 // the counts at a checkpoint every CheckpointEvery events, and where each step ends. It is the
 // meter's observer while the sort runs; any point of the run, by step or by event, is had again
 // with a RunCursor. Positions go up to 65,534 and values from 0 to 8,191: far more than a plot
-// shows.
+// shows. Beside the events it keeps where the sort stood in its listing at each one, as the
+// changes of the line and the variables from one event to the next.
 class RunLog : public RunObserver {
 public:
     static constexpr std::size_t CheckpointEvery = 1024;
@@ -21,6 +22,8 @@ public:
     void Start(std::span<const std::int32_t> start);
     void Seen(const RunEvent& event) override;
     void Partitions(std::int32_t lo, std::int32_t hi) override;
+    bool WantsPlaces() const override { return true; }
+    void At(const SortPlace& place) override { m_next = place.Whole(); }
     // Forgets the events after the first `events`, and the steps they ended.
     void DropAfter(std::size_t events);
     // Frees everything.
@@ -57,11 +60,17 @@ public:
     };
     std::optional<Stretch> StretchAt(std::size_t index) const;
 
-    // The memory held, reserved space included.
+    // Where the sort stood in its listing at event `index` (from 0), every slot given: no line
+    // and every variable Unset for a sort that names none.
+    SortPlace PlaceAt(std::size_t index) const;
+
+    // The memory held, reserved space included, and the part of it the places hold.
     std::size_t Bytes() const;
+    std::size_t PlaceBytes() const;
 
 private:
     friend class RunCursor;
+    friend class PlaceCursor;
     // The kind in the top three bits of x; a held position is 0xFFFF.
     struct Packed {
         std::uint16_t i;
@@ -94,10 +103,44 @@ private:
         Stretch stretch;
     };
     std::vector<StretchMark> m_stretches;
+    // One changed line or variable: the event's index above PlaceSlotBits bits that tell which.
+    struct PlaceChange {
+        std::uint32_t eventAndSlot;
+        std::int32_t value;
+    };
+    static constexpr int PlaceSlotBits = 3;
+    static constexpr std::uint32_t LineSlot = 7;
+    // The place before each checkpoint's first event, and how many changes come before it.
+    struct PlaceMark {
+        SortPlace place;
+        std::size_t changes;
+    };
+    void KeepPlace();
+    std::vector<PlaceChange> m_placeChanges;
+    std::vector<PlaceMark> m_placeMarks;
+    // The place told for the next event, and the last event's.
+    SortPlace m_next = SortPlace().Whole();
+    SortPlace m_place = SortPlace().Whole();
 };
 
 // The table's sort `algorithm` run on a copy of `start`, logged whole.
 RunLog LogRun(int algorithm, std::span<const std::int32_t> start);
+
+// Where the sort stood in its listing at one event after another: each move forward applies the
+// changes between, and a move back or far ahead starts again from the checkpoint below.
+class PlaceCursor {
+public:
+    explicit PlaceCursor(const RunLog& log) : m_log(&log) {}
+
+    const SortPlace& At(std::size_t index);
+
+private:
+    const RunLog* m_log;
+    SortPlace m_place = SortPlace().Whole();
+    // The event whose place is held, and the first change after it; none before the first move.
+    std::optional<std::size_t> m_index;
+    std::size_t m_change = 0;
+};
 
 // A state of a logged run after any number of its events, with its counts. A move applies the
 // events between, or undoes them (a swap is its own inverse, a write keeps what it replaced),

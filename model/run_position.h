@@ -12,4 +12,6 @@ struct RunPosition {
     std::int64_t live = 0;
     bool paused = false;
     StepBy by = StepBy::Steps;
+
+    friend bool operator==(const RunPosition&, const RunPosition&) = default;
 };

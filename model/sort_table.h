@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sort_code.h"
 #include "sort_meter.h"
 
 #include <array>
@@ -40,8 +41,8 @@ struct SortStepRule {
     int (*inOrder)(std::int64_t step, int size) = nullptr;
 };
 
-// One sort the program shows: everything the selector, the command line, the race, the recorder
-// and the benchmarks need to know of it.
+// One sort the program shows: everything the selector, the command line, the race, the recorder,
+// the words, the README and the benchmarks need to know of it.
 struct SortEntry {
     // The selector's item and the title's name: "QuickSort".
     const char* item;
@@ -49,10 +50,18 @@ struct SortEntry {
     const char* name;
     // Sorts the whole array, taking its steps through the meter.
     void (*sort)(std::span<std::int32_t> a, SortMeter& meter);
-    SortWork work;
-    // Where its steps fall, in one line.
+    SortWork work = {};
+    // Where its steps fall, in one line, for the help and the manual page.
     const char* steps;
+    // How many steps it takes and what each leaves in place or in order, which the words of a
+    // step tell; none where the values decide.
     SortStepRule rule = {};
+    // The README's table of sorts: the exact variant, with A the array, H its highest index and
+    // n = H + 1, and what a step comes after.
+    const char* variant;
+    const char* stepAfter;
+    // Its listing, whose lines its events name.
+    const SortCode* code = nullptr;
 };
 
 // The sorts in the selector's order; adding a sort is one entry here and its function.
@@ -60,8 +69,9 @@ std::span<const SortEntry> SortTable();
 
 // How many sorts the table holds, known at compile time for the fixed-size lists of a race.
 inline constexpr int SortCount = 15;
-// The program's first four sorts, first in the table: bubble, shaker, selection and quick.
-inline constexpr int FirstFourCount = 4;
+// The sorts the program began with, first in the table: bubble, shaker, selection and quick. A
+// race runs them where it is given no others.
+inline constexpr int FirstSortCount = 4;
 
 // The entry of the selector's item `index`; none outside the table.
 const SortEntry* SortAt(int index);

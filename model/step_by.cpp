@@ -56,19 +56,60 @@ bool EndsFrame(StepBy mode, RunEvent::Kind kind) {
     return false;
 }
 
-std::vector<std::size_t> FrameEnds(const RunLog& log, StepBy mode) {
-    std::vector<std::size_t> ends{0};
-    if (mode == StepBy::Steps) {
-        for (std::int64_t step = 1; step <= log.StepCount(); ++step)
-            ends.push_back(log.StepEnd(step));
-        return ends;
+std::optional<std::size_t> LogFrames::After(std::size_t at, StepBy by) const {
+    const std::size_t events = m_log->EventCount();
+    if (by == StepBy::Steps) {
+        const std::int64_t step = m_log->CountsAfter(at).steps + 1;
+        return step <= m_log->StepCount() ? std::optional(m_log->StepEnd(step)) : std::nullopt;
     }
-    for (std::size_t i = 0; i < log.EventCount(); ++i)
-        if (EndsFrame(mode, log.Event(i).kind))
-            ends.push_back(i + 1);
+    for (std::size_t k = at; k < events; ++k)
+        if (EndsFrame(by, m_log->Event(k).kind))
+            return k + 1;
     // The moves after the last comparison, or the comparisons after the last move, still
     // change what the run ends on.
-    if (ends.back() != log.EventCount())
-        ends.push_back(log.EventCount());
+    return at < events ? std::optional(events) : std::nullopt;
+}
+
+std::size_t LogFrames::Before(std::size_t at, StepBy by) const {
+    if (at == 0)
+        return 0;
+    if (by == StepBy::Steps)
+        return m_log->StepEnd(m_log->CountsAfter(at - 1).steps);
+    for (std::size_t k = at - 1; k > 0; --k)
+        if (EndsFrame(by, m_log->Event(k - 1).kind))
+            return k;
+    return 0;
+}
+
+std::int64_t LogFrames::Number(std::size_t at, StepBy by) const {
+    const SortCounts counts = m_log->CountsAfter(at);
+    switch (by) {
+    case StepBy::Steps:
+        return counts.steps;
+    case StepBy::Moves:
+        return counts.swaps + counts.writes;
+    case StepBy::Comparisons:
+        return counts.comparisons + counts.bitTests;
+    }
+    return 0;
+}
+
+std::optional<std::size_t> CountedFrames::After(std::size_t at, StepBy) const {
+    return at < m_last ? std::optional(at + 1) : std::nullopt;
+}
+
+std::size_t CountedFrames::Before(std::size_t at, StepBy) const {
+    return at > 0 ? at - 1 : 0;
+}
+
+std::int64_t CountedFrames::Number(std::size_t at, StepBy) const {
+    return static_cast<std::int64_t>(at);
+}
+
+std::vector<std::size_t> FrameEnds(const RunLog& log, StepBy mode) {
+    const LogFrames frames(log);
+    std::vector<std::size_t> ends{0};
+    while (const auto next = frames.After(ends.back(), mode))
+        ends.push_back(*next);
     return ends;
 }

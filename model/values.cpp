@@ -14,17 +14,16 @@ int SizeOf(const ValueArray& values) {
     return static_cast<int>(values.size());
 }
 
-// Draws each value anew until it differs from all before it.
+// Draws each value anew until it differs from all before it. The values drawn so far are
+// marked, so that 100,000 values take a moment rather than minutes; the draws are the same.
 void DrawPermutation(ValueArray& values) {
     const int size = SizeOf(values);
+    std::vector<bool> drawn(static_cast<std::size_t>(size), false);
     for (int i = 0; i < size; ++i) {
-        bool repeated;
-        do {
+        do
             values[i] = Random(size);
-            repeated = false;
-            for (int k = 0; k < i && !repeated; ++k)
-                repeated = values[k] == values[i];
-        } while (repeated);
+        while (drawn[static_cast<std::size_t>(values[i])]);
+        drawn[static_cast<std::size_t>(values[i])] = true;
     }
 }
 

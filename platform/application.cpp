@@ -131,7 +131,7 @@ void TApplication::Initialize(int& argc, char** argv) {
 void TApplication::Run() {
     if (!m_forms.empty())
         m_forms.front()->show();
-    while (!m_terminated)
+    while (!m_terminated || m_keptOpen > 0)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     m_forms.clear();
     m_qtApplication.reset();
@@ -139,6 +139,12 @@ void TApplication::Run() {
 
 void TApplication::ProcessMessages() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void TApplication::KeepOpen(bool open) {
+    m_keptOpen += open ? 1 : -1;
+    if (auto* dispatcher = QAbstractEventDispatcher::instance())
+        dispatcher->wakeUp();
 }
 
 void TApplication::Terminate() {

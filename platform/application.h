@@ -31,6 +31,10 @@ public:
     // Handles every pending event, repaints included, and returns when none is left.
     void ProcessMessages();
 
+    // While something keeps the program open, such as a run that plays on to its end after a
+    // close request, Run() goes on handling events after Terminate().
+    void KeepOpen(bool open);
+
     // Ends Run() as soon as the event being handled now is done.
     void Terminate();
     bool Terminated() const { return m_terminated; }
@@ -39,6 +43,7 @@ private:
     std::unique_ptr<QApplication> m_qtApplication;
     std::vector<std::unique_ptr<QWidget>> m_forms;
     bool m_terminated = false;
+    int m_keptOpen = 0;
 };
 
 extern TApplication* const Application;

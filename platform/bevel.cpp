@@ -13,8 +13,14 @@ void TBevel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const int w = width();
     const int h = height();
-    painter.fillRect(QRect(0, 0, w - 1, 1), palette().color(QPalette::Dark));
-    painter.fillRect(QRect(0, 0, 1, h - 1), palette().color(QPalette::Dark));
-    painter.fillRect(QRect(0, h - 1, w, 1), palette().color(QPalette::Light));
-    painter.fillRect(QRect(w - 1, 0, 1, h), palette().color(QPalette::Light));
+    const int e = m_edge;
+    painter.fillRect(QRect(0, 0, w - e, e), palette().color(QPalette::Dark));
+    painter.fillRect(QRect(0, 0, e, h - e), palette().color(QPalette::Dark));
+    painter.fillRect(QRect(0, h - e, w, e), palette().color(QPalette::Light));
+    painter.fillRect(QRect(w - e, 0, e, h), palette().color(QPalette::Light));
+}
+
+void TBevel::SetZoom(int zoom) {
+    m_edge = zoom;
+    update();
 }

@@ -10,6 +10,12 @@ class TBevel : public QWidget {
 public:
     explicit TBevel(QWidget* parent = nullptr);
 
+    // Zoomed, each edge is `zoom` pixels wide, as the frame drawn that many times as large.
+    void SetZoom(int zoom);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    int m_edge = 1;
 };

@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QPointer>
+#include <utility>
 
 TBitBtn::TBitBtn(QWidget* parent) : QPushButton(parent) {}
 
@@ -10,9 +11,21 @@ bool TBitBtn::event(QEvent* event) {
     const QPointer<TBitBtn> alive(this);
     const bool handled = QPushButton::event(event);
     // The click, a whole run perhaps, is over; a control the user focused meanwhile keeps it.
-    if (alive && hadFocus && !window()->focusWidget())
+    if (alive && hadFocus && !m_holding && !window()->focusWidget())
         KeepFocusNear();
     return handled;
+}
+
+void TBitBtn::HoldFocus() {
+    m_holding = true;
+}
+
+void TBitBtn::LetFocusGo() {
+    if (!std::exchange(m_holding, false))
+        return;
+    // A control the user focused meanwhile keeps it.
+    if (!window()->focusWidget())
+        KeepFocusNear();
 }
 
 void TBitBtn::KeepFocusNear() {

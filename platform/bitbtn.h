@@ -13,6 +13,12 @@ class TBitBtn : public QPushButton {
 public:
     explicit TBitBtn(QWidget* parent = nullptr);
 
+    // While held, the button's work goes on after its click, such as a run played after
+    // "Start": the focus stays with the window until it is let go, and then comes back to the
+    // button, or its next enabled control, as after the click.
+    void HoldFocus();
+    void LetFocusGo();
+
 protected:
     bool event(QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
@@ -20,4 +26,6 @@ protected:
 
 private:
     void KeepFocusNear();
+
+    bool m_holding = false;
 };

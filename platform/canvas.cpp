@@ -55,8 +55,10 @@ void TCanvas::FillDevicePixels(const QRect& device, QRgb rgb) {
         auto* line = reinterpret_cast<QRgb*>(m_image.scanLine(y));
         std::fill(line + left, line + std::max(left, right), rgb);
     }
-    if (m_surface && right > left && bottom > top)
-        m_surface->update(LogicalCover(QRect(left, top, right - left, bottom - top)));
+    if (m_surface && right > left && bottom > top) {
+        const QRect logical = LogicalCover(QRect(left, top, right - left, bottom - top));
+        m_surface->update(QRect(logical.topLeft() * m_zoom, logical.size() * m_zoom));
+    }
 }
 
 QRect TCanvas::LogicalCover(const QRect& device) const {
@@ -73,11 +75,19 @@ QRect TCanvas::LogicalCover(const QRect& device) const {
     return logical;
 }
 
+QSize TCanvas::LogicalSize() const {
+    if (!m_surface)
+        return m_image.deviceIndependentSize().toSize();
+    return m_surface->size() / m_zoom;
+}
+
 void TCanvas::MatchSurface() {
     if (!m_surface)
         return;
-    const qreal ratio = m_surface->devicePixelRatioF();
-    const QSize size(ToDevice(m_surface->width(), ratio), ToDevice(m_surface->height(), ratio));
+    const qreal surfaceRatio = m_surface->devicePixelRatioF();
+    const QSize size(ToDevice(m_surface->width(), surfaceRatio),
+                     ToDevice(m_surface->height(), surfaceRatio));
+    const qreal ratio = surfaceRatio * m_zoom;
     if (m_image.size() == size && m_image.devicePixelRatio() == ratio)
         return;
     m_image = QImage(size, QImage::Format_RGB32);

@@ -44,6 +44,13 @@ public:
     void FillRect(const QRect& rect);
     TPixel Pixels(int x, int y) { return TPixel(*this, x, y); }
 
+    // Each logical pixel of a widget's canvas shows as zoom × zoom of the widget's own, which
+    // is that many times as large: the drawing stays in the same logical pixels.
+    void SetZoom(int zoom) { m_zoom = zoom; }
+    int Zoom() const { return m_zoom; }
+    // The drawing's own size in its logical pixels.
+    QSize LogicalSize() const;
+
     // The last frame; null until something has been drawn.
     const QImage& Image() const { return m_image; }
 
@@ -57,4 +64,5 @@ private:
 
     QWidget* m_surface;
     QImage m_image;
+    int m_zoom = 1;
 };

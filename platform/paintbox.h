@@ -12,6 +12,12 @@ public:
     explicit TPaintBox(QWidget* parent = nullptr);
 
     TCanvas& Canvas() { return m_canvas; }
+    // The box is `zoom` times its drawing's size, each of the drawing's pixels a zoom × zoom
+    // block; 1 draws it as it is.
+    void SetZoom(int zoom);
+    int Zoom() const { return m_canvas.Zoom(); }
+    // The drawing's area in its own logical pixels: the box's at zoom 1.
+    QRect DrawingRect() const { return QRect(QPoint(0, 0), size() / Zoom()); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

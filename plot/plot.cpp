@@ -66,7 +66,7 @@ void DrawPlot(TCanvas& canvas, const QRect& area, std::span<const std::int32_t> 
         const TColor color = inRoles                             ? RoleColor(roles.at[i])
                              : marking && before[i] != values[i] ? clStepHighlight
                                                                  : clBlack;
-        DrawBlock(canvas, area, geometry.Block(static_cast<int>(i), values[i]), color);
+        DrawBlock(canvas, area, geometry.Dot(static_cast<int>(i), values[i]), color);
     }
 }
 

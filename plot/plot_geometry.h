@@ -31,6 +31,14 @@ struct PlotGeometry {
     QRect Block(int index, std::int32_t value) const {
         return QRect(Column(index), Row(value), block, block);
     }
+    // Blocks this wide or wider keep a pixel of the background to their right and below, so
+    // that neighbours of equal height stay apart instead of merging into one mass.
+    static constexpr int GapFrom = 4;
+    // The part of a value's block that is drawn: all of it, or all but that pixel's gap.
+    QRect Dot(int index, std::int32_t value) const {
+        const int side = block >= GapFrom ? block - 1 : block;
+        return QRect(Column(index), Row(value), side, side);
+    }
     // The logical pixels of the blocks of positions left .. right - 1 whose values lie in top
     // .. bottom - 1.
     QRect Cover(int left, int top, int right, int bottom) const;

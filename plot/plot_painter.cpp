@@ -9,7 +9,8 @@
 
 QRect PlotPainter::Draw(TPaintBox& plot, std::span<const std::int32_t> values,
                         std::span<const std::int32_t> before, const PlotRoles& roles) {
-    return Draw(plot.Canvas(), plot.rect(), plot.devicePixelRatioF(), values, before, roles);
+    return Draw(plot.Canvas(), plot.DrawingRect(), plot.devicePixelRatioF() * plot.Zoom(), values,
+                before, roles);
 }
 
 QRect PlotPainter::Draw(TCanvas& canvas, QSize size, std::span<const std::int32_t> values,

@@ -28,8 +28,6 @@ public:
     QRect Draw(TCanvas& canvas, QSize size, std::span<const std::int32_t> values,
                std::span<const std::int32_t> before = {}, const PlotRoles& roles = {});
 
-    // The next frame is drawn whole.
-    void Forget() { m_ratio = 0; }
     // The data of a run or new data to come: every frame until the next takes its rows from
     // the largest of these values, also while a sort holds that one aside.
     void Begin(std::span<const std::int32_t> start) { m_span = PlotGeometry::SpanOf(start); }

@@ -4,10 +4,10 @@
 #include <numeric>
 #include <string>
 
-std::vector<int> TheFour() {
-    std::vector<int> four(FourRacers);
-    std::iota(four.begin(), four.end(), 0);
-    return four;
+std::vector<int> FirstSorts() {
+    std::vector<int> first(FirstSortCount);
+    std::iota(first.begin(), first.end(), 0);
+    return first;
 }
 
 bool IsRaceOfSorts(std::span<const int> sorts) {

@@ -21,9 +21,8 @@ inline constexpr std::int64_t SwapsPerFrame = 75;
 inline constexpr std::int64_t WritesPerFrame = 2 * SwapsPerFrame;
 
 // A race holds FewestRacers to MostRacers of the table's sorts, in the table's order; without a
-// choice, the table's first four.
-inline constexpr int FourRacers = FirstFourCount;
-std::vector<int> TheFour();
+// choice, the first FirstSortCount.
+std::vector<int> FirstSorts();
 // Whether `sorts` are table items a race can hold: two to six different ones, in the table's
 // order.
 bool IsRaceOfSorts(std::span<const int> sorts);
@@ -48,7 +47,7 @@ class Race {
 public:
     // `sorts` as IsRaceOfSorts wants them.
     Race(std::span<const std::int32_t> start, RaceMeasure measure,
-         std::span<const int> sorts = TheFour(), StepBy stepBy = StepBy::Steps);
+         std::span<const int> sorts = FirstSorts(), StepBy stepBy = StepBy::Steps);
 
     RaceMeasure Measure() const { return m_measure; }
     // Whether a frame is one event of the measure rather than a frame's share of work.

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <gif_lib.h>
+#include <optional>
 
 namespace {
 
@@ -37,6 +38,151 @@ int RunUntil(const unsigned char* a, int x, int end) {
     while (x < end && a[x] == value)
         ++x;
     return x;
+}
+
+// The stored rectangle's rows: the frame's new indices, which cover `area`, and every pixel's
+// index as the frames before left it, rows `width` long.
+struct StoredRows {
+    const unsigned char* indices;
+    QRect area;
+    unsigned char* shown;
+    int width;
+    QRect stored;
+
+    const unsigned char* New(int y) const {
+        return indices +
+               static_cast<std::size_t>(y - area.top()) * static_cast<std::size_t>(area.width()) +
+               (stored.left() - area.left());
+    }
+    unsigned char* Shown(int y) const {
+        return shown + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+               stored.left();
+    }
+};
+
+// Calls `staying` with each run of pixels that stay in a row (its start, its end, whether all
+// are one colour) and `changing` with each pixel that changed.
+template <typename Staying, typename Changing>
+void ForRuns(const unsigned char* in, const unsigned char* at, int length, Staying&& staying,
+             Changing&& changing) {
+    for (int x = 0; x < length;) {
+        if (in[x] != at[x]) {
+            changing(x);
+            ++x;
+            continue;
+        }
+        const int end = SameUntil(in, at, x, length);
+        staying(x, end, RunUntil(in, x, end) == end);
+        x = end;
+    }
+}
+
+// Three ways to write the pixels that stay: all transparent, so that their runs span what
+// stays whatever its colour (best where few rows change); all in their colours, so that they
+// merge with what changed to them (best where a pass shifts every row); or in their colour
+// where a run of them is all one, transparent where not.
+enum Way { Transparent, Colours, Mixed, Ways };
+
+// A way's cost as LZW codes its runs of one index: a run takes one code where the table has a
+// string as long, and otherwise adds ever longer ones, as many as its length needs, up to the
+// table's size.
+struct Cost {
+    unsigned char index = 0;
+    std::int64_t run = 0;
+    double codes = 0;
+    int entries = 0;
+    // The longest run of each index that the table holds.
+    std::array<double, 256> longest{};
+
+    void Add(unsigned char put, std::int64_t length) {
+        if (put == index && run > 0) {
+            run += length;
+            return;
+        }
+        End();
+        index = put;
+        run = length;
+    }
+    void End() {
+        if (run == 0)
+            return;
+        double& l = longest[index];
+        const auto n = static_cast<double>(run);
+        if (n <= l || entries >= 4096) {
+            codes += std::ceil(n / std::max(1.0, l));
+            return;
+        }
+        // Strings of l + 1, l + 2, ... until they cover the run.
+        const double b = 2 * l + 1;
+        double k = std::ceil((std::sqrt(b * b + 8 * n) - b) / 2);
+        if (entries + k > 4096) {
+            const double room = 4096 - entries;
+            const double covered = room * l + room * (room + 1) / 2;
+            l += room;
+            codes += room + std::ceil((n - covered) / l);
+            entries = 4096;
+            return;
+        }
+        codes += k;
+        l += k;
+        entries += static_cast<int>(k);
+    }
+};
+
+// The way that codes the stored rows in the fewest codes.
+Way CheapestWay(const StoredRows& rows, unsigned char transparent) {
+    Cost costs[Ways];
+    for (int y = rows.stored.top(); y <= rows.stored.bottom(); ++y) {
+        const unsigned char* in = rows.New(y);
+        ForRuns(
+            in, rows.Shown(y), rows.stored.width(),
+            [&](int x, int end, bool uniform) {
+                costs[Transparent].Add(transparent, end - x);
+                costs[Mixed].Add(uniform ? in[x] : transparent, end - x);
+                if (uniform) {
+                    costs[Colours].Add(in[x], end - x);
+                    return;
+                }
+                for (int from = x; from < end;) {
+                    const int to = RunUntil(in, from, end);
+                    costs[Colours].Add(in[from], to - from);
+                    from = to;
+                }
+            },
+            [&](int x) {
+                for (Cost& cost : costs)
+                    cost.Add(in[x], 1);
+            });
+    }
+    Way way = Transparent;
+    for (Cost& cost : costs)
+        cost.End();
+    for (const Way other : {Colours, Mixed})
+        if (costs[other].codes < costs[way].codes)
+            way = other;
+    return way;
+}
+
+// Appends the stored rows to `line` as `way` writes them, and leaves them shown.
+void StoreRows(const StoredRows& rows, Way way, unsigned char transparent,
+               std::vector<unsigned char>& line) {
+    const int length = rows.stored.width();
+    for (int y = rows.stored.top(); y <= rows.stored.bottom(); ++y) {
+        const unsigned char* in = rows.New(y);
+        unsigned char* at = rows.Shown(y);
+        const std::size_t start = line.size();
+        line.insert(line.end(), in, in + length);
+        if (way != Colours)
+            ForRuns(
+                in, at, length,
+                [&](int x, int end, bool uniform) {
+                    if (way == Transparent || !uniform)
+                        std::fill_n(line.begin() + static_cast<std::ptrdiff_t>(start) + x, end - x,
+                                    transparent);
+                },
+                [](int) {});
+        std::copy_n(in, length, at);
+    }
 }
 
 QString GifReason(int error) {
@@ -127,11 +273,38 @@ bool GifWriter::AddFrame(const QImage& frame, const QRect& changed, int centisec
         return false;
     }
     const QRect whole(QPoint(0, 0), m_size);
-    QRect area = m_first ? whole : changed & whole;
     const bool first = m_first;
     m_first = false;
+    const QRect area = first ? whole : changed & whole;
+    const std::optional<QRect> differs = IndexArea(frame, area, first);
+    // A frame that changed nothing still needs an image: one pixel, left as it is.
+    const QRect stored = differs.value_or(QRect(0, 0, 1, 1));
 
-    // The frame's indices in the area, and the smallest rectangle in it that differs.
+    GraphicsControlBlock control{};
+    control.DisposalMode = DISPOSE_DO_NOT;
+    control.UserInputFlag = false;
+    control.DelayTime = centiseconds;
+    control.TransparentColor = first ? NO_TRANSPARENT_COLOR : m_transparent;
+    GifByteType extension[4];
+    EGifGCBToExtension(&control, extension);
+    if (!Check(EGifPutExtension(m_gif, GRAPHICS_EXT_FUNC_CODE, sizeof extension, extension),
+               error) ||
+        !Check(EGifPutImageDesc(m_gif, stored.left(), stored.top(), stored.width(), stored.height(),
+                                false, nullptr),
+               error))
+        return false;
+    m_line.clear();
+    if (differs) {
+        const StoredRows rows{m_indices.data(), area, m_shown.data(), m_size.width(), stored};
+        StoreRows(rows, first ? Colours : CheapestWay(rows, m_transparent), m_transparent, m_line);
+    } else {
+        m_line.push_back(m_transparent);
+    }
+    Compress();
+    return PutCoded(error);
+}
+
+std::optional<QRect> GifWriter::IndexArea(const QImage& frame, const QRect& area, bool first) {
     const int width = m_size.width();
     int left = area.right() + 1, right = area.left() - 1, top = -1, bottom = -1;
     m_indices.resize(static_cast<std::size_t>(area.width()) *
@@ -165,149 +338,12 @@ bool GifWriter::AddFrame(const QImage& frame, const QRect& changed, int centisec
             bottom = y;
         }
     }
-    // A frame that changed nothing still needs an image: one pixel, left as it is.
-    const QRect stored =
-        top < 0 ? QRect(0, 0, 1, 1) : QRect(QPoint(left, top), QPoint(right, bottom));
+    if (top < 0)
+        return std::nullopt;
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
 
-    GraphicsControlBlock control{};
-    control.DisposalMode = DISPOSE_DO_NOT;
-    control.UserInputFlag = false;
-    control.DelayTime = centiseconds;
-    control.TransparentColor = first ? NO_TRANSPARENT_COLOR : m_transparent;
-    GifByteType extension[4];
-    EGifGCBToExtension(&control, extension);
-    if (!Check(EGifPutExtension(m_gif, GRAPHICS_EXT_FUNC_CODE, sizeof extension, extension),
-               error) ||
-        !Check(EGifPutImageDesc(m_gif, stored.left(), stored.top(), stored.width(), stored.height(),
-                                false, nullptr),
-               error))
-        return false;
-    // The frame's new indices in a row of the stored rectangle, and the row as shown so far.
-    auto rowOf = [&](int y) {
-        return m_indices.data() +
-               static_cast<std::size_t>(y - area.top()) * static_cast<std::size_t>(area.width()) +
-               (stored.left() - area.left());
-    };
-    auto shownOf = [&](int y) {
-        return m_shown.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-               stored.left();
-    };
-    // Three ways to write the pixels that stay: all transparent, so that their runs span what
-    // stays whatever its colour (best where few rows change); all in their colours, so that they
-    // merge with what changed to them (best where a pass shifts every row); or in their colour
-    // where a run of them is all one, transparent where not. Each is costed as LZW codes its
-    // runs of one index: a run takes one code where the table has a string as long, and
-    // otherwise adds ever longer ones, as many as its length needs, up to the table's size; the
-    // cheapest is written.
-    enum Way { Transparent, Colours, Mixed, Ways };
-    struct Cost {
-        unsigned char index = 0;
-        std::int64_t run = 0;
-        double codes = 0;
-        int entries = 0;
-        // The longest run of each index that the table holds.
-        std::array<double, 256> longest{};
-        void Add(unsigned char put, std::int64_t length) {
-            if (put == index && run > 0) {
-                run += length;
-                return;
-            }
-            End();
-            index = put;
-            run = length;
-        }
-        void End() {
-            if (run == 0)
-                return;
-            double& l = longest[index];
-            const auto n = static_cast<double>(run);
-            if (n <= l || entries >= 4096) {
-                codes += std::ceil(n / std::max(1.0, l));
-                return;
-            }
-            // Strings of l + 1, l + 2, ... until they cover the run.
-            const double b = 2 * l + 1;
-            double k = std::ceil((std::sqrt(b * b + 8 * n) - b) / 2);
-            if (entries + k > 4096) {
-                const double room = 4096 - entries;
-                const double covered = room * l + room * (room + 1) / 2;
-                l += room;
-                codes += room + std::ceil((n - covered) / l);
-                entries = 4096;
-                return;
-            }
-            codes += k;
-            l += k;
-            entries += static_cast<int>(k);
-        }
-    };
-    Cost costs[Ways];
-    // Calls `staying` with each run of pixels that stay in a row (its start, its end, whether
-    // all are one colour) and `changing` with each pixel that changed.
-    auto forRuns = [&](const unsigned char* in, const unsigned char* at, auto&& staying,
-                       auto&& changing) {
-        for (int x = 0; x < stored.width();) {
-            if (in[x] != at[x]) {
-                changing(x);
-                ++x;
-                continue;
-            }
-            const int end = SameUntil(in, at, x, stored.width());
-            staying(x, end, RunUntil(in, x, end) == end);
-            x = end;
-        }
-    };
-    if (!first && top >= 0)
-        for (int y = stored.top(); y <= stored.bottom(); ++y) {
-            const unsigned char* in = rowOf(y);
-            forRuns(
-                in, shownOf(y),
-                [&](int x, int end, bool uniform) {
-                    costs[Transparent].Add(m_transparent, end - x);
-                    costs[Mixed].Add(uniform ? in[x] : m_transparent, end - x);
-                    if (uniform) {
-                        costs[Colours].Add(in[x], end - x);
-                        return;
-                    }
-                    for (int from = x; from < end;) {
-                        const int to = RunUntil(in, from, end);
-                        costs[Colours].Add(in[from], to - from);
-                        from = to;
-                    }
-                },
-                [&](int x) {
-                    for (Cost& cost : costs)
-                        cost.Add(in[x], 1);
-                });
-        }
-    Way way = Transparent;
-    for (Cost& cost : costs)
-        cost.End();
-    for (const Way other : {Colours, Mixed})
-        if (costs[other].codes < costs[way].codes)
-            way = other;
-    m_line.clear();
-    for (int y = stored.top(); y <= stored.bottom(); ++y) {
-        if (top < 0) {
-            m_line.push_back(m_transparent);
-            continue;
-        }
-        const unsigned char* in = rowOf(y);
-        unsigned char* at = shownOf(y);
-        const std::size_t start = m_line.size();
-        m_line.insert(m_line.end(), in, in + stored.width());
-        if (!first && way != Colours)
-            forRuns(
-                in, at,
-                [&](int x, int end, bool uniform) {
-                    if (way == Transparent || !uniform)
-                        std::fill_n(m_line.begin() + static_cast<std::ptrdiff_t>(start) + x,
-                                    end - x, m_transparent);
-                },
-                [](int) {});
-        std::copy_n(in, stored.width(), at);
-    }
-    Compress();
+bool GifWriter::PutCoded(QString* error) {
     // The coded image in blocks of up to 255 bytes, each after its length.
     const std::size_t blocks = (m_coded.size() + 254) / 255;
     for (std::size_t block = 0; block < blocks; ++block) {

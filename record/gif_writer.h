@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 struct GifFileType;
@@ -32,6 +33,11 @@ private:
     static int Append(GifFileType* gif, const unsigned char* data, int length);
     bool Check(int result, QString* error);
     unsigned char IndexOf(QRgb colour);
+    // The frame's indices in `area` into m_indices, and the smallest rectangle in it that
+    // differs from what is shown; none where nothing does. The first frame differs whole.
+    std::optional<QRect> IndexArea(const QImage& frame, const QRect& area, bool first);
+    // Writes m_coded as the image's data.
+    bool PutCoded(QString* error);
     // LZW-codes m_line, the frame's stored indices, into m_coded.
     void Compress();
 

@@ -13,7 +13,7 @@ constexpr int Margin = 8;
 constexpr int Caption = 32;
 constexpr int Cell = 300;
 constexpr int Line = 16;
-// The measure and the winner, under the four.
+// The measure and the winner, under the racers.
 constexpr int GridCaption = Line + Margin;
 
 QPoint CellOrigin(int racer, int racers) {
@@ -38,6 +38,19 @@ RaceGrid::RaceGrid(const Race& race, int scale, bool highlight)
     m_image = QImage(LogicalSize(race.Count()) * scale, QImage::Format_RGB32);
 }
 
+QFont RaceGrid::LabelFont(int scale) {
+    QFont font;
+    font.setFamilies({"MS Sans Serif", "Liberation Sans", "DejaVu Sans"});
+    font.setPixelSize(11 * scale);
+    // Plain black pixels, no grey edges.
+    font.setStyleStrategy(QFont::NoAntialias);
+    // Without grey edges, glyphs hinted only in height keep their unhinted advances, and the
+    // rounding opens gaps inside words ("com parisons"); hinted in both directions, each glyph
+    // fits the whole pixels it advances by.
+    font.setHintingPreference(QFont::PreferFullHinting);
+    return font;
+}
+
 QSize RaceGrid::LogicalSize(int racers) {
     const RaceGridShape shape = GridOf(racers);
     // Even: Cell, Caption, Margin and GridCaption all are.
@@ -49,12 +62,7 @@ QSize RaceGrid::LogicalSize(int racers) {
 const QImage& RaceGrid::Draw(std::size_t frame, std::size_t from) {
     m_image.fill(ToQColor(clBtnFace));
     QPainter painter(&m_image);
-    QFont font;
-    font.setFamilies({"MS Sans Serif", "Liberation Sans", "DejaVu Sans"});
-    font.setPixelSize(11 * m_scale);
-    // Plain black pixels, no grey edges.
-    font.setStyleStrategy(QFont::NoAntialias);
-    painter.setFont(font);
+    painter.setFont(LabelFont(m_scale));
     painter.setPen(Qt::black);
     const int racers = m_race.Count();
     for (int racer = 0; racer < racers; ++racer) {

@@ -4,6 +4,7 @@
 #include "plot_painter.h"
 #include "race.h"
 
+#include <QFont>
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -23,7 +24,10 @@ public:
     RaceGrid(const Race& race, int scale, bool highlight = false);
 
     // The grid's size in logical pixels for a race of `racers`; even, as the video codec needs.
-    static QSize LogicalSize(int racers = FourRacers);
+    static QSize LogicalSize(int racers = FirstSortCount);
+
+    // The font of the names, the counts and the caption at `scale`.
+    static QFont LabelFont(int scale);
 
     // With marks, each plot marks every dot moved since race frame `from` (the frame before,
     // or further back where a recording's frame spans several).

@@ -5,16 +5,17 @@
 #include "colors.h"
 #include "data_source.h"
 #include "file_names.h"
+#include "first_sorts.h"
 #include "gif_writer.h"
 #include "mp4_writer.h"
 #include "plot.h"
 #include "plot_painter.h"
 #include "race_grid.h"
+#include "record_progress.h"
 #include "run_frames.h"
 #include "run_roles.h"
 #include "run_sound.h"
 #include "script_recording.h"
-#include "sorts.h"
 #include "temp_output.h"
 #include "texts.h"
 
@@ -151,14 +152,19 @@ int Record(const RecordRequest& request, Format format, const RunLog* scripted) 
     std::optional<Race> race;
     if (request.race)
         race.emplace(request.start, request.measure,
-                     request.sorts.empty() ? TheFour() : request.sorts, request.stepBy);
+                     request.sorts.empty() ? FirstSorts() : request.sorts, request.stepBy);
     // A race's frames take the place of a run's steps; its last frame is its final state.
     const std::size_t steps = race ? race->LastFrame() : states.size() - 2;
     QuietFfmpeg quiet;
     TempOutput output(file);
     QString reason;
-    auto cannotWrite = [&] { return Complain(1, "cannot write " + named + ": " + reason); };
+    RecordProgress progress;
+    auto cannotWrite = [&] {
+        progress.End();
+        return Complain(1, "cannot write " + named + ": " + reason);
+    };
     auto stopped = [&] {
+        progress.End();
         const QString by = interrupt.Status() == 128 + SIGINT ? "" : " by " + interrupt.Name();
         return Complain(interrupt.Status(), "interrupted" + by + "; " + named + " was not written");
     };
@@ -177,11 +183,12 @@ int Record(const RecordRequest& request, Format format, const RunLog* scripted) 
             : VideoFrames(steps, request.pause, static_cast<std::size_t>(perFrame));
     if (request.stepBy == StepBy::Steps) {
         if (race)
-            std::fprintf(stderr, "recording the race by %s: %zu frames\n",
-                         qPrintable(MeasureName(request.measure)), steps);
+            std::fprintf(stderr, "recording the race by %s: %zu %s\n",
+                         qPrintable(MeasureName(request.measure)), steps,
+                         Plural(steps, "frame", "frames"));
         else
             std::fprintf(stderr, "recording %s: %zu %s\n", RecordedName(request), steps,
-                         steps == 1 ? "step" : "steps");
+                         Plural(steps, "step", "steps"));
     } else {
         // A frame per event is long: the file's frames and length, before the first of them.
         std::int64_t total = 0;
@@ -190,8 +197,9 @@ int Record(const RecordRequest& request, Format format, const RunLog* scripted) 
         const QString what =
             race ? "the race by " + MeasureName(request.measure) + ", one a frame"
                  : QString(RecordedName(request)) + ", " + ModeWords(request.stepBy);
-        std::fprintf(stderr, "recording %s: %zu frames, %.3f s\n", qPrintable(what),
-                     timeline.size(), static_cast<double>(total) / 1000.0);
+        std::fprintf(stderr, "recording %s: %zu %s, %.3f s\n", qPrintable(what), timeline.size(),
+                     Plural(timeline.size(), "frame", "frames"),
+                     static_cast<double>(total) / 1000.0);
     }
     TCanvas canvas(logical, request.scale);
     canvas.Brush.Color = clBtnFace;
@@ -247,6 +255,7 @@ int Record(const RecordRequest& request, Format format, const RunLog* scripted) 
 
     std::size_t frames = 0;
     std::int64_t lengthMs = 0;
+    progress.Begin(timeline.size());
     if (format == Format::Gif) {
         std::vector<QRgb> palette{ToQColor(clBtnFace).rgb(), ToQColor(clBlack).rgb()};
         if (inRoles) {
@@ -262,15 +271,16 @@ int Record(const RecordRequest& request, Format format, const RunLog* scripted) 
             const QRect changed = draw(frame.state, marksOf(frame.state));
             if (!gif.AddFrame(image, changed, static_cast<int>(frame.hold), &reason))
                 return cannotWrite();
-            ++frames;
+            progress.Frame(++frames);
             lengthMs += frame.hold * 10;
         }
         if (!gif.Finish(&reason) || !output.Write(gif.Bytes(), &reason))
             return cannotWrite();
     } else {
         Mp4Writer mp4;
-        if (!mp4.Open(output.Path(), size, perFrame * request.pause, &reason, request.sound,
-                      request.words))
+        const auto frameMs = static_cast<int>(
+            ShortestVideoFrameMs(request.pause, static_cast<std::size_t>(perFrame)));
+        if (!mp4.Open(output.Path(), size, frameMs, &reason, request.sound, request.words))
             return cannotWrite();
         // The run's sound as the recording lays it out, from the same run the frames come from,
         // made a frame at a time.
@@ -292,7 +302,7 @@ int Record(const RecordRequest& request, Format format, const RunLog* scripted) 
             if (request.words && !words[frame.state].empty() &&
                 !mp4.AddWords(lengthMs, frame.hold, words[frame.state], &reason))
                 return cannotWrite();
-            ++frames;
+            progress.Frame(++frames);
             lengthMs += frame.hold;
         }
         if (!mp4.Finish(&reason))
@@ -302,8 +312,9 @@ int Record(const RecordRequest& request, Format format, const RunLog* scripted) 
         return stopped();
     if (!output.Commit(&reason))
         return cannotWrite();
-    std::printf("wrote %s: %zu frames, %.3f s\n", EncodeLocalName(named).constData(), frames,
-                static_cast<double>(lengthMs) / 1000.0);
+    progress.End();
+    std::printf("wrote %s: %zu %s, %.3f s\n", EncodeLocalName(named).constData(), frames,
+                Plural(frames, "frame", "frames"), static_cast<double>(lengthMs) / 1000.0);
     std::fflush(stdout);
     return 0;
 }
@@ -317,8 +328,11 @@ int RecordRun(const RecordRequest& request) {
                                ": cannot record into this kind of file; use .gif or .mp4");
     if (request.algorithm < 0 || request.algorithm >= AlgorithmCount)
         return Complain(2, QString("no algorithm number %1").arg(request.algorithm));
-    if (request.pause < 10 || request.pause > 50)
-        return Complain(2, QString("pause %1 ms is outside 10 to 50").arg(request.pause));
+    if (request.pause < FastestPauseMs || request.pause > SlowestRecordedPauseMs)
+        return Complain(2, QString("pause %1 ms is outside %2 to %3")
+                               .arg(request.pause)
+                               .arg(FastestPauseMs)
+                               .arg(SlowestRecordedPauseMs));
     if (request.scale < 1 || request.scale > 8)
         return Complain(2, QString("scale %1 is outside 1 to 8").arg(request.scale));
     if (!IsValueRange(request.start))
@@ -337,7 +351,8 @@ int RecordRun(const RecordRequest& request) {
                                ": a GIF has no sound; record an .mp4 with --sound");
     if (request.race && !request.sorts.empty() && !IsRaceOfSorts(request.sorts))
         return Complain(2, "a race holds two to six different sorts, in the table's order");
-    const int racers = request.sorts.empty() ? FourRacers : static_cast<int>(request.sorts.size());
+    const int racers =
+        request.sorts.empty() ? FirstSortCount : static_cast<int>(request.sorts.size());
     if (format == Format::Mp4 && request.race &&
         !Mp4Writer::FitsLevel(RaceGrid::LogicalSize(racers) * request.scale)) {
         int largest = 1;

@@ -25,7 +25,7 @@ struct RecordRequest {
     QString file;
     // The table's item index, as the selector's.
     int algorithm = 0;
-    // Milliseconds per step, 10 to 50, as the slider sets it.
+    // Milliseconds per step: 10 to 50 as the slider sets it, or slower, to 5,000, for a class.
     int pause = DefaultPauseMs;
     // Each value becomes a scale × scale block, 1 to 8.
     int scale = 2;
@@ -34,12 +34,12 @@ struct RecordRequest {
     // 2 to ValueCount values: a permutation of 0 .. size - 1, or one's own from 0 to
     // LargestOwnValue.
     ValueArray start = ValueArray(ValueCount, 0);
-    // The four race instead of `algorithm` running alone: a frame per race frame.
+    // Two to six sorts race instead of `algorithm` running alone: a frame per race frame.
     bool race = false;
     RaceMeasure measure = RaceMeasure::Comparisons;
     // An MP4 gets the steps' sound as an AAC track; a GIF cannot carry it.
     bool sound = false;
-    // The race's sorts, table items in the table's order; empty for the four.
+    // The race's sorts, table items in the table's order; empty for the table's first four.
     std::vector<int> sorts;
     // How far each frame goes: a step, or one event of the mode. In the race, a finer mode
     // gives every sort one event of the race's measure a frame.

@@ -1,8 +1,8 @@
 #include "run_frames.h"
 
+#include "first_sorts.h"
 #include "run_words.h"
 #include "sort_meter.h"
-#include "sorts.h"
 
 #include <algorithm>
 
@@ -65,10 +65,15 @@ std::vector<TimedFrame> StepFrames(std::size_t steps, int pauseMs, std::size_t p
 
 } // namespace
 
+std::int64_t ShortestVideoFrameMs(int pauseMs, std::size_t perFrame) {
+    const std::int64_t step =
+        static_cast<std::int64_t>(std::max<std::size_t>(1, perFrame)) * pauseMs;
+    return std::min(step, FinalHoldMs / 2);
+}
+
 std::vector<TimedFrame> VideoFrames(std::size_t steps, int pauseMs, std::size_t perFrame) {
     std::vector<TimedFrame> frames = StepFrames(steps, pauseMs, perFrame);
-    const std::int64_t last =
-        static_cast<std::int64_t>(std::max<std::size_t>(1, perFrame)) * pauseMs;
+    const std::int64_t last = ShortestVideoFrameMs(pauseMs, perFrame);
     frames.back().hold -= last;
     frames.push_back({steps + 1, last});
     return frames;

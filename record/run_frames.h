@@ -37,8 +37,11 @@ inline constexpr std::int64_t FinalHoldMs = 2000;
 
 // The frames of a run with the given number of steps, held in milliseconds: the start, one per
 // `perFrame` steps (an odd rest joining the frame before), the final state, and that state once
-// more for the last frame's length, so that a copy that drops the last frame's length keeps the
+// more for ShortestVideoFrameMs, so that a copy that drops the last frame's length keeps the
 // final hold.
+// A frame of `perFrame` steps, but at most half the final hold, which the last frame shares: at
+// a class's pace a step outlasts the hold.
+std::int64_t ShortestVideoFrameMs(int pauseMs, std::size_t perFrame);
 std::vector<TimedFrame> VideoFrames(std::size_t steps, int pauseMs, std::size_t perFrame = 1);
 
 // The values a frame's marks are counted from when it shows the steps after state `from` up to

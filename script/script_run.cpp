@@ -7,13 +7,16 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <mutex>
 #include <poll.h>
 #include <spawn.h>
 #include <string.h>
 #include <sys/mman.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -282,11 +285,14 @@ void Build(const ScriptJob& job, Reader& reader, ScriptRun* run) {
     std::vector<std::size_t> placed(events.size() + 1);
     for (std::size_t k = 0; k < events.size(); ++k) {
         placed[k] = run->log.EventCount();
+        // Each event's place is the script's line that made it, with no variables.
+        run->log.At(SortPlace(events[k].line));
         run->log.Seen(events[k].event);
         run->lines.push_back(events[k].line);
         const RunEvent::Kind kind = events[k].event.kind;
         if (!reader.StepsCalled() &&
             (kind == RunEvent::Kind::Swap || kind == RunEvent::Kind::Write)) {
+            run->log.At(SortPlace(events[k].line));
             run->log.Seen({});
             run->lines.push_back(events[k].line);
         }
@@ -348,7 +354,111 @@ bool Spawn(const std::string& worker, int input, Child* child) {
     return true;
 }
 
+// A worker started ahead of its run: its engine starts while it waits for its input on a
+// socket, which a run then writes.
+struct WarmWorker {
+    std::string path;
+    Child child;
+    int input = -1;
+};
+
+std::mutex& WarmLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+std::optional<WarmWorker>& Warm() {
+    static std::optional<WarmWorker> warm;
+    return warm;
+}
+
+void EndChild(const Child& child) {
+    ::close(child.out);
+    ::close(child.err);
+    ::kill(child.pid, SIGKILL);
+    while (::waitpid(child.pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+}
+
+// Hands a waiting worker its input, and ends the input there; false where it is gone.
+bool Feed(const WarmWorker& warm, const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t sent =
+            ::send(warm.input, text.data() + done, text.size() - done, MSG_NOSIGNAL);
+        if (sent < 0 && errno == EINTR)
+            continue;
+        if (sent <= 0)
+            break;
+        done += static_cast<std::size_t>(sent);
+    }
+    ::close(warm.input);
+    return done == text.size();
+}
+
+// The worker waiting for `worker`, fed `text`; false where none waits, or it is gone.
+bool TakeWarm(const std::string& worker, const std::string& text, Child* child) {
+    std::optional<WarmWorker> warm;
+    {
+        const std::lock_guard hold(WarmLock());
+        if (!Warm() || Warm()->path != worker)
+            return false;
+        warm = std::exchange(Warm(), std::nullopt);
+    }
+    if (!Feed(*warm, text)) {
+        EndChild(warm->child);
+        return false;
+    }
+    *child = warm->child;
+    return true;
+}
+
+// The worker that runs `job`, the one started ahead where it waits, with the job's input;
+// false with the run's fault where none starts.
+bool StartWorker(const ScriptJob& job, Child* child, ScriptRun* run) {
+    const std::string worker = job.worker.empty() ? InstalledScriptWorker() : job.worker;
+    const std::string text = InputText(job);
+    if (!worker.empty() && TakeWarm(worker, text, child))
+        return true;
+    const int input = InputFile(text);
+    if (worker.empty() || input < 0 || !Spawn(worker, input, child)) {
+        if (input >= 0)
+            ::close(input);
+        run->fault = Fault(job, ScriptStop::Engine, 0, 0,
+                           worker.empty() ? "the script worker sortvis-script is not installed"
+                                          : "cannot start " + worker + ": " + std::strerror(errno));
+        return false;
+    }
+    ::close(input);
+    return true;
+}
+
 } // namespace
+
+void StartScriptWorkerAhead(const std::string& worker) {
+    const std::string path = worker.empty() ? InstalledScriptWorker() : worker;
+    if (path.empty())
+        return;
+    const std::lock_guard hold(WarmLock());
+    if (Warm() && Warm()->path == path)
+        return;
+    if (Warm()) {
+        ::close(Warm()->input);
+        EndChild(Warm()->child);
+        Warm().reset();
+    }
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+        return;
+    WarmWorker warm{path, {}, ends[0]};
+    const bool started = Spawn(path, ends[1], &warm.child);
+    ::close(ends[1]);
+    if (!started) {
+        ::close(ends[0]);
+        return;
+    }
+    Warm() = std::move(warm);
+}
 
 std::string ScriptFault::Text() const {
     std::string where = file;
@@ -374,18 +484,9 @@ std::string InstalledScriptWorker() {
 ScriptRun RunScript(const ScriptJob& job) {
     ScriptRun run;
     run.log.Start(job.start);
-    const std::string worker = job.worker.empty() ? InstalledScriptWorker() : job.worker;
-    const int input = InputFile(InputText(job));
     Child child;
-    if (worker.empty() || input < 0 || !Spawn(worker, input, &child)) {
-        if (input >= 0)
-            ::close(input);
-        run.fault = Fault(job, ScriptStop::Engine, 0, 0,
-                          worker.empty() ? "the script worker sortvis-script is not installed"
-                                         : "cannot start " + worker + ": " + std::strerror(errno));
+    if (!StartWorker(job, &child, &run))
         return run;
-    }
-    ::close(input);
     Reader reader(job);
     std::string errors;
     const auto deadline = std::chrono::steady_clock::now() +
@@ -486,26 +587,47 @@ std::string UnsortedWords(const RunLog& log) {
 
 void ReplayRun(const RunLog& log, std::span<std::int32_t> a, SortMeter& meter) {
     auto at = [&](std::int32_t p) -> std::int32_t& { return a[static_cast<std::size_t>(p)]; };
+    PlaceCursor places(log);
     for (std::size_t k = 0; k < log.EventCount(); ++k) {
         const RunEvent e = log.Event(k);
+        const AtLine line{places.At(k).line};
         // A held value is a copy, which the meter tells from a position of the array.
         std::int32_t x = e.x, y = e.y;
         switch (e.kind) {
         case RunEvent::Kind::Comparison:
-            meter.Less(e.i == RunEvent::Held ? x : at(e.i), e.j == RunEvent::Held ? y : at(e.j));
+            meter.Less(e.i == RunEvent::Held ? x : at(e.i), e.j == RunEvent::Held ? y : at(e.j),
+                       line);
             break;
         case RunEvent::Kind::Swap:
-            meter.Swap(at(e.i), at(e.j));
+            meter.Swap(at(e.i), at(e.j), line);
             break;
         case RunEvent::Kind::Write:
-            meter.Write(at(e.i), e.x);
+            meter.Write(at(e.i), e.x, line);
             break;
         case RunEvent::Kind::BitTest:
-            meter.TestBit(at(e.i), e.y);
+            meter.TestBit(at(e.i), e.y, line);
             break;
         case RunEvent::Kind::StepEnd:
-            meter.Step();
+            meter.Step(line);
             break;
         }
     }
+}
+
+std::optional<ScriptRun> RunScriptForCommandLine(const ScriptJob& job, int* status) {
+    ScriptRun run = RunScript(job);
+    // A script's console.log lines, in the order it wrote them.
+    for (const ScriptConsoleLine& line : run.console)
+        std::fprintf(stderr, "%s\n", line.text.c_str());
+    if (run.fault) {
+        const bool unreadable =
+            run.fault->stop == ScriptStop::Syntax || run.fault->stop == ScriptStop::NoSortFunction;
+        *status = unreadable ? 2 : 1;
+        std::fprintf(stderr, "sortvis: %s\n", run.fault->Text().c_str());
+        return std::nullopt;
+    }
+    // What is made of a script that does not sort says so, and is still made.
+    if (const std::string words = UnsortedWords(run.log); !words.empty())
+        std::fprintf(stderr, "sortvis: %s: %s\n", job.file.c_str(), words.c_str());
+    return run;
 }

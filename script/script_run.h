@@ -85,6 +85,11 @@ ScriptRun RunScript(const ScriptJob& job);
 // computed run played as a built-in sort's run is, step by step.
 void ReplayRun(const RunLog& log, std::span<std::int32_t> a, SortMeter& meter);
 
+// Starts the worker (the installed one for an empty path) ahead of the next run, so that the
+// run does not wait for its engine to start: the next RunScript with that worker takes it. One
+// waits at a time; it ends with the program.
+void StartScriptWorkerAhead(const std::string& worker = {});
+
 // The worker installed beside the running program, or empty where there is none.
 std::string InstalledScriptWorker();
 
@@ -97,3 +102,9 @@ int OutOfPlace(const RunLog& log);
 // What the end of a run says where it did not sort: "not sorted: 3 values out of place", or
 // that the values are no longer the start data's; empty for a sorted run.
 std::string UnsortedWords(const RunLog& log);
+
+// Runs a script for the command line, which has no window: its console lines, its fault and
+// whether it sorted go to standard error. Returns the run, or none with the exit status in
+// *status: 2 for a script that does not read as one (a syntax error, no sort function), 1 for
+// one that stops on an error or a limit.
+std::optional<ScriptRun> RunScriptForCommandLine(const ScriptJob& job, int* status);

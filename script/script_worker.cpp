@@ -280,16 +280,18 @@ QString WhereGlobal() {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    Input input;
-    if (!ReadInput(&input))
-        End(Outcome::BadInput, 0, 0, "the script worker could not read its input");
+    // The engine starts before the input is read: a worker started ahead of its run waits
+    // ready, and the run does not wait for the engine.
     QCoreApplication application(argc, argv);
     QJSEngine engine;
     Sink sink(&engine);
     const int statm = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
-
     engine.evaluate("var " + WhereGlobal() + " = 0;");
     QJSValue make = engine.evaluate(ScriptPrelude, "sortvis-prelude");
+
+    Input input;
+    if (!ReadInput(&input))
+        End(Outcome::BadInput, 0, 0, "the script worker could not read its input");
     QJSValue values = engine.newArray(static_cast<uint>(input.values.size()));
     for (std::size_t k = 0; k < input.values.size(); ++k)
         values.setProperty(static_cast<quint32>(k), input.values[k]);

@@ -36,15 +36,14 @@ public:
 
     // A caller whose output adds to the samples' peak, such as a lossy coder, asks for less.
     explicit StepSynth(float peak = PeakLevel) : m_peak(peak) {}
-    float Peak() const { return m_peak; }
 
     // The sound of one step lasting `samples`: two voices, one for each side of the
     // comparisons, sweep from one compared value's pitch to the next with their phases carried
     // on, within the step and from one step to the next, under an envelope that starts and
     // ends at zero. The gain follows the mix's peak, so that every step that compared anything
-    // peaks at Peak(); no comparison is silence, and leaves the voices where they stood. A
-    // `tail` holds the last comparison's tones on past the step's end, for a live output that
-    // may have to wait for the next step.
+    // peaks at the level asked for; no comparison is silence, and leaves the voices where they
+    // stood. A `tail` holds the last comparison's tones on past the step's end, for a live
+    // output that may have to wait for the next step.
     std::vector<float> Render(std::span<const Comparison> comparisons, std::size_t samples,
                               std::size_t tail = 0);
 

@@ -8,7 +8,7 @@ QString Number(std::int64_t n) {
 }
 
 QString Count(std::int64_t n, const char* one, const char* many) {
-    return Number(n) + ' ' + (n == 1 ? one : many);
+    return Number(n) + ' ' + Plural(n, one, many);
 }
 
 QStringList WorkCounts(const SortWork& work, const SortCounts& counts) {
@@ -61,18 +61,31 @@ QString CostsText(const QString& algorithm, const SortCounts& counts, const RunP
     return CostsText(algorithm, sort ? sort->work : SortWork{}, counts, position);
 }
 
-QString CaptionText(const QString& algorithm, const RunPosition& position, bool closing) {
-    // A library sort goes without its "std::", which would take a window manager's title bar
-    // past its width.
-    QString caption =
-        "Visualization: " + (algorithm.startsWith("std::") ? algorithm.mid(5) : algorithm);
-    if (position.by != StepBy::Steps)
-        caption += ", " + StepByWords(position.by);
-    if (position.paused)
-        caption += " (paused)";
-    else if (closing)
-        caption += " (closing)";
-    return caption;
+namespace {
+
+// "by comparison": the mode in the fewest words that still name it.
+QString ShortStepByWords(StepBy mode) {
+    return "by " + FrameNoun(mode);
+}
+
+} // namespace
+
+QString CaptionText(const QString& algorithm, const RunPosition& position, bool closing,
+                    const std::function<bool(const QString&)>& fits) {
+    const QString state = position.paused ? " (paused)" : closing ? " (closing)" : "";
+    const QString lead = "Visualization: ";
+    QStringList titles;
+    if (position.by != StepBy::Steps) {
+        const QString mode = ", " + ShortStepByWords(position.by);
+        titles << lead + algorithm + mode << algorithm + mode;
+    }
+    titles << lead + algorithm;
+    // The name stays whole: the lead goes first, then the mode. The words are chosen to
+    // fit with either state, so that they stay as they are while the state changes.
+    for (const QString& title : titles)
+        if (!fits || (fits(title + " (paused)") && fits(title + " (closing)")))
+            return title + state;
+    return algorithm + state;
 }
 
 QString ShapeTitle(Shape shape) {

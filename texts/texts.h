@@ -11,9 +11,15 @@
 #include <QStringList>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 // "2,345": a number as every text of the program writes it.
 QString Number(std::int64_t n);
+
+// "comparison" for one, "comparisons" for any other number: the noun that follows a count.
+template <class N> const char* Plural(N n, const char* one, const char* many) {
+    return n == 1 ? one : many;
+}
 
 // "1 comparison", "2,345 swaps": a number and its noun, singular for one.
 QString Count(std::int64_t n, const char* one, const char* many);
@@ -38,11 +44,13 @@ QString CostsText(const QString& algorithm, const SortCounts& counts,
                   const RunPosition& position = {});
 
 // "Visualization: QuickSort (paused)": the title during and after a run, short enough for a
-// window manager's title bar with the algorithm's name whole. Where a paused run stands is
-// in the costs, not here. A finer mode than the sort's steps is named: "Visualization:
-// QuickSort, each comparison (paused)".
+// window manager's title bar with the algorithm's name whole, "std::" included. Where a paused
+// run stands is in the costs, not here. A finer mode than the sort's steps is named in few
+// words: "Visualization: QuickSort, by comparison". A title too long loses its
+// "Visualization: ", and then the mode. `fits` says whether a title fits the title bar;
+// without it every title does.
 QString CaptionText(const QString& algorithm, const RunPosition& position = {},
-                    bool closing = false);
+                    bool closing = false, const std::function<bool(const QString&)>& fits = {});
 
 // "Nearly sorted": a shape as the menu names it.
 QString ShapeTitle(Shape shape);

@@ -5,11 +5,14 @@ set -eu
 
 # The compiler and the libraries the program and its modules are built from; dpkg-dev for the
 # distribution's hardening flags and the package; the font, the Wayland platform and the sound
-# libraries the program uses as it runs; the JavaScript engine of one's own sorts.
+# libraries the program uses as it runs.
 PACKAGES="cmake g++ make pkg-config dpkg-dev qt6-base-dev libxcb1-dev \
 libgif-dev libavformat-dev libavcodec-dev libpulse-dev \
-fonts-liberation qt6-wayland libpulse0 \
-qt6-declarative-dev"
+fonts-liberation qt6-wayland libpulse0"
+# Qt's chart library and its SVG writer, for the charts of costs against n.
+PACKAGES="$PACKAGES qt6-charts-dev qt6-svg-dev"
+# Qt's JavaScript engine, which runs one's own sorts in the script worker.
+PACKAGES="$PACKAGES qt6-declarative-dev"
 
 # The test frameworks, the X, Wayland, sound and accessibility servers the end-to-end tests
 # start, and the checkers of the desktop files and the package.
@@ -17,6 +20,8 @@ TEST_PACKAGES="libgtest-dev libbenchmark-dev \
 xvfb xauth openbox x11-utils xdotool libx11-dev libxtst-dev libxdamage-dev \
 weston xwayland pulseaudio pulseaudio-utils dbus-daemon at-spi2-core python3-pyatspi \
 desktop-file-utils appstream lintian devscripts ffmpeg gifsicle"
+# The formatter of the format check and of `make format`.
+TEST_PACKAGES="$TEST_PACKAGES clang-format-14"
 
 case "${1:-}" in
 "") ;;

@@ -1,6 +1,8 @@
 #include "Unit1.h"
 
 #include "application.h"
+#include "code_form.h"
+#include "costs_loader.h"
 #include "hint.h"
 #include "library_sorts.h"
 #include "options.h"
@@ -9,11 +11,11 @@
 #include "program_window.h"
 #include "race_form.h"
 #include "run_words.h"
-#include "sleep.h"
 #include "sort_table.h"
 #include "values.h"
 #include "values_dialog.h"
 #include "words_form.h"
+#include "zoom.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -58,6 +60,11 @@ const SortEntry& Sort(const char* name) {
     return *SortAt(*SortNamed(name));
 }
 
+// What a window beside the main window leaves in view: the plot and the two buttons.
+QRect PlotAndButtons(const TForm1& form) {
+    return form.Bevel1->geometry() | form.BitBtn1->geometry() | form.BitBtn2->geometry();
+}
+
 } // namespace
 
 TForm1::TForm1(QWidget* parent) : TForm(parent) {
@@ -66,7 +73,7 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
     for (const SortEntry& sort : SortTable())
         ComboBox1->addItem(sort.item);
     ComboBox1->setMaxVisibleItems(SortCount);
-    m_ownSort = new OwnSort(ComboBox1, BitBtn2, this);
+    m_ownSort = new OwnSort(*this);
     SetUpProgramWindow(*this);
     m_restingCaption = windowTitle();
     BitBtn1->setFocus();
@@ -83,6 +90,12 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
     connect(&m_run, &RunControl::changed, this, &TForm1::RunChanged);
     connect(&m_run, &RunControl::positionChanged, this, &TForm1::RunPositionChanged);
     connect(&m_run, &RunControl::shownStateChanged, this, &TForm1::RunShownStateChanged);
+    connect(&m_run, &RunControl::frameReached, this, &TForm1::FrameReached);
+    connect(&m_run, &RunControl::ending, this, &TForm1::RunEnding);
+    connect(&m_run, &RunControl::ended, this, &TForm1::RunEnded);
+    // Each frame holds for the slider's pause; a move holds the frame on screen for the new one.
+    m_run.SetPause([this] { return TrackBar1->value(); });
+    connect(TrackBar1, &QSlider::valueChanged, &m_run, &RunControl::PauseChanged);
 
     // Then new data, the last run's data again, and the picture.
     auto* separator = new QAction(PaintBox1);
@@ -113,6 +126,8 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
     m_highlightAction->setCheckable(true);
     SetUpStepBy();
     AddPlotAction("The run in words", Qt::Key_W, this, &TForm1::ShowWords);
+    AddPlotAction("The code", Qt::Key_C, this, &TForm1::ShowCode);
+    AddPlotAction("Costs against n", Qt::Key_K, this, &TForm1::ShowCostsAgainstN);
     // The four side by side, on whatever data the plot shows; there is none before "Random".
     m_raceAction = AddPlotAction("Race the four on this data", {}, this, &TForm1::RaceShownData);
     m_raceAction->setEnabled(false);
@@ -133,6 +148,10 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
     m_soundAction->setShortcutContext(Qt::WindowShortcut);
     connect(m_soundAction, &QAction::toggled, this, &TForm1::SoundToggled);
     PaintBox1->addAction(m_soundAction);
+
+    // The zoom's keys work in the whole window; the plot's menu stays as it is.
+    AddZoomActions(*this);
+    FollowZoom(*this);
 }
 
 void TForm1::SetUpStepBy() {
@@ -155,8 +174,6 @@ void TForm1::SetUpStepBy() {
     item->setShortcutContext(Qt::WindowShortcut);
     connect(item, &QAction::triggered, this, &TForm1::NextStepByChosen);
     PaintBox1->addAction(item);
-    // A frame run by the sort's observer in a finer mode.
-    m_run.SetFrameHandler([this] { ShowEventFrame(); });
 }
 
 void TForm1::ChooseStepBy(StepBy mode) {
@@ -169,21 +186,18 @@ void TForm1::NextStepByChosen() {
     ChooseStepBy(NextStepBy(m_run.By()));
 }
 
-void TForm1::ShowEventFrame() {
-    m_comparisons.Follow(m_run.Log());
-    const char* algorithm = m_run.Algorithm();
+void TForm1::FrameReached() {
+    // The window's values are the run's live frame, as the sort's array once was.
+    const auto live = m_run.LiveState();
+    std::ranges::copy(live, m_runValues.begin());
     const RunPosition position = m_run.Position();
-    ShowStepCosts(algorithm, m_run.ShownCounts(), position, FrameWords());
-    m_shownAlgorithm = algorithm;
+    ShowStepCosts(m_run.Algorithm(), m_run.ShownCounts(), position, FrameWords());
+    m_shownAlgorithm = m_run.Algorithm();
     m_shownStep = position.shown;
-    // The sort's array may not hold the event yet: the log's state after it is drawn.
     DrawShownFrame();
-    Application->ProcessMessages();
-    if ((!m_run.Paused() || m_soundNextStep) && !m_run.Stopping())
-        m_sound.PlayStep(ShownTones(), TrackBar1->value());
-    m_soundNextStep = m_run.Hold();
-    if (!m_soundNextStep)
-        Sleep(TrackBar1->value());
+    // The frame sounds over its pause from the moment it is on the screen; paused, only a
+    // frame asked for is reached, and it sounds once.
+    m_sound.PlayStep(ShownTones(), TrackBar1->value());
 }
 
 QString TForm1::FrameWords() const {
@@ -244,9 +258,8 @@ void TForm1::ApplyOptions(const Options& options) {
     ChooseStepBy(options.stepBy);
     if (options.sound)
         m_soundAction->setChecked(true);
-    if (QString error; options.script && !m_ownSort->Choose(*options.script, &error))
-        std::fprintf(stderr, "sortvis: cannot open %s: %s\n", qPrintable(options.script->file),
-                     qPrintable(error));
+    if (options.script)
+        m_ownSort->Choose(*options.script);
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -317,35 +330,12 @@ void TForm1::HighlightToggled() {
         DrawKeptStep();
 }
 
-SortMeter::StepHandler TForm1::Stepper(const char* algorithm, std::span<std::int32_t> sorted) {
-    return [this, algorithm, sorted](const SortCounts& counts) {
-        m_comparisons.Follow(m_run.Log());
-        m_run.Record(sorted, counts);
-        // In a finer mode the sort's step is no frame of its own.
-        if (m_run.By() != StepBy::Steps)
-            return;
-        ShowStepCosts(algorithm, counts, m_run.Position());
-        m_shownAlgorithm = algorithm;
-        m_shownStep = counts.steps;
-        ShowD();
-        // The step sounds over its pause from the moment its frame is on the screen; paused,
-        // only a step asked for sounds.
-        if ((!m_run.Paused() || m_soundNextStep) && !m_run.Stopping())
-            m_sound.PlayStep(m_comparisons.Step(counts.steps), TrackBar1->value());
-        // Read after the redraw, so a slider move handled there already sets this pause. A
-        // step asked for while paused comes at once.
-        m_soundNextStep = m_run.Hold();
-        if (!m_soundNextStep)
-            Sleep(TrackBar1->value());
-    };
-}
-
 void TForm1::ShowCosts(const QString& algorithm, const SortCounts& counts,
                        const RunPosition& position, const QString& words) {
     m_heldCosts.reset();
     m_shownCosts = {algorithm, counts, position.by, words};
     const bool closing = m_run.Running() && Application->Terminated();
-    setWindowTitle(CaptionText(algorithm, position, closing));
+    setWindowTitle(CaptionText(algorithm, position, closing, FitsTitleBar));
     QString costs = CostsText(algorithm, counts, position);
     if (closing)
         costs += "\nThe window closes when the run ends";
@@ -398,8 +388,13 @@ void TForm1::ShowHeldCosts() {
 
 void TForm1::closeEvent(QCloseEvent* event) {
     TForm::closeEvent(event);
-    if (m_run.Running())
-        ShowCosts(m_run.Algorithm(), m_run.ShownCounts(), m_run.Position(), FrameWords());
+    // A race ends with the program, at once.
+    if (RaceForm)
+        RaceForm->close();
+    if (!m_run.Running())
+        return;
+    m_run.PlayToTheEnd();
+    ShowCosts(m_run.Algorithm(), m_run.ShownCounts(), m_run.Position(), FrameWords());
 }
 
 void TForm1::RunChanged() {
@@ -416,7 +411,7 @@ void TForm1::RunPositionChanged() {
 void TForm1::RunShownStateChanged() {
     DrawShownFrame();
     // A step forward or back through the steps shown sounds the step it shows, once.
-    if (m_run.Paused() && !m_run.Stopping())
+    if (m_run.Paused())
         m_sound.PlayStep(ShownTones(), TrackBar1->value());
 }
 
@@ -462,27 +457,54 @@ void TForm1::OpenPlotMenu(const QPoint& where) {
 template <class Sort>
 void TForm1::Visualize(const char* algorithm, std::span<std::int32_t> sorted, Sort sort) {
     BitBtn2->setEnabled(false);
-    SortMeter meter(Stepper(algorithm, sorted));
-    m_comparisons.Clear();
+    // The sort runs to its end into the run's log; the window then plays the log.
+    RunLog log;
+    log.Start(sorted);
+    SortMeter meter;
     meter.Watch(sorted);
-    meter.Observe(m_run.Observer());
-    m_soundNextStep = false;
+    meter.Observe(&log);
+    sort(meter);
+    // Until its first frame the run shows its start.
+    std::ranges::copy(log.StartState(), sorted.begin());
+    m_runValues = sorted;
+    m_comparisons = ComparisonLog(log);
     m_costsPace.Reset();
-    m_run.Run(algorithm, sorted, [&] { sort(meter); });
-    // Stopped or at its end, the run falls silent at once.
-    m_sound.Silence();
-    // However the run ended, its costs are those of the step on screen.
-    ShowHeldCosts();
-    DescribePlot();
+    m_run.Play(algorithm, std::move(log));
 }
 
-void TForm1::PlayOwnSort() {
-    const std::span<std::int32_t> a = Values;
-    Visualize(m_ownSort->Name(), a, [&](SortMeter& meter) { m_ownSort->Replay(a, meter); });
-    if (const std::string words = m_ownSort->Played(Values, m_run.Stopped()); !words.empty()) {
-        ShowD();
-        setWindowTitle(windowTitle() + " \u2014 " + QString::fromStdString(words));
+void TForm1::RunEnding() {
+    // The data is what the run ends on: the frame on screen after a stop.
+    const auto end = m_run.EndState();
+    std::ranges::copy(end, m_runValues.begin());
+}
+
+void TForm1::RunEnded() {
+    m_runValues = {};
+    // Stopped or at its end, the run falls silent at once.
+    m_sound.Silence();
+    // However the run ended, its costs are those of the frame on screen.
+    ShowHeldCosts();
+    DescribePlot();
+    if (!std::exchange(m_startedHere, false)) {
+        emit runEnded();
+        return;
     }
+    // The data now shown is what the stopped run left, which no seed makes; a library sort
+    // stopped while it held a value aside gives it back, so that any sort can go on.
+    if (m_run.Stopped()) {
+        if (m_lastRunStart ? PutBackHeldValues(Values, m_lastRunStart->values)
+                           : PutBackHeldValues(Values))
+            DrawStep(Values, {});
+        m_origin = DataOrigin(Shape::Random, std::nullopt, m_run.Algorithm());
+        ShowCosts(m_shownCosts.algorithm, m_shownCosts.counts, ModeOnly(m_shownCosts.by),
+                  m_shownCosts.words);
+    }
+    BitBtn1->setEnabled(true);
+    // Stopped data is not sorted yet: any algorithm may go on with it.
+    BitBtn2->setEnabled(m_run.Stopped());
+    ComboBox1->setEnabled(true);
+    BitBtn2->LetFocusGo();
+    emit runEnded();
 }
 
 void TForm1::VizSort(const SortEntry& sort, std::span<std::int32_t> a) {
@@ -544,10 +566,11 @@ void TForm1::AskOwnValues() {
         return;
     if (!m_valuesDialog) {
         // A child, so that it goes with the window.
-        m_valuesDialog = new TValuesDialog(this);
+        m_valuesDialog = new TValuesDialog(this, m_data.Own());
         connect(m_valuesDialog, &QDialog::accepted, this, &TForm1::OwnValuesTaken);
     }
-    m_valuesDialog->Ask();
+    // The list of the data shown, where it is one's own, rather than the last list typed.
+    m_valuesDialog->Ask(m_origin && m_origin->own ? *m_origin->own : ValueArray());
 }
 
 void TForm1::OwnValuesTaken() {
@@ -604,8 +627,13 @@ void TForm1::RaceShownData() {
     }
     // The item races the four, whatever the race window's "Sorts" had chosen.
     RaceForm->Load(m_run.Running() ? m_run.ShownState() : std::span<const std::int32_t>(Values),
-                   TheFour());
-    ShowBeside(*RaceForm, *this);
+                   FirstSorts());
+    ShowBeside(*RaceForm, *this, PlotAndButtons(*this));
+}
+
+void TForm1::ShowCostsAgainstN() {
+    OpenCostsWindow(this, ComboBox1->currentIndex(),
+                    m_origin ? m_origin->shape : m_data.RandomShape());
 }
 
 void TForm1::ShowWords() {
@@ -617,7 +645,14 @@ void TForm1::ShowWords() {
                                 m_runActions->StepBack(), m_runActions->Stop()});
         m_words->Follow(m_run);
     }
-    ShowBeside(*m_words, *this);
+    ShowBeside(*m_words, *this, PlotAndButtons(*this));
+}
+
+void TForm1::ShowCode() {
+    ShowCodeWindow(*this, m_run,
+                   {m_runActions->Pause(), m_runActions->StepForward(), m_runActions->StepBack(),
+                    m_runActions->Stop()},
+                   PlotAndButtons(*this));
 }
 
 void TForm1::BitBtn2Click() {
@@ -631,23 +666,16 @@ void TForm1::BitBtn2Click() {
     BitBtn1->setEnabled(false);
     if (m_origin)
         m_lastRunStart = StartData{Values, *m_origin};
+    // The run's end gives the controls back, the focus too.
+    m_startedHere = true;
+    if (BitBtn2->hasFocus())
+        BitBtn2->HoldFocus();
     // The selector is disabled, so its item stays the one run.
     if (const SortEntry* sort = SortAt(ComboBox1->currentIndex()))
         VizSort(*sort, UpTo(Values, HighestOf(Values)));
     else if (m_ownSort->Chosen())
-        PlayOwnSort();
-    // The data now shown is what the stopped run left, which no seed makes; a library sort
-    // stopped while it held a value aside gives it back, so that any sort can go on.
-    if (m_run.Stopped()) {
-        if (m_lastRunStart ? PutBackHeldValues(Values, m_lastRunStart->values)
-                           : PutBackHeldValues(Values))
-            ShowD();
-        m_origin = DataOrigin(Shape::Random, std::nullopt, m_run.Algorithm());
-        ShowCosts(m_shownCosts.algorithm, m_shownCosts.counts, ModeOnly(m_shownCosts.by),
-                  m_shownCosts.words);
-    }
-    BitBtn1->setEnabled(true);
-    // Stopped data is not sorted yet: any algorithm may go on with it.
-    BitBtn2->setEnabled(m_run.Stopped());
-    ComboBox1->setEnabled(true);
+        Visualize(m_ownSort->Name(), Values,
+                  [this](SortMeter& meter) { m_ownSort->Replay(Values, meter); });
+    else
+        RunEnded();
 }

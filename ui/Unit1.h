@@ -33,9 +33,25 @@ struct Options;
 class TValuesDialog;
 class TWordsForm;
 
+// The seed's names, kept as its form file has them, and what each one is:
+// TForm1 - the main window's class; Form1 - the main window itself.
+// BitBtn1 - the "Random" button, which makes new data; BitBtn1Click - its handler.
+// BitBtn2 - the "Start" button, which runs the selected sort; BitBtn2Click - its handler.
+// TrackBar1 - the speed slider: the pause after each step, 10 ms ("max") to 50 ms ("min").
+// ComboBox1 - the selector of the sort, one item for each entry of the table of sorts.
+// PaintBox1 - the plot of the values, 300 x 300 logical pixels.
+// Bevel1 - the sunken frame around the plot.
+// Label1 - "Speed :", the slider's caption.
+// Label2 - "max", under the slider's fast end.
+// Label3 - "min", under the slider's slow end.
+// Label4 - "Select type of sorting:", the selector's caption.
+// ShowD - draws the values (the data, D) on the plot and lets the window catch up.
+// Values - the data shown and sorted (model/values.h).
+
 // The main window: the plot of the values, the two buttons that make data and start a run,
-// the algorithm selector and the speed slider. A run happens inside the "Start" handler; each
-// step redraws the plot, lets the window catch up with the user, and pauses.
+// the algorithm selector and the speed slider. "Start" sorts the data to its end into the
+// run's log, and the window then plays the log: each frame redraws the plot and holds for the
+// slider's pause.
 class TForm1 : public TForm, public Ui::TForm1 {
     Q_OBJECT
 
@@ -46,15 +62,15 @@ public:
     void ShowD();
 
     // Each disables "Start" before it begins and sorts a[0 .. high] (a[lo .. hi] for the quick
-    // sort), taking its steps on the way.
+    // sort), then plays its steps; `a` holds the frame the run has reached until its end.
     void VizBubbleSort(std::span<std::int32_t> a, int high);
     void VizShakerSort(std::span<std::int32_t> a, int high);
     void VizSelectionSort(std::span<std::int32_t> a, int high);
     void VizQuickSort(int lo, int hi, std::span<std::int32_t> a);
     // The table's sort of the whole of `a`.
     void VizSort(const SortEntry& sort, std::span<std::int32_t> a);
-    // The run of one's own sort that its editor computed, played as a built-in sort's.
-    void PlayOwnSort();
+    // Whether a run is being played.
+    bool Running() const { return m_run.Running(); }
 
     // Sets the selector, the slider, the data "Random" makes and, with --start, presses
     // "Random" and "Start" once the window is shown.
@@ -71,6 +87,10 @@ public:
     // the sort's own steps the plot marks what the step moved, as DrawStep does: a step holds
     // a whole pass of comparisons, and its last one says little of it.
     void DrawFrame(std::span<const std::int32_t> values, FrameRoles roles);
+
+signals:
+    // A run has ended, by its end or a stop, and the controls are the window's again.
+    void runEnded();
 
 protected:
     // During a run the window closes once the run is over; the title and the tooltip say so.
@@ -92,9 +112,15 @@ private slots:
     void SavePlot();
     void RaceShownData();
     void ShowWords();
+    // "Costs against n", from the chart module.
+    void ShowCostsAgainstN();
+    void ShowCode();
     void RunChanged();
     void RunPositionChanged();
     void RunShownStateChanged();
+    void FrameReached();
+    void RunEnding();
+    void RunEnded();
     void HighlightToggled();
     void SoundToggled(bool on);
     void NextStepByChosen();
@@ -117,11 +143,13 @@ private:
     void OpenPlotMenu(const QPoint& where);
 
     // Runs `sort`, which takes a SortMeter and sorts `sorted`, as the named algorithm's run of
-    // the values.
+    // the values, and plays it.
     template <class Sort>
     void Visualize(const char* algorithm, std::span<std::int32_t> sorted, Sort sort);
-    // What each step of the named algorithm does: show its costs so far, redraw, pause.
-    SortMeter::StepHandler Stepper(const char* algorithm, std::span<std::int32_t> sorted);
+    // The values the run plays on, which hold its live frame; and whether "Start" began it,
+    // so that its end gives the controls back.
+    std::span<std::int32_t> m_runValues;
+    bool m_startedHere = false;
     // Puts the algorithm and the run's state in the title, and the costs, with the data's
     // origin, in the plot's tooltip; the words of a frame of a finer mode go last.
     void ShowCosts(const QString& algorithm, const SortCounts& counts,
@@ -192,15 +220,10 @@ private:
     ComparisonLog m_comparisons;
     LiveSound m_sound;
     QAction* m_soundAction = nullptr;
-    // The step that comes next was asked for with "Step forward" while paused: it sounds once.
-    bool m_soundNextStep = false;
 
     // How far a frame goes: the plot menu's "Step by", the key G and --step-by.
     void SetUpStepBy();
     void ChooseStepBy(StepBy mode);
-    // A frame of a finer mode: drawn from the run's log, its costs and words shown, sounded and
-    // held for the slider's pause, as a step is.
-    void ShowEventFrame();
     // The words of the event frame on screen; none while a step's frame is.
     QString FrameWords() const;
     // The tones of the frame on screen: a step's comparisons, or the one event's.

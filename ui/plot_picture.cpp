@@ -10,9 +10,10 @@
 
 QImage PlotPicture(TPaintBox& plot) {
     const QImage& frame = plot.Canvas().Image();
-    const qreal ratio = frame.isNull() ? plot.devicePixelRatioF() : frame.devicePixelRatio();
+    const qreal ratio =
+        frame.isNull() ? plot.devicePixelRatioF() * plot.Zoom() : frame.devicePixelRatio();
     const int scale = std::max(1, static_cast<int>(std::floor(ratio + 1e-6)));
-    QImage logical(plot.size(), QImage::Format_RGB32);
+    QImage logical(plot.DrawingRect().size(), QImage::Format_RGB32);
     if (frame.isNull()) {
         // Nothing drawn yet: the plot shows the window's background.
         logical.fill(plot.palette().color(QPalette::Window));

@@ -7,7 +7,8 @@
 class TPaintBox;
 
 // The plot as a picture: what its canvas shows, one logical pixel to a square of k × k image
-// pixels, where k is the whole part of the screen's scale (at least 1). So the picture is
+// pixels, where k is the whole part of the screen's scale (at least 1) times the plot's zoom.
+// So the picture is
 // 300 × 300 or a whole multiple of it, and never blurred by a fractional scale.
 QImage PlotPicture(TPaintBox& plot);
 

@@ -8,9 +8,9 @@
 #include "plot_picture.h"
 #include "program_window.h"
 #include "run_roles.h"
-#include "sleep.h"
 #include "texts.h"
 #include "values.h"
+#include "zoom.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -53,7 +53,7 @@ TRaceForm::TRaceForm(QWidget* parent) : TForm(parent) {
     m_counts = {Label5, Label6, Label7, Label8};
     // A race of five or six: their plots made as the form makes its four, the bevel over the
     // plot, placed by LayOut.
-    for (std::size_t more = FourRacers; more < m_plots.size(); ++more) {
+    for (std::size_t more = FirstSortCount; more < m_plots.size(); ++more) {
         m_plots[more] = new TPaintBox(this);
         m_bevels[more] = new TBevel(this);
         m_names[more] = new QLabel(this);
@@ -62,7 +62,7 @@ TRaceForm::TRaceForm(QWidget* parent) : TForm(parent) {
     for (TPaintBox* plot : m_plots)
         plot->Canvas().Brush.Color = clBtnFace;
 
-    // The main window's keys, for all four at once, listed first in the window's menu.
+    // The main window's keys, for every racer at once, listed first in the window's menu.
     setContextMenuPolicy(Qt::ActionsContextMenu);
     // The menu is opened here, as the main window opens its plot's: the race waits behind it,
     // and its keys work in it.
@@ -95,9 +95,14 @@ TRaceForm::TRaceForm(QWidget* parent) : TForm(parent) {
     connect(&m_run, &RunControl::changed, this, &TRaceForm::RunChanged);
     connect(&m_run, &RunControl::positionChanged, this, &TRaceForm::RunPositionChanged);
     connect(&m_run, &RunControl::shownStateChanged, this, &TRaceForm::RunShownStateChanged);
-    SetSorts(TheFour());
+    connect(&m_run, &RunControl::frameReached, this, &TRaceForm::RaceFrameReached);
+    connect(&m_run, &RunControl::ended, this, &TRaceForm::RaceEnded);
+    m_run.SetPause([this] { return m_pause(); });
+    SetSorts(FirstSorts());
     RunChanged();
     ShowTitle();
+    AddZoomActions(*this);
+    FollowZoom(*this);
 }
 
 void TRaceForm::Load(std::span<const std::int32_t> start, std::optional<std::vector<int>> sorts) {
@@ -176,9 +181,10 @@ void TRaceForm::LayOut() {
         m_names[index]->setText(name);
         m_plots[index]->setAccessibleName("Plot of " + name);
     }
-    if (size() == layout.window)
+    const QSize before = size();
+    ZoomLaidOut(*this, layout.window);
+    if (size() == before)
         return;
-    setFixedSize(layout.window);
     // A window that grew stays on the screen, shown or still to be placed.
     MoveOnScreen(isVisible() ? frameGeometry().topLeft() : pos());
 }
@@ -234,7 +240,7 @@ void TRaceForm::ApplyOptions(const Options& options) {
     SetMeasure(options.raceBy);
     SetStepBy(options.stepBy);
     SetHighlight(options.highlight);
-    SetSorts(options.sorts.empty() ? TheFour() : options.sorts);
+    SetSorts(options.sorts.empty() ? FirstSorts() : options.sorts);
     Load(start);
     m_endsProgram = true;
     m_startWhenShown.Ask();
@@ -273,35 +279,30 @@ void TRaceForm::StartRace() {
     NewRace();
     m_titlePace.Reset();
     ShowTitle();
-    m_run.Run("Race", {}, [this] {
-        for (std::size_t frame = 1; frame <= m_race->LastFrame(); ++frame) {
-            m_run.Record({}, SortCounts{static_cast<std::int64_t>(frame), 0, 0});
-            ShowFrame(frame, true);
-            Application->ProcessMessages();
-            // Closing the program ends the race at once, not at its pace.
-            if (Application->Terminated())
-                throw RunStopped{};
-            if (!m_run.Hold())
-                Sleep(m_pause());
-            if (Application->Terminated())
-                throw RunStopped{};
-        }
-    });
+    m_run.PlayFrames("Race", m_race->LastFrame());
+}
+
+void TRaceForm::RaceFrameReached() {
+    ShowFrame(static_cast<std::size_t>(m_run.Position().shown), true);
+}
+
+void TRaceForm::RaceEnded() {
     if (Application->Terminated())
         hide();
     // However the race ended, the counts are those of the frame on screen.
     ShowCounts();
     ShowTitle();
-    if (!m_next.empty() && !Application->Terminated() && isVisible()) {
+    const bool next = !m_next.empty() && !Application->Terminated() && isVisible();
+    if (next) {
         m_start = std::exchange(m_next, {});
         // The race that starts draws its first frame.
         if (m_nextSorts && IsRaceOfSorts(*m_nextSorts))
             ChooseSorts(*m_nextSorts);
-        // Queued, so that the race that ended has returned first.
-        QMetaObject::invokeMethod(this, &TRaceForm::StartRace, Qt::QueuedConnection);
     }
     m_next.clear();
     m_nextSorts.reset();
+    if (next)
+        StartRace();
 }
 
 bool TRaceForm::eventFilter(QObject* watched, QEvent* event) {
@@ -323,7 +324,7 @@ void TRaceForm::ShowFrame(std::size_t frame, bool paced) {
     }
     DrawPlots();
     // A running race changes its counts and title at a pace the eye can follow: each change of
-    // the eight labels costs more than the four plots. A finish, the end and a paused race show
+    // the labels costs more than the plots. A finish, the end and a paused race show
     // them at once.
     if (!paced || finishing || frame == m_race->LastFrame() || m_run.Paused() ||
         m_titlePace.Allows(RateLimit::Clock::now())) {

@@ -39,11 +39,11 @@ struct RaceWindowLayout {
 };
 RaceWindowLayout RaceLayoutOf(int racers);
 
-// Two to six sorts race on the same data, side by side in the selector's order: the four
-// unless the menu's "Sorts" chooses others. In each frame every sort does the same amount of
-// work, and the frame holds for the pause; a sort that has finished holds its diagonal and
-// shows its place and totals. The race runs inside the handler that starts it, as a run does in
-// the main window, and the same keys pause, step and stop it.
+// Two to six sorts race on the same data, side by side in the selector's order: the table's
+// first four unless the menu's "Sorts" chooses others. In each frame every sort does the same
+// amount of work, and the frame holds for the pause; a sort that has finished holds its
+// diagonal and shows its place and totals. The race is played a frame at each pause, as a run
+// is in the main window, and the same keys pause, step and stop it.
 class TRaceForm : public TForm, public Ui::TRaceForm {
     Q_OBJECT
 
@@ -87,7 +87,7 @@ public:
     QImage Picture();
 
 public slots:
-    // Runs the race from the start data to its end, or until it is stopped or closed.
+    // Plays the race from the start data to its end, or until it is stopped or closed.
     void StartRace();
 
 signals:
@@ -109,11 +109,13 @@ private slots:
     void RunChanged();
     void RunPositionChanged();
     void RunShownStateChanged();
+    void RaceFrameReached();
+    void RaceEnded();
 
 private:
     // A fresh race on the start data, drawn at its frame 0.
     void NewRace();
-    // Moves the four to a frame and draws it; `paced` holds the counts and the title back to
+    // Moves the racers to a frame and draws it; `paced` holds the counts and the title back to
     // their pace, as a running race does.
     void ShowFrame(std::size_t frame, bool paced = false);
     void ShowCounts();
@@ -133,7 +135,7 @@ private:
     std::array<TBevel*, MostRacers> m_bevels{};
     std::array<QLabel*, MostRacers> m_names{};
     std::array<QLabel*, MostRacers> m_counts{};
-    std::vector<int> m_sorts = TheFour();
+    std::vector<int> m_sorts = FirstSorts();
     QMenu* m_sortsMenu = nullptr;
     std::vector<QAction*> m_sortActions;
 

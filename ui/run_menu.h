@@ -1,13 +1,39 @@
 #pragma once
 
+#include <QKeySequence>
 #include <QList>
+#include <QMenu>
 #include <QObject>
 #include <QPoint>
+#include <QStyleOptionMenuItem>
 #include <memory>
 
 class QAction;
-class QMenu;
 class RunControl;
+
+// "Period" for ".", "Comma" for ",", "Ctrl+C" as ever: a key as a menu shows it, a character
+// too small to see from the back of a room by its name, as Qt names its keys.
+QString MenuKeyText(const QKeySequence& keys);
+
+// A menu that shows its items' keys as MenuKeyText names them, its shortcut column as wide as
+// the names need.
+class KeyNamedMenu : public QMenu {
+    Q_OBJECT
+
+public:
+    using QMenu::QMenu;
+
+    // Makes the menu wide enough for the names; after its items change.
+    void FitNames();
+    // The item as the menu draws it: its text, its key after a tab, and the key column's width.
+    QStyleOptionMenuItem ItemOption(const QAction* action) const;
+
+protected:
+    void initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const override;
+
+private:
+    int m_keysWidth = 0;
+};
 
 // A window's context menu over its run. Opening it pauses the run, and the title says so;
 // closing it resumes the run, unless the user chose meanwhile what the run does. Every key the
@@ -28,8 +54,6 @@ public:
     // Choosing `action`, in the menu or by its key, keeps the run as chosen.
     void Keeps(QAction* action);
 
-    bool IsOpen() const;
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -39,7 +63,7 @@ private:
     void Resume();
 
     RunControl& m_run;
-    QMenu* m_menu;
-    std::unique_ptr<QMenu> m_own;
+    KeyNamedMenu* m_menu;
+    std::unique_ptr<KeyNamedMenu> m_own;
     bool m_resume = false;
 };

@@ -6,6 +6,11 @@
 
 class QWidget;
 
+// Asks for a file to save to, offering `path`, in Qt's dialog with columns that fit their
+// texts, or in the desktop's own; empty when the user cancels.
+QString AskSavePath(QWidget* parent, const QString& title, const QString& path,
+                    const QString& filter);
+
 // A window's dialog to save its picture: it opens in the user's Pictures folder (the home
 // folder where there is none), then in the folder saved to last, and a name typed without an
 // extension gets ".png". A picture that cannot be saved is told in a message box.

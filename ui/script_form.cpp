@@ -42,6 +42,8 @@ TScriptForm::TScriptForm(QWidget* parent) : TForm(parent) {
     connect(SaveButton, &QPushButton::clicked, this, &TScriptForm::SaveClick);
     connect(RunButton, &QPushButton::clicked, this, &TScriptForm::RunAsked);
     connect(Editor, &QPlainTextEdit::textChanged, this, &TScriptForm::ClearMark);
+    // The worker's engine starts while the script is written, not when it is run.
+    StartScriptWorkerAhead();
 }
 
 TScriptForm::~TScriptForm() {
@@ -78,6 +80,7 @@ void TScriptForm::Finished() {
     if (m_thread.joinable())
         m_thread.join();
     RunButton->setEnabled(true);
+    StartScriptWorkerAhead();
     const std::shared_ptr<ScriptRun> run = std::move(m_result);
     if (!run)
         return;

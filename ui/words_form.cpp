@@ -5,6 +5,7 @@
 #include "run_log.h"
 #include "run_words.h"
 #include "sort_table.h"
+#include "zoom.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,7 +34,9 @@ TWordsForm::TWordsForm(QWidget* parent) : TForm(parent) {
     AddWindowAction(this, "Copy", QKeySequence("Ctrl+C"), this, &TWordsForm::Copy);
     m_pace.setSingleShot(true);
     m_pace.setInterval(PaceMs);
-    connect(&m_pace, &QTimer::timeout, this, &TWordsForm::Catch);
+    connect(&m_pace, &QTimer::timeout, this, &TWordsForm::CatchUp);
+    AddZoomActions(*this);
+    FollowZoom(*this);
 }
 
 void TWordsForm::Follow(const RunControl& run) {
@@ -44,11 +47,11 @@ void TWordsForm::Follow(const RunControl& run) {
     m_run = &run;
     m_following = false;
     connect(m_run, &RunControl::changed, this, &TWordsForm::RunChanged);
-    connect(m_run, &RunControl::positionChanged, this, &TWordsForm::Catch);
-    connect(m_run, &RunControl::shownStateChanged, this, &TWordsForm::Catch);
-    connect(m_run, &RunControl::stepRecorded, this, &TWordsForm::StepRecorded);
+    connect(m_run, &RunControl::positionChanged, this, &TWordsForm::CatchUp);
+    connect(m_run, &RunControl::shownStateChanged, this, &TWordsForm::CatchUp);
+    connect(m_run, &RunControl::frameReached, this, &TWordsForm::FrameReached);
     // Its last words, read while its log is still there.
-    connect(m_run, &RunControl::ending, this, &TWordsForm::Catch);
+    connect(m_run, &RunControl::ending, this, &TWordsForm::CatchUp);
     connect(m_run, &QObject::destroyed, this, [this] {
         m_run = nullptr;
         m_following = false;
@@ -73,7 +76,7 @@ void TWordsForm::RunChanged() {
     }
     if (!m_following)
         Begin();
-    Catch();
+    CatchUp();
 }
 
 void TWordsForm::Begin() {
@@ -89,17 +92,17 @@ void TWordsForm::Begin() {
     m_eventsEnd = 0;
 }
 
-void TWordsForm::StepRecorded() {
+void TWordsForm::FrameReached() {
     if (!m_following)
         return;
     // A step asked for while paused is told at once; a run at its pace at the pace of reading.
     if (m_run->Paused())
-        Catch();
+        CatchUp();
     else if (isVisible() && !m_pace.isActive())
         m_pace.start();
 }
 
-void TWordsForm::Catch() {
+void TWordsForm::CatchUp() {
     if (!m_run || !m_following)
         return;
     const RunLog& log = m_run->Log();
@@ -184,6 +187,10 @@ QString TWordsForm::Text() const {
            '\n' + EventsText->toPlainText() + '\n';
 }
 
+void TWordsForm::AddEndLine(const QString& line) {
+    StepsText->appendPlainText(line);
+}
+
 void TWordsForm::Copy() {
     QApplication::clipboard()->setText(Text());
 }
@@ -195,7 +202,7 @@ void TWordsForm::closeEvent(QCloseEvent* event) {
 
 void TWordsForm::showEvent(QShowEvent* event) {
     TForm::showEvent(event);
-    Catch();
+    CatchUp();
 }
 
 bool TWordsForm::eventFilter(QObject* watched, QEvent* event) {

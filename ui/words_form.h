@@ -39,6 +39,9 @@ public:
     std::int64_t EventsStep() const { return m_eventsStep; }
     // Everything the window says, as Copy takes it: the steps, then the step's events.
     QString Text() const;
+    // A line after the steps of the run last told, such as what its end left; the next run
+    // begins without it.
+    void AddEndLine(const QString& line);
 
 public slots:
     void Copy();
@@ -51,8 +54,9 @@ protected:
 
 private slots:
     void RunChanged();
-    void StepRecorded();
-    void Catch();
+    void FrameReached();
+    // Shows the words of the frame on screen, told so far only up to an earlier one.
+    void CatchUp();
 
 private:
     void Begin();

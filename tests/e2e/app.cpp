@@ -1,6 +1,7 @@
 #include "app.h"
 
 #include "run_states.h"
+#include "sort_table.h"
 
 #include <X11/keysym.h>
 #include <algorithm>
@@ -12,19 +13,8 @@
 using namespace std::chrono_literals;
 
 const char* Name(Algorithm algorithm) {
-    switch (algorithm) {
-    case Algorithm::Bubble:
-        return "BubbleSort";
-    case Algorithm::Shaker:
-        return "ShakerSort";
-    case Algorithm::Selection:
-        return "SelectionSort";
-    case Algorithm::Quick:
-        return "QuickSort";
-    case Algorithm::Heap:
-        return "HeapSort";
-    }
-    return "?";
+    const SortEntry* sort = SortAt(static_cast<int>(algorithm));
+    return sort ? sort->item : "?";
 }
 
 std::vector<Perm> StepStates(Algorithm algorithm, const Perm& start) {
@@ -82,6 +72,9 @@ BlockReading ReadBlocks(const Image& plot, std::uint32_t background, int count) 
     BlockReading reading;
     const int block = N / count;
     const int margin = (N - count * block) / 2;
+    // From 4 pixels wide a block is a square a pixel smaller, the background's column and row
+    // after it.
+    const int dot = block >= 4 ? block - 1 : block;
     auto fail = [&](int x, const std::string& what) {
         reading.why = "column " + std::to_string(x) + ": " + what;
         return reading;
@@ -102,14 +95,15 @@ BlockReading ReadBlocks(const Image& plot, std::uint32_t background, int count) 
                 return fail(x, "a colour of neither the blocks nor the background");
             }
         }
-        const bool inBlocks = index >= 0 && index < count;
+        const bool gap = dot < block && index >= 0 && (x - margin) % block == dot;
+        const bool inBlocks = index >= 0 && index < count && !gap;
         if (!inBlocks) {
             if (black > 0)
                 return fail(x, "black outside the blocks");
             continue;
         }
-        if (black != block)
-            return fail(x, std::to_string(black) + " black pixels, not " + std::to_string(block));
+        if (black != dot)
+            return fail(x, std::to_string(black) + " black pixels, not " + std::to_string(dot));
         if (x == margin + index * block)
             reading.tops.push_back(top);
         else if (top != reading.tops.back())

@@ -54,9 +54,10 @@ PlotReading ReadPlot(const Image& plot, std::uint32_t background);
 bool IsDiagonal(const Perm& values);
 
 // What a plot of fewer values shows: `count` square blocks, each 300 / count pixels wide, the
-// blocks together centred across the plot. Read block by block: each column of a block holds one
-// black run exactly as long as the block is wide, at the same height; nothing else is black, and
-// no colour but black and the background shows.
+// blocks together centred across the plot; from 4 pixels wide each is a pixel narrower and
+// lower, the background between neighbours. Read block by block: each column of a block holds
+// one black run exactly as long as the block is wide, at the same height; nothing else is
+// black, and no colour but black and the background shows.
 struct BlockReading {
     bool whole = false;
     std::vector<int> tops; // each block's top row, in the plot

@@ -20,16 +20,17 @@ using namespace std::chrono_literals;
 namespace {
 
 // Whether the title names one of the library's sorts, whose frames between steps may show a
-// value twice while it holds one aside: "Visualization: stable_sort (paused)".
+// value twice while it holds one aside: "Visualization: std::stable_sort", "std::stable_sort
+// (paused)".
 bool LibrarySortTitled(const std::string& title) {
-    const std::string prefix = "Visualization: ", library = "std::";
     for (const SortEntry& sort : SortTable()) {
         const std::string item = sort.item;
-        if (!item.starts_with(library))
+        if (!item.starts_with("std::"))
             continue;
-        const std::string shown = prefix + item.substr(library.size());
-        if (title == shown || title.starts_with(shown + ' '))
-            return true;
+        const std::string named = "Visualization: " + item;
+        for (const std::string& shown : {named, item})
+            if (title == shown || title.starts_with(shown + ' ') || title.starts_with(shown + ','))
+                return true;
     }
     return false;
 }

@@ -378,6 +378,42 @@ TEST(CommandLineWithoutDisplay, PrintsAndExits) {
     std::filesystem::remove_all(dir);
 }
 
+// The real program writes a run's trace without a display: the same lines into a file, made
+// whole through a temporary one, and to standard output; a file it cannot make leaves nothing.
+TEST(CommandLineWithoutDisplay, TraceOfARunIntoAFileAndToStandardOutput) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("sortvis-trace-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string run = "--algorithm insertion --values 38,27,43";
+    auto sortvis = [&](const std::string& args) {
+        const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" +
+                                    ProgramPath() + "' " + args + " >'" + (dir / "out").string() +
+                                    "' 2>'" + (dir / "err").string() + "'";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    const std::string file = (dir / "run.jsonl").string();
+    ASSERT_EQ(sortvis("--trace " + file + " " + run), 0) << ReadFile(dir / "err");
+    EXPECT_EQ(ReadFile(dir / "out"), "");
+    EXPECT_EQ(ReadFile(dir / "err"), "");
+    const std::string trace = ReadFile(file);
+    EXPECT_EQ(trace.rfind("{\"sort\": \"InsertionSort\", \"data\": [38, 27, 43], ", 0), 0u);
+    // The first line, then two comparisons, a swap and two steps.
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), '\n'), 6) << trace;
+
+    ASSERT_EQ(sortvis("--trace - " + run), 0);
+    EXPECT_EQ(ReadFile(dir / "out"), trace);
+
+    const std::string nowhere = (dir / "none" / "run.jsonl").string();
+    EXPECT_EQ(sortvis("--trace " + nowhere + " " + run), 1);
+    const std::string err = ReadFile(dir / "err");
+    EXPECT_EQ(err.rfind("sortvis: cannot write " + nowhere + ": ", 0), 0u) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
+    // Nothing but the trace and the two captures is left, no temporary file among them.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 3);
+    std::filesystem::remove_all(dir);
+}
+
 // The real program records quick sort by each comparison with its words: it says the frames
 // first, and the MP4's timed-text track, read back through libavformat, holds each frame's
 // event in words exactly while the frame is on screen.

@@ -265,10 +265,16 @@ try:
     wait_for("a run by comparison", lambda: description(plot).startswith(
         "Running, each comparison\n"))
     key("space")
-    compares = re.compile(r"compares (\d+) \(at (\d+)\) with (\d+) \(at (\d+)\): "
+    # Selection sort's first comparison of each pass is of a value with itself.
+    compares = re.compile(r"compares (\d+) \(at (\d+)\) with (itself|\d+ \(at \d+\)): "
                           r"(\d+ is smaller|they are equal)")
     paused = wait_for("a paused comparison", lambda: description(plot).split("\n")
                       if description(plot).startswith("Paused at comparison ") else None)
+    if paused and paused[0].startswith("Paused at comparison 1 "):
+        # Paused at once, with only the start behind: one comparison on, to go back from.
+        key("period")
+        paused = wait_for("the second comparison", lambda: description(plot).split("\n")
+                          if description(plot).startswith("Paused at comparison 2 ") else None)
     if check(paused, "no pause at a comparison: " + repr(description(plot))):
         check(compares.fullmatch(paused[-1]), "the words paused: " + repr(paused[-1]))
         number = int(paused[0].split(" ")[3].replace(",", ""))

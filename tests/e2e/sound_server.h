@@ -180,13 +180,15 @@ private:
         m_ahead = std::chrono::duration_cast<Clock::duration>(
             std::chrono::duration<double, std::milli>(ahead));
     }
+    // After Kill: with the server gone parec ends, and so does the reader, which must be done
+    // reading the pipe before it is closed.
     void StopRecording() {
         m_stop = true;
+        if (m_reader.joinable())
+            m_reader.join();
         if (m_parec)
             pclose(m_parec);
         m_parec = nullptr;
-        if (m_reader.joinable())
-            m_reader.join();
     }
     long Index(Clock::time_point t) const {
         return static_cast<long>(

@@ -81,8 +81,7 @@ TEST_P(Wayland, WindowAppearsAndARunEndsOnTheDiagonal) {
         // The compositor's window manager moves its frame to the place a moment after the
         // window is mapped: until then the client sits near the screen's corner.
         auto designed = [](const Rect& client) {
-            return client.x > 317 && client.x <= 317 + 10 && client.y > 145 &&
-                   client.y <= 145 + 40;
+            return client.x > 317 && client.x <= 317 + 10 && client.y > 145 && client.y <= 145 + 40;
         };
         Rect client = x.ClientRect(*window);
         for (const auto deadline = Clock::now() + 5s; !designed(client) && Clock::now() < deadline;

@@ -1,6 +1,8 @@
 #!/bin/sh
 # Runs a command inside a fresh Xvfb on a free display, with openbox as window manager unless
 # --no-wm, and always tears both down. Usage: xrun.sh [--wm|--no-wm] [--] command [args...]
+# The screen is 1024x768 unless SORTVIS_XVFB_SCREEN gives another size, such as 1280x1024. The
+# program keeps its settings in the run's own folder, never in the user's.
 set -eu
 
 wm=1
@@ -49,7 +51,7 @@ manager_running() {
 }
 
 # -displayfd picks a free display and writes its number once the server accepts clients.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" \
+Xvfb -displayfd 3 -screen 0 "${SORTVIS_XVFB_SCREEN:-1024x768}x24" -nolisten tcp -noreset 3>"$work/display" \
     >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 wait_until "$xvfb" Xvfb "$work/xvfb.log" test -s "$work/display"
@@ -59,6 +61,7 @@ unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 # Qt wants a private runtime directory; give it one instead of a warning.
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
+export XDG_CONFIG_HOME="$work/config"
 
 if [ "$wm" -eq 1 ]; then
     HOME="$work" openbox --sm-disable >"$work/openbox.log" 2>&1 &

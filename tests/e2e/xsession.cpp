@@ -393,6 +393,18 @@ void XSession::Key(unsigned long keysym) {
     Pause(std::chrono::milliseconds(25));
 }
 
+void XSession::KeyWith(const std::vector<unsigned long>& modifiers, unsigned long keysym) {
+    for (unsigned long modifier : modifiers)
+        XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, modifier), True, CurrentTime);
+    XFlush(m_display);
+    Pause(std::chrono::milliseconds(8));
+    Key(keysym);
+    for (unsigned long modifier : modifiers)
+        XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, modifier), False, CurrentTime);
+    XFlush(m_display);
+    Pause(std::chrono::milliseconds(25));
+}
+
 void XSession::RequestClose(Window window) {
     XEvent event{};
     event.xclient.type = ClientMessage;

@@ -112,6 +112,8 @@ public:
     void Release(unsigned button = 1);
     void Click(int x, int y, unsigned button = 1);
     void Key(unsigned long keysym);
+    // The key pressed while the modifiers given (keysyms such as XK_Control_L) are held.
+    void KeyWith(const std::vector<unsigned long>& modifiers, unsigned long keysym);
     // Asks the window manager to close the window, as its close box does; the manager sends the
     // window WM_DELETE_WINDOW.
     void RequestClose(WindowId window);

@@ -1,6 +1,7 @@
 #include "course_sorts.h"
 #include "event_tally.h"
 #include "shapes.h"
+#include "sort_items.h"
 #include "values.h"
 
 #include <algorithm>
@@ -238,26 +239,26 @@ void RadixReference(Plain& p) {
 
 constexpr std::array<int, 6> Sizes{0, 1, 2, 3, 17, 300};
 
+// A course's sort of the table, by its name, beside the test's own plain version of its variant.
 struct CourseSort {
     const char* name;
-    SortFunction sort;
     void (*reference)(Plain&);
     // Steps at each of Sizes, worked from the variant; -1 where the data decides.
     std::array<std::int64_t, 6> steps;
 };
 
 const CourseSort courseSorts[] = {
-    {"Insertion", InsertionSort, InsertionReference, {0, 0, 1, 2, 16, 299}},
-    {"Merge", MergeSort, MergeReference, {0, 0, 1, 2, 16, 299}},
+    {"insertion", InsertionReference, {0, 0, 1, 2, 16, 299}},
+    {"merge", MergeReference, {0, 0, 1, 2, 16, 299}},
     // n / 2 sifts of the build, n - 1 after it.
-    {"Heap", HeapSort, HeapReference, {0, 0, 2, 3, 24, 449}},
+    {"heap", HeapReference, {0, 0, 2, 3, 24, 449}},
     // Gaps 13, 4, 1 on 17 values; 121, 40, 13, 4, 1 on 300.
-    {"Shell", ShellSort, ShellReference, {0, 0, 1, 2, 33, 1321}},
-    {"Comb", CombSort, CombReference, {-1, -1, -1, -1, -1, -1}},
-    {"OddEven", OddEvenSort, OddEvenReference, {-1, -1, -1, -1, -1, -1}},
-    {"Cycle", CycleSort, CycleReference, {0, 0, 1, 2, 16, 299}},
-    {"Pancake", PancakeSort, PancakeReference, {0, 0, 1, 2, 16, 299}},
-    {"Radix", RadixSort, RadixReference, {-1, -1, -1, -1, -1, -1}},
+    {"shell", ShellReference, {0, 0, 1, 2, 33, 1321}},
+    {"comb", CombReference, {-1, -1, -1, -1, -1, -1}},
+    {"odd-even", OddEvenReference, {-1, -1, -1, -1, -1, -1}},
+    {"cycle", CycleReference, {0, 0, 1, 2, 16, 299}},
+    {"pancake", PancakeReference, {0, 0, 1, 2, 16, 299}},
+    {"radix", RadixReference, {-1, -1, -1, -1, -1, -1}},
 };
 
 struct Case {
@@ -296,14 +297,20 @@ TEST_P(EveryCourseSort, SortsThroughPermutationsWithTrueCountsAndTheReferenceSta
     meter.Watch(a);
     meter.Observe(&tally);
 
-    sort->sort(a, meter);
+    const SortEntry& entry = SortEntryNamed(sort->name);
+    entry.sort(a, meter);
 
     EXPECT_EQ(a, sorted);
     EXPECT_EQ(tally.counts, meter.Counts());
     if (sort->steps[size] >= 0) {
         EXPECT_EQ(meter.Counts().steps, sort->steps[size]);
     }
-    EXPECT_EQ(sort->sort == RadixSort ? meter.Counts().comparisons : meter.Counts().bitTests, 0)
+    // The table counts the steps exactly where the variant fixes them.
+    EXPECT_EQ(entry.rule.count != nullptr, sort->steps[size] >= 0);
+    if (entry.rule.count) {
+        EXPECT_EQ(entry.rule.count(Sizes[size]), meter.Counts().steps);
+    }
+    EXPECT_EQ(entry.work.bitTests ? meter.Counts().comparisons : meter.Counts().bitTests, 0)
         << "radix sort compares nothing, the others test no bits";
 
     Plain reference{start, {}, {}};
@@ -320,8 +327,8 @@ INSTANTIATE_TEST_SUITE_P(Table, EveryCourseSort, testing::ValuesIn(AllCases()),
                          [](const testing::TestParamInfo<Case>& info) {
                              std::string shape = ShapeName(info.param.shape);
                              std::replace(shape.begin(), shape.end(), '-', '_');
-                             return std::string(info.param.sort->name) + "_" + shape + "_" +
-                                    std::to_string(Sizes[info.param.size]);
+                             return std::string(SortEntryNamed(info.param.sort->name).item) + "_" +
+                                    shape + "_" + std::to_string(Sizes[info.param.size]);
                          });
 
 // Runs worked on paper: the state after each step, and the totals.

@@ -1,5 +1,6 @@
 #include "run_log.h"
 #include "run_words.h"
+#include "sort_items.h"
 #include "sort_table.h"
 
 #include <algorithm>
@@ -115,10 +116,6 @@ TEST(RunWords, RunsInWords) {
     }
 }
 
-const SortEntry& Named(const char* name) {
-    return *SortAt(*SortNamed(name));
-}
-
 TEST(RunWords, StepLines) {
     struct Case {
         const char* sort;
@@ -162,19 +159,22 @@ TEST(RunWords, StepLines) {
         {"quick", 1234, 300, 5000, "step 1,234 of 5,000"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(StepWords(Named(c.sort), c.step, c.size, c.steps), c.words)
+        EXPECT_EQ(StepWords(SortEntryNamed(c.sort), c.step, c.size, c.steps), c.words)
             << c.sort << " step " << c.step << " of " << c.size << " values";
 }
 
-// A rule that leaves values in order but not in place, and one that names both ends.
+// A rule that leaves values in order but not in place, and one that names both ends, each given
+// to a sort that has no rule of its own.
 TEST(RunWords, StepLinesOfEachKindOfRule) {
-    SortEntry ordered{"Ordered", "ordered", nullptr, {}, ""};
+    SortEntry ordered = SortEntryNamed("quick");
+    ordered.rule = {};
     ordered.rule.inOrder = [](std::int64_t step, int) { return static_cast<int>(step) + 1; };
     EXPECT_EQ(StepWords(ordered, 3, 300), "step 3 ends: 0 … 3 are in order");
     EXPECT_EQ(StepWords(ordered, 3, 300, 299), "step 3 of 299 ends: 0 … 3 are in order");
     // One value is in order with nothing.
     EXPECT_EQ(StepWords(ordered, 0, 300), "step 0 ends");
-    SortEntry ends{"Ends", "ends", nullptr, {}, ""};
+    SortEntry ends = SortEntryNamed("quick");
+    ends.rule = {};
     ends.rule.placed = [](std::int64_t, int size) { return InPlace{1, size - 2}; };
     EXPECT_EQ(StepWords(ends, 4, 8), "step 4 ends: 0 and 6 … 7 are in place");
     ends.rule.placed = [](std::int64_t, int size) { return InPlace{0, size}; };

@@ -2,7 +2,6 @@
 #include "library_sorts.h"
 #include "shapes.h"
 #include "sort_table.h"
-#include "step_rules.h"
 #include "values.h"
 
 #include <algorithm>
@@ -83,10 +82,9 @@ TEST_P(EverySortOfTheTable, SortsWithTrueCountsTheStepsItFixesAndTrueStates) {
     EXPECT_EQ(a, sorted);
     EXPECT_EQ(meter.Counts(), plain.counts);
     EXPECT_EQ(stepsSeen, meter.Counts().steps);
-    const std::optional<std::int64_t> steps = StepsOf(sort.name, size);
-    ASSERT_TRUE(steps.has_value());
-    if (*steps != DataDecides) {
-        EXPECT_EQ(meter.Counts().steps, *steps);
+    // Where the table's rule counts the steps, the values do not change the count.
+    if (sort.rule.count) {
+        EXPECT_EQ(meter.Counts().steps, sort.rule.count(size));
     }
     // The costs show what the sort does, and it does nothing they leave out.
     const SortCounts& c = meter.Counts();

@@ -1,7 +1,7 @@
+#include "first_sorts.h"
 #include "permutations.h"
 #include "race.h"
 #include "run_states.h"
-#include "sorts.h"
 
 #include <algorithm>
 #include <functional>
@@ -76,7 +76,7 @@ std::string Name(int algorithm) {
 
 TEST(SortLogTest, EachStepOfTheReplayIsTheStepOfANormalRun) {
     for (const Data& data : TestData()) {
-        for (int algorithm = 0; algorithm < FourRacers; ++algorithm) {
+        for (int algorithm = 0; algorithm < FirstSortCount; ++algorithm) {
             SCOPED_TRACE(Name(algorithm) + " on " + data.name);
             const SortLog log(algorithm, data.values);
             const Reference run = NormalRun(algorithm, data.values);
@@ -119,7 +119,7 @@ std::vector<std::vector<int>> RacerSets() {
     return {
         SortsNamed({"bubble", "quick"}),
         SortsNamed({"shaker", "selection", "quick"}),
-        TheFour(),
+        FirstSorts(),
         // Radix sort compares nothing; merge sort writes rather than swaps.
         SortsNamed({"quick", "insertion", "merge", "heap", "radix"}),
         SortsNamed({"bubble", "selection", "merge", "shell", "cycle", "radix"}),
@@ -253,8 +253,9 @@ TEST(RaceTest, RacesOfTwoToSixDifferentSortsInTheTablesOrder) {
     };
     for (const std::vector<int>& sorts : bad)
         EXPECT_FALSE(IsRaceOfSorts(sorts)) << sorts.size() << " sorts";
-    EXPECT_TRUE(IsRaceOfSorts(TheFour()));
-    EXPECT_EQ(TheFour(), (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_TRUE(IsRaceOfSorts(FirstSorts()));
+    // Without a choice, the sorts the program began with, in the selector's order.
+    EXPECT_EQ(FirstSorts(), SortsNamed({"bubble", "shaker", "selection", "quick"}));
     // More than six is never a race, whatever the table holds.
     std::vector<int> seven(7);
     std::iota(seven.begin(), seven.end(), 0);
@@ -299,11 +300,11 @@ TEST(RaceTest, OnRandomDataQuickSortWinsByComparisonsLongBeforeTheOthers) {
     for (int racer = 0; racer < 3; ++racer)
         EXPECT_GT(race.FinishFrame(racer), 5 * race.FinishFrame(3));
     // All places are given once.
-    std::array<int, FourRacers> places{};
-    for (int racer = 0; racer < FourRacers; ++racer)
+    std::array<int, FirstSortCount> places{};
+    for (int racer = 0; racer < FirstSortCount; ++racer)
         places[static_cast<std::size_t>(racer)] = race.Place(racer);
     std::ranges::sort(places);
-    EXPECT_EQ(places, (std::array<int, FourRacers>{1, 2, 3, 4}));
+    EXPECT_EQ(places, (std::array<int, FirstSortCount>{1, 2, 3, 4}));
 }
 
 TEST(RaceTest, PlacesFollowTheTotalsWithTiesByTheSelectorsOrder) {
@@ -385,6 +386,7 @@ TEST(RaceTest, StepByAFinerModeEveryFrameIsOneEventOfTheMeasure) {
         }
     }
     // By steps, as always: 150 of the measure a frame.
-    EXPECT_FALSE(Race(Shuffled(300, 7), RaceMeasure::Comparisons, TheFour()).OneAFrame());
-    EXPECT_EQ(Race(Shuffled(300, 7), RaceMeasure::Swaps, TheFour(), StepBy::Steps).PerFrame(), 150);
+    EXPECT_FALSE(Race(Shuffled(300, 7), RaceMeasure::Comparisons, FirstSorts()).OneAFrame());
+    EXPECT_EQ(Race(Shuffled(300, 7), RaceMeasure::Swaps, FirstSorts(), StepBy::Steps).PerFrame(),
+              150);
 }

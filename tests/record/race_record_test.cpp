@@ -35,13 +35,15 @@ private slots:
     void chosenSortsLaidOutAsTheWindow_data();
     void chosenSortsLaidOutAsTheWindow();
     void oneSwapAFrameFromTheCommandLine();
+    void labelsKeepTheirLetterSpacing_data();
+    void labelsKeepTheirLetterSpacing();
 };
 
 namespace {
 
 // Where each plot's top-left corner is in the grid, in logical pixels: two columns, or three
 // for a race of five or six.
-QPoint Cell(int racer, int racers = FourRacers) {
+QPoint Cell(int racer, int racers = FirstSortCount) {
     const int columns = racers > 4 ? 3 : 2;
     return {8 + (racer % columns) * 308, 8 + (racer / columns) * 340};
 }
@@ -77,6 +79,7 @@ QImage CaptionImage(const QString& text, int scale) {
     font.setFamilies({"MS Sans Serif", "Liberation Sans", "DejaVu Sans"});
     font.setPixelSize(11 * scale);
     font.setStyleStrategy(QFont::NoAntialias);
+    font.setHintingPreference(QFont::PreferFullHinting);
     painter.setFont(font);
     painter.setPen(Qt::black);
     painter.drawText(image.rect(), Qt::AlignLeft | Qt::AlignVCenter, text);
@@ -147,7 +150,7 @@ void RaceRecordTest::gifShowsEveryRaceFrame() {
         QVERIFY(!image.isNull());
         elapsedMs += reader.nextImageDelay();
         const std::size_t frame = std::min(frames[i].state, race.LastFrame());
-        for (int racer = 0; racer < FourRacers; ++racer)
+        for (int racer = 0; racer < FirstSortCount; ++racer)
             QVERIFY2(ShowsValues(image, Cell(racer), 1, Expected(race, racer, frame), black),
                      qPrintable(QString("GIF frame %1, plot %2").arg(i).arg(racer)));
     }
@@ -177,7 +180,7 @@ void RaceRecordTest::mp4ShowsEveryRaceFrame() {
                          .arg(video.startMs[count])
                          .arg(startMs);
         const std::size_t frame = std::min(expected[count].state, race.LastFrame());
-        for (int racer = 0; racer < FourRacers; ++racer)
+        for (int racer = 0; racer < FirstSortCount; ++racer)
             if (!ShowsValues(image, Cell(racer), 2, Expected(race, racer, frame), dark))
                 wrong << QString("frame %1, plot %2").arg(count).arg(racer);
         startMs += expected[count].hold;
@@ -222,7 +225,7 @@ void RaceRecordTest::marksAsTheWindowShowsThem() {
     const Race race(request.start, measure);
 
     // The window's plots at every frame, from its own race on the same data.
-    std::vector<std::array<QImage, FourRacers>> window;
+    std::vector<std::array<QImage, FirstSortCount>> window;
     TRaceForm form;
     form.SetPause([] { return 10; });
     form.SetMeasure(measure);
@@ -231,13 +234,14 @@ void RaceRecordTest::marksAsTheWindowShowsThem() {
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     connect(&form, &TRaceForm::frameShown, this, [&](std::size_t) {
-        std::array<QImage, FourRacers> plots;
-        for (int racer = 0; racer < FourRacers; ++racer)
+        std::array<QImage, FirstSortCount> plots;
+        for (int racer = 0; racer < FirstSortCount; ++racer)
             plots[static_cast<std::size_t>(racer)] =
                 PlotOf(form, racer).grab().toImage().convertToFormat(QImage::Format_RGB32);
         window.push_back(plots);
     });
     form.StartRace();
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Racing(), 300000);
     QCOMPARE(window.size(), race.LastFrame() + 1);
 
     const std::vector<TimedFrame> frames = name.endsWith(".gif")
@@ -264,7 +268,7 @@ void RaceRecordTest::marksAsTheWindowShowsThem() {
         if (i > 0 && frame != std::min(frames[i - 1].state, race.LastFrame()))
             from = std::min(frames[i - 1].state, race.LastFrame());
         const bool merged = frame > from + 1;
-        for (int racer = 0; racer < FourRacers; ++racer) {
+        for (int racer = 0; racer < FirstSortCount; ++racer) {
             const QImage& want = window[frame][static_cast<std::size_t>(racer)];
             const QString mismatch = PlotMismatch(want, Expected(race, racer, frame),
                                                   frame > 0 ? Expected(race, racer, frame - 1)
@@ -309,7 +313,7 @@ void RaceRecordTest::captionNamesTheMeasureAndTheWinner() {
     QCOMPARE(RecordRun(RaceRequest(file, measure, 30, 1)), 0);
     const Race race(RaceRequest(file, measure, 30, 1).start, measure);
     QString winner;
-    for (int racer = 0; racer < FourRacers; ++racer)
+    for (int racer = 0; racer < FirstSortCount; ++racer)
         if (race.Place(racer) == 1)
             winner = AlgorithmItems()[racer];
     const QImage running = CaptionImage("Race by " + name, 1);
@@ -454,6 +458,57 @@ void RaceRecordTest::oneSwapAFrameFromTheCommandLine() {
                                  dark),
                      qPrintable(QString("GIF frame %1, plot %2").arg(i).arg(racer)));
     }
+}
+
+namespace {
+
+// The runs of blank columns between inked ones of `text` drawn in the labels' font at `scale`,
+// in pixels, left to right.
+std::vector<int> Gaps(const QString& text, int scale) {
+    const QFont font = RaceGrid::LabelFont(scale);
+    const QFontMetrics metrics(font);
+    QImage image(metrics.horizontalAdvance(text) + 4 * scale, metrics.height(),
+                 QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(image.rect(), Qt::AlignLeft | Qt::AlignVCenter, text);
+    painter.end();
+    std::vector<int> gaps;
+    int gap = -1; // none before the first inked column
+    for (int x = 0; x < image.width(); ++x) {
+        bool inked = false;
+        for (int y = 0; y < image.height() && !inked; ++y)
+            inked = image.pixel(x, y) != qRgb(255, 255, 255);
+        if (inked) {
+            if (gap > 0)
+                gaps.push_back(gap);
+            gap = 0;
+        } else if (gap >= 0) {
+            ++gap;
+        }
+    }
+    return gaps;
+}
+
+} // namespace
+
+void RaceRecordTest::labelsKeepTheirLetterSpacing_data() {
+    QTest::addColumn<QString>("line");
+    for (const char* line : {"Race by comparisons, the race is over: MergeSort won",
+                             "3,028 comparisons, 365 swaps, 1,100 writes", "QuickSort: 4th",
+                             "InsertionSort: 3rd", "Race by swaps, one a frame"})
+        QTest::newRow(line) << QString(line);
+}
+
+void RaceRecordTest::labelsKeepTheirLetterSpacing() {
+    QFETCH(QString, line);
+    // At scale 1 letters stand one or two columns apart and words three or more: a word
+    // broken in two ("com parisons") shows as a gap too many.
+    const std::vector<int> gaps = Gaps(line, 1);
+    const auto wide = std::ranges::count_if(gaps, [](int gap) { return gap >= 3; });
+    QCOMPARE(wide, line.count(' '));
 }
 
 SORTVIS_QTEST_MAIN(RaceRecordTest)

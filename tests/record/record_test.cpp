@@ -1,4 +1,5 @@
 #include "colors.h"
+#include "first_sorts.h"
 #include "gif_writer.h"
 #include "mp4_reader.h"
 #include "options.h"
@@ -12,8 +13,8 @@
 #include "run_roles.h"
 #include "run_states.h"
 #include "run_words.h"
+#include "sort_items.h"
 #include "sort_meter.h"
-#include "sorts.h"
 #include "window_values.h"
 
 #include <QDir>
@@ -276,16 +277,18 @@ void RecordTest::gifShowsEveryStep_data() {
     QTest::addColumn<int>("scale");
     for (int algorithm = 0; algorithm < SortCount; ++algorithm)
         QTest::addRow("%s at 30 ms, scale 1", Names(algorithm)) << algorithm << 30 << 1;
-    QTest::newRow("QuickSort at 30 ms, scale 3") << 3 << 30 << 3;
-    QTest::newRow("ShakerSort at 50 ms, scale 3") << 1 << 50 << 3;
+    QTest::newRow("QuickSort at 30 ms, scale 3") << SortItem("quick") << 30 << 3;
+    QTest::newRow("ShakerSort at 50 ms, scale 3") << SortItem("shaker") << 50 << 3;
+    // A class's pace, past the slider: 500 hundredths a step.
+    QTest::newRow("QuickSort at 5000 ms, scale 1") << SortItem("quick") << 5000 << 1;
     // 25 ms is 2.5 hundredths: the rounding must be carried, not repeated.
-    QTest::newRow("SelectionSort at 25 ms, scale 1") << 2 << 25 << 1;
-    QTest::newRow("QuickSort at 23 ms, scale 2") << 3 << 23 << 2;
+    QTest::newRow("SelectionSort at 25 ms, scale 1") << SortItem("selection") << 25 << 1;
+    QTest::newRow("QuickSort at 23 ms, scale 2") << SortItem("quick") << 23 << 2;
     // Under 20 ms steps merge two to a frame; 299 steps leave an odd one.
-    QTest::newRow("BubbleSort at 10 ms, scale 1") << 0 << 10 << 1;
-    QTest::newRow("SelectionSort at 15 ms, scale 3") << 2 << 15 << 3;
+    QTest::newRow("BubbleSort at 10 ms, scale 1") << SortItem("bubble") << 10 << 1;
+    QTest::newRow("SelectionSort at 15 ms, scale 3") << SortItem("selection") << 15 << 3;
     // The largest frames, where most of each is left as it was.
-    QTest::newRow("ShakerSort at 30 ms, scale 8") << 1 << 30 << 8;
+    QTest::newRow("ShakerSort at 30 ms, scale 8") << SortItem("shaker") << 30 << 8;
 }
 
 void RecordTest::gifShowsEveryStep() {
@@ -328,10 +331,11 @@ void RecordTest::mp4ShowsEveryStep_data() {
     QTest::addColumn<int>("algorithm");
     QTest::addColumn<int>("pause");
     QTest::addColumn<int>("scale");
-    QTest::newRow("QuickSort at 30 ms, scale 1") << 3 << 30 << 1;
-    QTest::newRow("ShakerSort at 10 ms, scale 2") << 1 << 10 << 2;
-    QTest::newRow("SelectionSort at 47 ms, scale 3") << 2 << 47 << 3;
-    QTest::newRow("ShakerSort at 30 ms, scale 8") << 1 << 30 << 8;
+    QTest::newRow("QuickSort at 30 ms, scale 1") << SortItem("quick") << 30 << 1;
+    QTest::newRow("ShakerSort at 10 ms, scale 2") << SortItem("shaker") << 10 << 2;
+    QTest::newRow("SelectionSort at 47 ms, scale 3") << SortItem("selection") << 47 << 3;
+    QTest::newRow("QuickSort at 5000 ms, scale 1") << SortItem("quick") << 5000 << 1;
+    QTest::newRow("ShakerSort at 30 ms, scale 8") << SortItem("shaker") << 30 << 8;
 }
 
 void RecordTest::mp4ShowsEveryStep() {
@@ -345,7 +349,9 @@ void RecordTest::mp4ShowsEveryStep() {
 
     const std::vector<State> states = ReferenceStates(algorithm, request.start);
     const std::size_t steps = states.size() - 2;
-    const std::vector<Expected> expected = ExpectedFrames(steps, pause, false, pause);
+    // The final state's repeat lasts a step, but at most half the final hold.
+    const std::vector<Expected> expected =
+        ExpectedFrames(steps, pause, false, std::min(pause, 1000));
     const DecodedVideo video = DecodeVideo(file);
     QVERIFY2(video.error.isEmpty(), qPrintable(video.error));
     // The start, each step, the final state, and the final state again one step before the end.
@@ -387,13 +393,19 @@ void RecordTest::mp4LevelFollowsTheContent_data() {
     QTest::addColumn<bool>("sound");
     // The highest level the recording may need.
     QTest::addColumn<int>("goal");
-    QTest::newRow("QuickSort, scale 1, 30 ms") << false << 3 << 1 << 30 << false << 31;
-    QTest::newRow("BubbleSort, scale 1, 10 ms, sound") << false << 0 << 1 << 10 << true << 31;
-    QTest::newRow("QuickSort, scale 2, 30 ms, sound") << false << 3 << 2 << 30 << true << 40;
-    QTest::newRow("ShakerSort, scale 2, 10 ms") << false << 1 << 2 << 10 << false << 40;
-    QTest::newRow("ShakerSort, scale 8, 30 ms, sound") << false << 1 << 8 << 30 << true << 51;
+    QTest::newRow("QuickSort, scale 1, 30 ms")
+        << false << SortItem("quick") << 1 << 30 << false << 31;
+    QTest::newRow("BubbleSort, scale 1, 10 ms, sound")
+        << false << SortItem("bubble") << 1 << 10 << true << 31;
+    QTest::newRow("QuickSort, scale 2, 30 ms, sound")
+        << false << SortItem("quick") << 2 << 30 << true << 40;
+    QTest::newRow("ShakerSort, scale 2, 10 ms")
+        << false << SortItem("shaker") << 2 << 10 << false << 40;
+    QTest::newRow("ShakerSort, scale 8, 30 ms, sound")
+        << false << SortItem("shaker") << 8 << 30 << true << 51;
     // Too many blocks a second at one step a frame: three steps go to a frame.
-    QTest::newRow("ShakerSort, scale 8, 10 ms") << false << 1 << 8 << 10 << false << 51;
+    QTest::newRow("ShakerSort, scale 8, 10 ms")
+        << false << SortItem("shaker") << 8 << 10 << false << 51;
     QTest::newRow("race by swaps, scale 1, 30 ms") << true << 0 << 1 << 30 << false << 51;
     QTest::newRow("race by swaps, scale 2, 10 ms") << true << 0 << 2 << 10 << false << 51;
 }
@@ -464,11 +476,14 @@ void RecordTest::mp4LevelFollowsTheContent() {
 void RecordTest::finalHoldSurvivesAReencode() {
     QTemporaryDir folder;
     const QString file = folder.filePath("run.mp4");
-    RecordRequest request = Request(file, 1, 30, 1, 11);
+    RecordRequest request = Request(file, SortItem("shaker"), 30, 1, 11);
     request.sound = true;
     QCOMPARE(RecordRun(request), 0);
     const std::int64_t endMs =
-        1000 + static_cast<std::int64_t>(ReferenceStates(1, request.start).size() - 2) * 30 + 2000;
+        1000 +
+        static_cast<std::int64_t>(ReferenceStates(request.algorithm, request.start).size() - 2) *
+            30 +
+        2000;
     QProcess ffmpeg;
     const QString copy = folder.filePath("copy.webm");
     ffmpeg.start("ffmpeg",
@@ -497,7 +512,7 @@ void RecordTest::sameRequestSameGifBytes() {
     QTemporaryDir folder;
     auto record = [&](const QString& name, unsigned seed) {
         const QString file = folder.filePath(name);
-        if (RecordRun(Request(file, 3, 30, 2, seed)) != 0)
+        if (RecordRun(Request(file, SortItem("quick"), 30, 2, seed)) != 0)
             return QByteArray();
         QFile gif(file);
         return gif.open(QIODevice::ReadOnly) ? gif.readAll() : QByteArray();
@@ -949,7 +964,7 @@ void RecordTest::linkedAndExistingTargetsKeepLinkAndMode() {
     QVERIFY(QFile::link("link." + suffix, dir.filePath("link2." + suffix)));
     QVERIFY(QFile::link("target/new." + suffix, dir.filePath("dangling." + suffix)));
     const mode_t mask = ::umask(022);
-    const int status = RecordRun(Request(dir.filePath(given), 3, 30, 1, 5));
+    const int status = RecordRun(Request(dir.filePath(given), SortItem("quick"), 30, 1, 5));
     ::umask(mask);
     QCOMPARE(status, 0);
 
@@ -1003,13 +1018,15 @@ void RecordTest::fineModesShowEveryEvent_data() {
     QTest::addColumn<StepBy>("mode");
     // Highlighted, each frame's values are in their roles' colours.
     QTest::addColumn<bool>("highlight");
-    QTest::newRow("QuickSort, each comparison") << 3 << StepBy::Comparisons << false;
-    QTest::newRow("QuickSort, each swap") << 3 << StepBy::Moves << false;
+    QTest::newRow("QuickSort, each comparison")
+        << SortItem("quick") << StepBy::Comparisons << false;
+    QTest::newRow("QuickSort, each swap") << SortItem("quick") << StepBy::Moves << false;
     // A sort that writes, and one whose comparisons are bit tests.
-    QTest::newRow("MergeSort, each write") << 5 << StepBy::Moves << false;
-    QTest::newRow("RadixSort, each bit test") << 12 << StepBy::Comparisons << false;
-    QTest::newRow("QuickSort, each comparison, in roles") << 3 << StepBy::Comparisons << true;
-    QTest::newRow("MergeSort, each write, in roles") << 5 << StepBy::Moves << true;
+    QTest::newRow("MergeSort, each write") << SortItem("merge") << StepBy::Moves << false;
+    QTest::newRow("RadixSort, each bit test") << SortItem("radix") << StepBy::Comparisons << false;
+    QTest::newRow("QuickSort, each comparison, in roles")
+        << SortItem("quick") << StepBy::Comparisons << true;
+    QTest::newRow("MergeSort, each write, in roles") << SortItem("merge") << StepBy::Moves << true;
 }
 
 void RecordTest::fineModesShowEveryEvent() {
@@ -1108,7 +1125,7 @@ void RecordTest::wordsTrackFollowsTheFrames() {
     QFETCH(StepBy, mode);
     QTemporaryDir folder;
     const QString file = folder.filePath("run.mp4");
-    constexpr int quick = 3;
+    const int quick = SortItem("quick");
     RecordRequest request = Request(file, quick, 30, 1, 11);
     request.stepBy = mode;
     request.words = true;
@@ -1149,11 +1166,11 @@ void RecordTest::wordsTrackFollowsTheFrames() {
 void RecordTest::wordsNeedAnMp4OfOneRun() {
     QTemporaryDir folder;
     // A GIF has no subtitles, and a race no one run's words: bad input, and no file.
-    RecordRequest gif = Request(folder.filePath("run.gif"), 3, 30, 1, 11);
+    RecordRequest gif = Request(folder.filePath("run.gif"), SortItem("quick"), 30, 1, 11);
     gif.words = true;
     gif.stepBy = StepBy::Comparisons;
     QCOMPARE(RecordRun(gif), 2);
-    RecordRequest race = Request(folder.filePath("race.mp4"), 0, 30, 1, 11);
+    RecordRequest race = Request(folder.filePath("race.mp4"), SortItem("bubble"), 30, 1, 11);
     race.race = true;
     race.words = true;
     QCOMPARE(RecordRun(race), 2);
@@ -1172,7 +1189,7 @@ void RecordTest::fewValuesRecordAsBlocks() {
     const RecordRequest request = RecordingOf(*parsed.options);
     QCOMPARE(request.start, (State{38, 27, 43, 3, 9, 82, 10}));
     QCOMPARE(RecordRun(request), 0);
-    const std::vector<State> states = ReferenceStates(0, request.start);
+    const std::vector<State> states = ReferenceStates(SortItem("bubble"), request.start);
     QImageReader reader(file);
     QCOMPARE(reader.imageCount(), static_cast<int>(states.size()));
     for (std::size_t i = 0; i < states.size(); ++i) {
@@ -1190,7 +1207,8 @@ void RecordTest::fewValuesRecordAsBlocks() {
             for (int y = 0; y < frame.height(); ++y)
                 for (int x = 0; x < frame.width(); ++x)
                     black += frame.pixel(x, y) == qRgb(0, 0, 0);
-            QCOMPARE(black, 7 * 84 * 84);
+            // Seven blocks of 42, each a 41-pixel square beside a pixel's gap, at scale 2.
+            QCOMPARE(black, 7 * 82 * 82);
         }
     }
 }

@@ -1,11 +1,12 @@
 #include "comparison_log.h"
+#include "first_sorts.h"
 #include "mp4_reader.h"
 #include "mp4_writer.h"
 #include "qt_test_main.h"
 #include "record.h"
 #include "run_comparisons.h"
 #include "run_log.h"
-#include "sorts.h"
+#include "sort_items.h"
 #include "step_by.h"
 #include "step_synth.h"
 #include "window_values.h"
@@ -117,16 +118,19 @@ void SoundTrackTest::mp4CarriesTheStepsSound_data() {
     QTest::addColumn<int>("seed");
     QTest::addColumn<StepBy>("mode");
     const StepBy steps = StepBy::Steps;
-    QTest::newRow("QuickSort at 30 ms, scale 2") << 3 << 30 << 2 << 5 << steps;
-    QTest::newRow("BubbleSort at 10 ms, scale 1") << 0 << 10 << 1 << 5 << steps;
-    QTest::newRow("SelectionSort at 47 ms, scale 1") << 2 << 47 << 1 << 5 << steps;
-    QTest::newRow("ShakerSort at 50 ms, scale 2") << 1 << 50 << 2 << 5 << steps;
+    QTest::newRow("QuickSort at 30 ms, scale 2") << SortItem("quick") << 30 << 2 << 5 << steps;
+    QTest::newRow("BubbleSort at 10 ms, scale 1") << SortItem("bubble") << 10 << 1 << 5 << steps;
+    QTest::newRow("SelectionSort at 47 ms, scale 1")
+        << SortItem("selection") << 47 << 1 << 5 << steps;
+    QTest::newRow("ShakerSort at 50 ms, scale 2") << SortItem("shaker") << 50 << 2 << 5 << steps;
     // QuickSort's steps of two close tones rise most in coding.
-    QTest::newRow("QuickSort at 20 ms, scale 1, seed 7") << 3 << 20 << 1 << 7 << steps;
+    QTest::newRow("QuickSort at 20 ms, scale 1, seed 7")
+        << SortItem("quick") << 20 << 1 << 7 << steps;
     // A frame per event, each sounding what that event compared or moved.
     QTest::newRow("QuickSort, each comparison at 30 ms")
-        << 3 << 30 << 1 << 5 << StepBy::Comparisons;
-    QTest::newRow("MergeSort, each write at 20 ms") << 5 << 20 << 1 << 5 << StepBy::Moves;
+        << SortItem("quick") << 30 << 1 << 5 << StepBy::Comparisons;
+    QTest::newRow("MergeSort, each write at 20 ms")
+        << SortItem("merge") << 20 << 1 << 5 << StepBy::Moves;
 }
 
 // The track lasts as long as the picture, give or take one AAC frame; the holds at the start
@@ -217,7 +221,7 @@ void SoundTrackTest::noSoundNoTrack() {
     QTemporaryDir folder;
     RecordRequest request;
     request.file = folder.filePath("run.mp4");
-    request.algorithm = 3;
+    request.algorithm = SortItem("quick");
     request.start = TestPermutation(5);
     QCOMPARE(RecordRun(request), 0);
     QVERIFY(!DecodeSound(request.file).present);

@@ -387,6 +387,40 @@ TEST(ScriptRun, AWorkerThatHangsOrDiesOrBabblesLeavesTheCallerWhole) {
     }
 }
 
+// A worker started ahead gives the run one started for it gives, limits and all; one that has
+// gone by the time the run comes is replaced by a fresh one.
+TEST(ScriptRun, AWorkerStartedAheadRunsAsOneStartedForTheRun) {
+    const auto start = Shuffled(300);
+    const ScriptRun cold = RunSource(Example("gnome-sort.js"), start);
+    ASSERT_FALSE(cold.fault) << cold.fault->Text();
+    StartScriptWorkerAhead(SCRIPT_WORKER);
+    const ScriptRun warm = RunSource(Example("gnome-sort.js"), start);
+    ASSERT_FALSE(warm.fault) << warm.fault->Text();
+    EXPECT_EQ(Events(warm.log), Events(cold.log));
+    EXPECT_EQ(warm.lines, cold.lines);
+    // Each event's place in the log is the line of the call that made it.
+    for (std::size_t k = 0; k < warm.log.EventCount(); ++k)
+        ASSERT_EQ(warm.log.PlaceAt(k).line, warm.lines[k]) << "event " << k;
+
+    StartScriptWorkerAhead(SCRIPT_WORKER);
+    ScriptLimits short_;
+    short_.seconds = 0.5;
+    const ScriptRun loop = RunSource("function sort(a) {\n  for (;;) {}\n}", start, short_);
+    ASSERT_TRUE(loop.fault);
+    EXPECT_EQ(loop.fault->stop, ScriptStop::TimeLimit) << loop.fault->Text();
+    EXPECT_EQ(loop.fault->line, 2);
+
+    // A worker that ended while it waited: the run starts another.
+    StartScriptWorkerAhead("/bin/true");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ScriptJob gone{"test.js", "function sort(a) {}", Ascending(10), {}, "/bin/true", nullptr};
+    const ScriptRun again = RunScript(gone);
+    ASSERT_TRUE(again.fault);
+    EXPECT_EQ(again.fault->stop, ScriptStop::Engine) << again.fault->Text();
+    EXPECT_NE(again.fault->Text().find("ended with status 0"), std::string::npos)
+        << again.fault->Text();
+}
+
 TEST(ScriptRun, ACancelStopsTheRunAtOnce) {
     std::atomic<bool> cancel = false;
     ScriptJob job{"test.js",     "function sort(a) {\n  for (;;) a.less(0, 1);\n}",

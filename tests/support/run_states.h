@@ -1,15 +1,10 @@
 #pragma once
 
+#include "first_sorts.h"
 #include "sort_meter.h"
-#include "sorts.h"
 
 #include <span>
 #include <vector>
-
-// Quick sort over the whole array, as the table runs it.
-inline void WholeQuickSort(std::span<std::int32_t> a, SortMeter& meter) {
-    QuickSort(a, 0, static_cast<int>(a.size()) - 1, meter);
-}
 
 // A run of one of the table's sorts as the window shows it: the start and the state at the end
 // of each step, with the costs up to each; element 0 is the start, which has cost nothing.

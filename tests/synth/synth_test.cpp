@@ -1,12 +1,13 @@
 #include "comparison_log.h"
 #include "course_sorts.h"
+#include "first_sorts.h"
 #include "frame_tones.h"
 #include "permutations.h"
 #include "run_comparisons.h"
 #include "run_sound.h"
 #include "run_states.h"
+#include "sort_items.h"
 #include "sort_table.h"
-#include "sorts.h"
 #include "sound_figures.h"
 #include "step_synth.h"
 
@@ -58,8 +59,8 @@ const Case cases[] = {
     {"Bubble30", BubbleSort, {230, 299, 0, 150}, 30},
     {"Shaker50", ShakerSort, {150, 299, 0, 230}, 50},
     {"Selection50", SelectionSort, {230, 0, 299, 150}, 50},
-    {"Quick50", WholeQuickSort, {299, 150, 0, 230, 90}, 50},
-    {"Quick30", WholeQuickSort, {0, 299, 230, 150}, 30},
+    {"Quick50", SortEntryNamed("quick").sort, {299, 150, 0, 230, 90}, 50},
+    {"Quick30", SortEntryNamed("quick").sort, {0, 299, 230, 150}, 30},
 };
 
 void PrintTo(const Case& c, std::ostream* os) {
@@ -138,14 +139,10 @@ INSTANTIATE_TEST_SUITE_P(Runs, StepSound, testing::ValuesIn(cases),
 // rest, and no sample jumps further than the step's highest pitch and its envelope allow, so
 // nothing clicks.
 TEST(StepSoundLevels, PeakAndEdgesOfEveryStep) {
-    const std::pair<const char*, void (*)(std::span<std::int32_t>, SortMeter&)> sorts[] = {
-        {"Bubble", BubbleSort},
-        {"Shaker", ShakerSort},
-        {"Selection", SelectionSort},
-        {"Quick", WholeQuickSort}};
     StepSynth synth;
-    for (const auto& [name, sort] : sorts) {
-        const ComparisonLog log = ComparisonsOf(sort, Shuffled(300, 7));
+    for (const SortEntry& entry : SortTable().first(FirstSortCount)) {
+        const char* name = entry.item;
+        const ComparisonLog log = ComparisonsOf(entry.sort, Shuffled(300, 7));
         for (int pause : {10, 50}) {
             SCOPED_TRACE(std::string(name) + " at " + std::to_string(pause) + " ms");
             const auto samples = static_cast<std::size_t>(pause * StepSynth::SamplesPerMs);
@@ -190,19 +187,12 @@ TEST(StepSoundLevels, CurveAndSilence) {
     EXPECT_EQ(silence, std::vector<float>(480, 0.0f));
 }
 
-using SortFunction = void (*)(std::span<std::int32_t>, SortMeter&);
-
-const std::pair<const char*, SortFunction> allSorts[] = {{"Bubble", BubbleSort},
-                                                         {"Shaker", ShakerSort},
-                                                         {"Selection", SelectionSort},
-                                                         {"Quick", WholeQuickSort}};
-
 // What a listener hears, whatever a step's density: tones in the pitch curve's band, with no
 // level that rises and falls with the steps (a DC offset), and a dense step as loud as a sparse
 // one. A bubble pass of 300 values makes 299 comparisons, a quick-sort step a few.
 TEST(StepSoundFigures, DenseAndSparseStepsSoundAsTones) {
     const ComparisonLog bubble = ComparisonsOf(BubbleSort, Shuffled(300, 7));
-    const ComparisonLog quick = ComparisonsOf(WholeQuickSort, Shuffled(300, 7));
+    const ComparisonLog quick = ComparisonsOf(SortEntryNamed("quick").sort, Shuffled(300, 7));
     ASSERT_GE(bubble.Step(1).size(), 299u);
     ASSERT_LE(quick.Step(1).size(), 20u);
     for (int pause : {10, 30, 50}) {
@@ -233,9 +223,10 @@ TEST(StepSoundFigures, WholeRunsOfEverySort) {
         double quietest = 0.0;
         double loudest = -1000.0;
         std::string levels;
-        for (const auto& [name, sort] : allSorts) {
+        for (const SortEntry& entry : SortTable().first(FirstSortCount)) {
+            const char* name = entry.item;
             SCOPED_TRACE(std::string(name) + " at " + std::to_string(pause) + " ms");
-            const ComparisonLog log = ComparisonsOf(sort, Shuffled(300, 7));
+            const ComparisonLog log = ComparisonsOf(entry.sort, Shuffled(300, 7));
             const std::vector<float> track = RunSound(log, startHold, pause, finalHold);
             EXPECT_LE(std::abs(sound_figures::DcOffset(track)), 0.01);
             const std::span<const float> run = std::span<const float>(track).subspan(

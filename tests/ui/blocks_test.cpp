@@ -49,6 +49,12 @@ QRect Device(const QRect& logical, qreal ratio) {
                         edge(logical.top() + logical.height()) - 1));
 }
 
+// The square a block of this width fills: from 4 pixels wide, a pixel less each way, which
+// keeps neighbours apart.
+int Dot(int block) {
+    return block >= 4 ? block - 1 : block;
+}
+
 // The first device pixel of `plot` that is not black inside one of `blocks` and the button face
 // elsewhere; empty when there is none.
 QString Mismatch(const QImage& plot, const QList<QRect>& blocks, const QList<QRgb>& colors = {}) {
@@ -100,20 +106,23 @@ void BlocksTest::everyBlockWholeSharpAndInPlace() {
     const int margin = (Side - size * block) / 2;
     QList<QRect> blocks;
     for (int i = 0; i < size; ++i)
-        blocks << Device(QRect(margin + i * block, margin + Values[i] * block, block, block),
-                         ratio);
+        blocks << Device(
+            QRect(margin + i * block, margin + Values[i] * block, Dot(block), Dot(block)), ratio);
     const QImage plot = Plot(form);
     QCOMPARE(plot.size(), QSize(Side, Side) * ratio);
     const QString mismatch = Mismatch(plot, blocks);
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 
-    // Sorted, they are a clean staircase: each block's corner touches the next one's.
+    // Sorted, they are a clean staircase: each block's corner next to the next one's, a pixel
+    // apart from 4 pixels wide.
     form.BitBtn2->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Running(), 300000);
     QTRY_VERIFY_WITH_TIMEOUT(form.BitBtn1->isEnabled(), 60000);
     QCOMPARE(Values, Ascending(size));
     blocks.clear();
     for (int i = 0; i < size; ++i)
-        blocks << Device(QRect(margin + i * block, margin + i * block, block, block), ratio);
+        blocks << Device(QRect(margin + i * block, margin + i * block, Dot(block), Dot(block)),
+                         ratio);
     const QString sorted = Mismatch(Plot(form), blocks);
     QVERIFY2(sorted.isEmpty(), qPrintable(sorted));
 }
@@ -123,11 +132,12 @@ void BlocksTest::ownValuesReadAsAStaircase() {
     form.TrackBar1->setValue(10);
     ShowData(form, {"--values", "38,27,43,3,9,82,10,27,999,0", "--speed", "10"});
     form.BitBtn2->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Running(), 300000);
     QTRY_VERIFY_WITH_TIMEOUT(form.BitBtn1->isEnabled(), 60000);
     const ValueArray sorted{0, 3, 9, 10, 27, 27, 38, 43, 82, 999};
     QCOMPARE(Values, sorted);
-    // Ten blocks of 30: one column each, one whole square in it, higher values lower, the
-    // smallest at the top and the largest at the bottom.
+    // Ten blocks of 30: one column each, one whole square of 29 in it, higher values lower, the
+    // smallest at the top and the largest a pixel above the bottom.
     const qreal ratio = form.devicePixelRatioF();
     const QImage plot = Plot(form);
     int lastTop = -1;
@@ -138,7 +148,7 @@ void BlocksTest::ownValuesReadAsAStaircase() {
             for (int x = column.left(); x <= column.right(); ++x)
                 if (plot.pixel(x, y) == Black)
                     black |= QRect(x, y, 1, 1);
-        QCOMPARE(black.size(), Device(QRect(0, 0, 30, 30), ratio).size());
+        QCOMPARE(black.size(), Device(QRect(0, 0, 29, 29), ratio).size());
         QVERIFY2(Mismatch(plot.copy(column), {black.translated(-column.topLeft())}).isEmpty(),
                  qPrintable(QString("column %1").arg(i)));
         // 1000 possible values share 270 rows: neighbours as near as 9 and 10 may share one.
@@ -151,7 +161,7 @@ void BlocksTest::ownValuesReadAsAStaircase() {
             QCOMPARE(black.top(), 0);
         }
         if (i == 9) {
-            QCOMPARE(black.bottom(), plot.height() - 1);
+            QCOMPARE(black.bottom(), plot.height() - 1 - Device(QRect(0, 0, 1, 1), ratio).height());
         }
     }
 }
@@ -173,7 +183,7 @@ void BlocksTest::marksAndFramesDrawnOverOthersGoByBlock() {
     QList<QRect> blocks;
     QList<QRgb> colors;
     for (std::size_t i = 0; i < third.size(); ++i) {
-        blocks << Device(QRect(2 + static_cast<int>(i) * 37, 2 + third[i] * 37, 37, 37), scale);
+        blocks << Device(QRect(2 + static_cast<int>(i) * 37, 2 + third[i] * 37, 36, 36), scale);
         colors << (third[i] != second[i] ? ToQColor(clStepHighlight).rgb() : Black);
     }
     const QString mismatch =
@@ -193,7 +203,7 @@ void BlocksTest::theRaceDrawsBlocksAndEndsOnTheStaircase() {
         // 999 at the bottom; the rest spread over 999 values' rows.
         QList<QRect> blocks;
         for (int i = 0; i < 8; ++i)
-            blocks << Device(QRect(2 + i * 37, 2 + values[i] * (296 - 37) / 999, 37, 37), ratio);
+            blocks << Device(QRect(2 + i * 37, 2 + values[i] * (296 - 37) / 999, 36, 36), ratio);
         return blocks;
     };
     for (int racer = 0; racer < 4; ++racer) {
@@ -203,6 +213,7 @@ void BlocksTest::theRaceDrawsBlocksAndEndsOnTheStaircase() {
         QVERIFY2(mismatch.isEmpty(), qPrintable(QString("racer %1: ").arg(racer) + mismatch));
     }
     form.StartRace();
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Racing(), 300000);
     const ValueArray sorted{0, 1, 3, 3, 5, 5, 7, 999};
     for (int racer = 0; racer < 4; ++racer) {
         const QImage plot =
@@ -225,7 +236,7 @@ void BlocksTest::aLargestValueHeldAsideMovesNoOther() {
     painter.Draw(canvas, QSize(Side, Side), holding);
     QList<QRect> blocks;
     for (int i = 0; i < 7; ++i)
-        blocks << QRect(3 + i * 42, 3 + holding[i] * (294 - 42) / 82, 42, 42);
+        blocks << QRect(3 + i * 42, 3 + holding[i] * (294 - 42) / 82, 41, 41);
     const QString mismatch = Mismatch(canvas.Image().convertToFormat(QImage::Format_RGB32), blocks);
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 }
@@ -273,7 +284,8 @@ void BlocksTest::everySortInEachModeAtEightValues() {
                 }
                 for (int i = 0; i < 8; ++i) {
                     const auto at = static_cast<std::size_t>(i);
-                    fill(QRect(margin + i * block, margin + state[at] * block, block, block),
+                    fill(QRect(margin + i * block, margin + state[at] * block, Dot(block),
+                               Dot(block)),
                          roles.at.empty() ? clBlack : RoleColor(roles.at[at]));
                 }
                 const QImage drawn = canvas.Image().convertToFormat(QImage::Format_RGB32);

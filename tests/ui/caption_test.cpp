@@ -1,14 +1,18 @@
 #include "Unit1.h"
+#include "first_sorts.h"
 #include "frame_recorder.h"
+#include "hint.h"
 #include "permutations.h"
+#include "program_window.h"
 #include "qt_test_main.h"
 #include "shapes.h"
-#include "sorts.h"
+#include "sort_items.h"
 #include "values.h"
 #include "window_values.h"
 
 #include <QFontMetrics>
 #include <QHelpEvent>
+#include <QSet>
 #include <QToolTip>
 #include <algorithm>
 
@@ -26,6 +30,8 @@ private slots:
     void costsTellWhatTheSortCounts();
     void costsShowWhatEachSortDoes();
     void everyTitleFitsOpenbox();
+    void aTooWideTooltipBreaksAtCommas_data();
+    void aTooWideTooltipBreaksAtCommas();
 };
 
 namespace {
@@ -46,6 +52,7 @@ void CaptionTest::noCostsAtRestOrAfterRandom() {
     std::array<std::int32_t, 3> small = {2, 0, 1};
     form.TrackBar1->setValue(10);
     form.VizSelectionSort(small, 2);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Running(), 300000);
     QCOMPARE(form.windowTitle(), QString("Visualization: SelectionSort"));
     QVERIFY(form.PaintBox1->toolTip().contains("comparisons"));
     QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
@@ -62,6 +69,7 @@ void CaptionTest::costsGrowWithEveryStep() {
     FrameRecorder recorder(form);
     std::array<std::int32_t, 5> small = {3, 1, 4, 0, 2};
     form.VizQuickSort(0, 4, small);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Running(), 300000);
 
     // Each frame is shown with the costs up to its own step, worked out by hand.
     const QStringList expected = {
@@ -97,6 +105,7 @@ void CaptionTest::costsKeepAPaceTheEyeCanFollow() {
     QElapsedTimer clock;
     clock.start();
     form.VizBubbleSort(data, 59);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Running(), 300000);
     const qint64 elapsed = clock.elapsed();
 
     // Every step is drawn, but its costs change at most once in 50 ms, and once more at the
@@ -113,13 +122,13 @@ void CaptionTest::totalsOfAWholeRun_data() {
     QTest::addColumn<bool>("reversed");
     QTest::addColumn<QString>("costs");
     QTest::newRow("bubble, sorted")
-        << 0 << false << "BubbleSort, 299 steps, 44,850 comparisons, 0 swaps";
+        << SortItem("bubble") << false << "BubbleSort, 299 steps, 44,850 comparisons, 0 swaps";
     QTest::newRow("bubble, reversed")
-        << 0 << true << "BubbleSort, 299 steps, 44,850 comparisons, 44,850 swaps";
-    QTest::newRow("selection, sorted")
-        << 2 << false << "SelectionSort, 300 steps, 45,150 comparisons, 300 swaps";
+        << SortItem("bubble") << true << "BubbleSort, 299 steps, 44,850 comparisons, 44,850 swaps";
+    QTest::newRow("selection, sorted") << SortItem("selection") << false
+                                       << "SelectionSort, 300 steps, 45,150 comparisons, 300 swaps";
     QTest::newRow("shaker, reversed")
-        << 1 << true << "ShakerSort, 151 steps, 67,648 comparisons, 44,850 swaps";
+        << SortItem("shaker") << true << "ShakerSort, 151 steps, 67,648 comparisons, 44,850 swaps";
 }
 
 void CaptionTest::totalsOfAWholeRun() {
@@ -137,6 +146,7 @@ void CaptionTest::totalsOfAWholeRun() {
     FrameRecorder recorder(form);
     recorder.onFrame = [&](std::size_t) { form.TrackBar1->setValue(10); };
     QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Running(), 300000);
     QCOMPARE(form.windowTitle(), "Visualization: " + costs.section(", ", 0, 0));
     QCOMPARE(form.PaintBox1->toolTip(), Lines(costs));
 }
@@ -148,6 +158,7 @@ void CaptionTest::shownTooltipFollowsTheRun() {
     form.TrackBar1->setValue(10);
     std::array<std::int32_t, 5> small = {3, 1, 4, 0, 2};
     form.VizQuickSort(0, 4, small);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Running(), 300000);
 
     // The user rests the pointer on the plot after the first run, then starts another.
     const QPoint inside(150, 150);
@@ -164,6 +175,7 @@ void CaptionTest::shownTooltipFollowsTheRun() {
     };
     std::array<std::int32_t, 3> three = {2, 0, 1};
     form.VizSelectionSort(three, 2);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Running(), 300000);
     // At every step the tooltip on the screen shows that step's costs, not an older one.
     QCOMPARE(shown.size(), qsizetype{3});
     for (std::size_t i = 0; i < 3; ++i) {
@@ -214,6 +226,7 @@ void CaptionTest::costsFitTheirPlaces() {
     std::array<std::int32_t, 3> small = {2, 0, 1};
     form.TrackBar1->setValue(10);
     form.VizSelectionSort(small, 2);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Running(), 300000);
     QFont openbox("DejaVu Sans");
     openbox.setBold(true);
     openbox.setPixelSize(11);
@@ -268,7 +281,7 @@ void CaptionTest::costsTellWhatTheSortCounts() {
 void CaptionTest::everyTitleFitsOpenbox() {
     // No run of the first four on the shapes and seeds the program makes takes 1,000 steps, so
     // the tooltip's step numbers never widen the title; the title itself names no step.
-    for (int algorithm = 0; algorithm < FirstFourCount; ++algorithm) {
+    for (int algorithm = 0; algorithm < FirstSortCount; ++algorithm) {
         std::int64_t most = 0;
         for (Shape shape : Shapes) {
             for (std::uint64_t seed = 0; seed < 20; ++seed) {
@@ -281,28 +294,84 @@ void CaptionTest::everyTitleFitsOpenbox() {
         QVERIFY2(most < 1000, SortAt(algorithm)->item);
     }
 
-    // Every title the window shows, in openbox's default title font (bold 8 point sans at the
-    // 100 dpi of Xvfb), within the 241 pixels of its default theme.
-    QStringList titles{TForm1().windowTitle()};
-    for (const SortEntry& sort : SortTable()) {
-        const QString name = sort.item;
-        titles << CaptionText(name) << CaptionText(name, {999, 999, true})
-               << CaptionText(name, {998, 999, true}) << CaptionText(name, {999, 999, false}, true);
-    }
+    // Every title the window shows, for every sort, mode and state, in openbox's default title
+    // font (bold 8 point sans at the 100 dpi of Xvfb), within the 241 pixels of its default
+    // theme, the sort's name whole.
     QFont openbox("DejaVu Sans");
     openbox.setBold(true);
     openbox.setPixelSize(11);
     const QFontMetrics metrics(openbox);
+    const QString resting = TForm1().windowTitle();
+    QVERIFY(metrics.horizontalAdvance(resting) <= 241);
+    struct State {
+        const char* name;
+        bool paused;
+        bool closing;
+    };
+    const State states[] = {
+        {"running", false, false}, {"paused", true, false}, {"closing", false, true}};
+    QSet<QString> titles;
     int widest = 0;
-    for (const QString& title : titles) {
-        widest = std::max(widest, metrics.horizontalAdvance(title));
-        QVERIFY2(metrics.horizontalAdvance(title) <= 241, qPrintable(title));
-        QVERIFY2(title.startsWith("Visualization"), qPrintable(title));
+    for (const SortEntry& sort : SortTable()) {
+        for (StepBy mode : StepByModes) {
+            for (const State& state : states) {
+                const RunPosition position{998, 999, state.paused, mode};
+                const QString title = CaptionText(sort.item, position, state.closing, FitsTitleBar);
+                const QString where =
+                    QString("%1, %2, %3: %4").arg(sort.item, StepByTitle(mode), state.name, title);
+                widest = std::max(widest, metrics.horizontalAdvance(title));
+                QVERIFY2(metrics.horizontalAdvance(title) <= 241, qPrintable(where));
+                QVERIFY2(title.contains(QString(sort.item)), qPrintable(where));
+                QVERIFY2(title.startsWith("Visualization: " + QString(sort.item)) ||
+                             title.startsWith(QString(sort.item)),
+                         qPrintable(where));
+                const QString said = state.paused ? " (paused)" : state.closing ? " (closing)" : "";
+                QVERIFY2(title.endsWith(said), qPrintable(where));
+                titles << title;
+            }
+        }
     }
     qInfo("the widest of %lld titles: %d of 241 pixels", titles.size(), widest);
+    // The short titles keep their words, and every finer mode is named where there is room.
     QVERIFY(titles.contains("Visualization: SelectionSort (paused)"));
     QVERIFY(titles.contains("Visualization: SelectionSort (closing)"));
-    QVERIFY(titles.contains("Visualization: stable_sort (closing)"));
+    QVERIFY(titles.contains("Visualization: std::sort (paused)"));
+    QVERIFY(titles.contains("std::stable_sort (closing)"));
+    QVERIFY(titles.contains("QuickSort, by move (paused)"));
+    QVERIFY(titles.contains("BubbleSort, by comparison (paused)"));
+}
+
+void CaptionTest::aTooWideTooltipBreaksAtCommas_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("lines");
+    QStringList values;
+    for (int v = 0; v < 300; ++v)
+        values << QString::number(v * 3);
+    const QString command = "sortvis --values " + values.join(',');
+    QTest::newRow("fits") << "QuickSort\n12 steps" << 2;
+    QTest::newRow("300 own values") << "Your own values\n" + command << -1;
+    QTest::newRow("no comma to break at") << QString(200, 'x') << 1;
+}
+
+// Each line of a tooltip wider than the room is broken after commas into lines within it,
+// and the lines together are the text again.
+void CaptionTest::aTooWideTooltipBreaksAtCommas() {
+    QFETCH(QString, text);
+    QFETCH(int, lines);
+    const QFontMetrics metrics(QToolTip::font());
+    const int room = 400;
+    const QString wrapped = WrapAtCommas(text, metrics, room);
+    const QStringList shown = wrapped.split('\n');
+    if (lines > 0) {
+        QCOMPARE(shown.size(), lines);
+    } else {
+        QVERIFY(shown.size() > 2);
+        for (const QString& line : shown)
+            QVERIFY2(metrics.horizontalAdvance(line) <= room, qPrintable(line));
+        for (const QString& line : shown.mid(1, shown.size() - 2))
+            QVERIFY2(line.endsWith(','), qPrintable(line));
+    }
+    QCOMPARE(QString(wrapped).remove('\n'), QString(text).remove('\n'));
 }
 
 SORTVIS_QTEST_MAIN(CaptionTest)

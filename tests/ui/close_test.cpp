@@ -2,6 +2,8 @@
 #include "application.h"
 #include "check_lines.h"
 #include "frame_recorder.h"
+#include "private_settings.h"
+#include "sort_items.h"
 #include "values.h"
 #include "window_values.h"
 
@@ -13,6 +15,7 @@
 // The whole program's life in one process: start, "Random", "Start", a close request in the
 // middle of the run, and the end of the event loop only once the run has finished.
 int main(int argc, char** argv) {
+    const PrivateSettings settings;
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     QApplication app(argc, argv);
     Application->Initialize(argc, argv);
@@ -24,7 +27,7 @@ int main(int argc, char** argv) {
     QTimer::singleShot(0, [&] {
         check(QTest::qWaitForWindowExposed(Form1), "the main window is shown");
         QTest::mouseClick(Form1->BitBtn1, Qt::LeftButton);
-        Form1->ComboBox1->setCurrentIndex(1);
+        Form1->ComboBox1->setCurrentIndex(SortItem("shaker"));
         auto* recorder = new FrameRecorder(*Form1);
         recorder->setParent(Form1);
         recorder->onFrame = [&, recorder](std::size_t index) {
@@ -33,10 +36,13 @@ int main(int argc, char** argv) {
                 Form1->close(); // the second request changes nothing
             frames.push_back(recorder->frames.back());
         };
+        // Checked once the run has ended, before the program does.
+        QObject::connect(Form1, &TForm1::runEnded, Form1, [&] {
+            check(Form1->BitBtn1->isEnabled() && !Form1->BitBtn2->isEnabled() &&
+                      Form1->ComboBox1->isEnabled(),
+                  "the Start handler finishes before the program ends");
+        });
         QTest::mouseClick(Form1->BitBtn2, Qt::LeftButton);
-        check(Form1->BitBtn1->isEnabled() && !Form1->BitBtn2->isEnabled() &&
-                  Form1->ComboBox1->isEnabled(),
-              "the Start handler finishes before the program ends");
     });
     Application->Run();
 

@@ -1,6 +1,7 @@
 #include "Unit1.h"
 #include "colors.h"
 #include "colour_vision.h"
+#include "first_sorts.h"
 #include "frame_recorder.h"
 #include "menu_items.h"
 #include "options.h"
@@ -8,8 +9,8 @@
 #include "plot_values.h"
 #include "qt_test_main.h"
 #include "run_states.h"
+#include "sort_items.h"
 #include "sort_table.h"
-#include "sorts.h"
 #include "values.h"
 
 #include <QAction>
@@ -53,10 +54,10 @@ void HighlightTest::marksTheStepOnScreen_data() {
     // The run pauses at this step and goes back over `back` steps, then forward again.
     QTest::addColumn<int>("pauseAt");
     QTest::addColumn<int>("back");
-    QTest::newRow("BubbleSort") << 0 << 12 << 3;
-    QTest::newRow("ShakerSort, back to the start") << 1 << 2 << 2;
-    QTest::newRow("SelectionSort") << 2 << 40 << 2;
-    QTest::newRow("QuickSort, inside the recursion") << 3 << 160 << 2;
+    QTest::newRow("BubbleSort") << SortItem("bubble") << 12 << 3;
+    QTest::newRow("ShakerSort, back to the start") << SortItem("shaker") << 2 << 2;
+    QTest::newRow("SelectionSort") << SortItem("selection") << 40 << 2;
+    QTest::newRow("QuickSort, inside the recursion") << SortItem("quick") << 160 << 2;
 }
 
 // At each checkpoint of a run, paused, stepped back and forward, the plot marks exactly the
@@ -165,6 +166,7 @@ void HighlightTest::marksTheStepOnScreen() {
         }
     });
     QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Running(), 300000);
     driver.stop();
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     QCOMPARE(next, script.size() + 1);

@@ -5,6 +5,8 @@
 #include "plot_picture.h"
 #include "plot_values.h"
 #include "qt_test_main.h"
+#include "run_menu.h"
+#include "sort_items.h"
 #include "values.h"
 #include "window_values.h"
 
@@ -30,6 +32,9 @@ private slots:
     void keysOfTheOpenMenuWorkInIt_data();
     void keysOfTheOpenMenuWorkInIt();
     void soundWithoutItsModuleUnchecksAndTheRunGoesOn();
+    void keysNamedAsQtNamesThem_data();
+    void keysNamedAsQtNamesThem();
+    void openMenuShowsTheNamesWhole();
 };
 
 namespace {
@@ -54,8 +59,8 @@ void MenuTest::itemsInOrderWithTheirKeys() {
     TForm1 form;
     QCOMPARE(form.PaintBox1->contextMenuPolicy(), Qt::ActionsContextMenu);
     // After the four items of a run; the sound's follow.
-    const QList<QAction*> actions = form.PaintBox1->actions().mid(4, 9);
-    QCOMPARE(actions.size(), 9);
+    const QList<QAction*> actions = form.PaintBox1->actions().mid(4, 11);
+    QCOMPARE(actions.size(), 11);
     QVERIFY(actions[0]->isSeparator());
     QCOMPARE(actions[1]->text(), QString("New data"));
     QVERIFY(actions[1]->menu());
@@ -77,11 +82,15 @@ void MenuTest::itemsInOrderWithTheirKeys() {
     QVERIFY(actions[6]->menu());
     QCOMPARE(actions[7]->text(), QString("The run in words"));
     QCOMPARE(actions[7]->shortcut(), QKeySequence(Qt::Key_W));
-    QCOMPARE(actions[8]->text(), QString("Race the four on this data"));
+    QCOMPARE(actions[8]->text(), QString("The code"));
+    QCOMPARE(actions[8]->shortcut(), QKeySequence(Qt::Key_C));
+    QCOMPARE(actions[9]->text(), QString("Costs against n"));
+    QCOMPARE(actions[9]->shortcut(), QKeySequence(Qt::Key_K));
+    QCOMPARE(actions[10]->text(), QString("Race the four on this data"));
     for (QAction* action : actions)
         QCOMPARE(action->shortcutContext(), Qt::WindowShortcut);
     // Last, the sound: checkable, off at start, on S in a run or not.
-    const QList<QAction*> sound = form.PaintBox1->actions().mid(13);
+    const QList<QAction*> sound = form.PaintBox1->actions().mid(15);
     QCOMPARE(sound.size(), 2);
     QVERIFY(sound[0]->isSeparator());
     QCOMPARE(sound[1]->text(), QString("Sound"));
@@ -129,6 +138,7 @@ void MenuTest::lastRunsStartDataGivesTheNextAlgorithmTheSameData() {
     const auto start = Values;
     const QString tip = form.PaintBox1->toolTip();
     form.BitBtn2->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Running(), 300000);
     QVERIFY(!form.BitBtn2->isEnabled());
     QVERIFY(lastRun->isEnabled());
 
@@ -138,9 +148,10 @@ void MenuTest::lastRunsStartDataGivesTheNextAlgorithmTheSameData() {
     QVERIFY(form.BitBtn1->isEnabled() && form.BitBtn2->isEnabled() && form.ComboBox1->isEnabled());
     QVERIFY(ShowsValues(GrabPlot(form), start));
 
-    form.ComboBox1->setCurrentIndex(1);
+    form.ComboBox1->setCurrentIndex(SortItem("shaker"));
     FrameRecorder recorder(form);
     form.BitBtn2->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Running(), 300000);
     QVERIFY(!recorder.frames.empty());
     QVERIFY(std::is_sorted(Values.begin(), Values.end()));
     QVERIFY(form.windowTitle().contains("ShakerSort"));
@@ -172,6 +183,7 @@ void MenuTest::dataItemsOnlyWhenRandomIsOnAndThePictureAlways() {
             checked = -100000;
     };
     form.BitBtn2->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Running(), 300000);
     QVERIFY(checked > 10);
     QVERIFY(newData->isEnabled() && lastRun->isEnabled());
     // A disabled item does nothing, whatever triggers it.
@@ -210,6 +222,7 @@ void MenuTest::ctrlCCopiesThePlotAsItStands() {
         copy = QApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
     };
     form.BitBtn2->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Running(), 300000);
     QVERIFY(copied != Values);
     QVERIFY(ShowsValues(copy, copied));
 }
@@ -287,8 +300,65 @@ void MenuTest::soundWithoutItsModuleUnchecksAndTheRunGoesOn() {
     QVERIFY(!sound->isChecked());
     form.BitBtn1->click();
     form.BitBtn2->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Running(), 300000);
     QVERIFY(std::is_sorted(Values.begin(), Values.end()));
     QVERIFY(!sound->isChecked());
+}
+
+void MenuTest::keysNamedAsQtNamesThem_data() {
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("period") << QKeySequence(Qt::Key_Period) << "Period";
+    QTest::newRow("comma") << QKeySequence(Qt::Key_Comma) << "Comma";
+    QTest::newRow("a mark with a modifier")
+        << QKeySequence(Qt::CTRL | Qt::Key_Slash) << "Ctrl+Slash";
+    QTest::newRow("plus after a plus") << QKeySequence(Qt::CTRL | Qt::Key_Plus) << "Ctrl+Plus";
+    QTest::newRow("a letter") << QKeySequence(Qt::Key_G) << "G";
+    QTest::newRow("a digit") << QKeySequence(Qt::Key_0) << "0";
+    QTest::newRow("a named key") << QKeySequence(Qt::Key_Space) << "Space";
+    QTest::newRow("with a modifier") << QKeySequence("Ctrl+C") << "Ctrl+C";
+}
+
+void MenuTest::keysNamedAsQtNamesThem() {
+    QFETCH(QKeySequence, keys);
+    QFETCH(QString, shown);
+    QCOMPARE(MenuKeyText(keys), shown);
+}
+
+void MenuTest::openMenuShowsTheNamesWhole() {
+    TForm1 form;
+    Prepare(form, {"--seed", "3"});
+    form.BitBtn1->click();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(50, 50),
+                            form.PaintBox1->mapToGlobal(QPoint(50, 50)));
+    QApplication::sendEvent(form.PaintBox1, &click);
+    QTRY_VERIFY(QApplication::activePopupWidget());
+    auto* open = qobject_cast<KeyNamedMenu*>(QApplication::activePopupWidget());
+    QVERIFY(open);
+    const std::pair<const char*, const char*> named[] = {
+        {"Step forward", "Period"}, {"Step back", "Comma"}, {"Copy", "Ctrl+C"}, {"Pause", "Space"}};
+    for (const auto& [item, key] : named) {
+        QAction* action = Item(form, item);
+        QVERIFY2(action, item);
+        QCOMPARE(open->ItemOption(action).text, QString(item) + '\t' + key);
+    }
+    open->close();
+
+    // A menu whose own keys are only marks: its key column grows to the names.
+    KeyNamedMenu menu;
+    QAction* forward = menu.addAction("Step forward");
+    forward->setShortcut(Qt::Key_Period);
+    QAction* back = menu.addAction("Step back");
+    back->setShortcut(Qt::Key_Comma);
+    menu.FitNames();
+    const QFontMetrics metrics(menu.font());
+    for (QAction* action : {forward, back}) {
+        const QStyleOptionMenuItem option = menu.ItemOption(action);
+        const QString key = option.text.section('\t', 1);
+        QVERIFY2(metrics.horizontalAdvance(key) <= option.reservedShortcutWidth, qPrintable(key));
+        QVERIFY(menu.actionGeometry(action).width() >=
+                metrics.horizontalAdvance(action->text()) + option.reservedShortcutWidth);
+    }
 }
 
 SORTVIS_QTEST_MAIN(MenuTest)

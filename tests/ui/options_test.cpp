@@ -5,6 +5,7 @@
 #include "qt_test_main.h"
 #include "record.h"
 #include "record_loader.h"
+#include "sort_items.h"
 #include "sort_table.h"
 #include "values.h"
 #include "window_values.h"
@@ -25,6 +26,8 @@ class OptionsTest : public QObject {
 private slots:
     void commandLines_data();
     void commandLines();
+    void listsAndNumbersTakeSpaces_data();
+    void listsAndNumbersTakeSpaces();
     void helpHasOneLinePerOption();
     void helpListsTheKeysAndTheMenu();
     void manualPageSaysWhatHelpSays();
@@ -69,22 +72,28 @@ void OptionsTest::commandLines_data() {
         QTest::newRow(name) << line << status << first << 0 << 30 << none << Shape::Random << false;
     };
     window("no option", "", 0, 30, none, Shape::Random);
-    window("item name", "--algorithm QuickSort", 3, 30, none, Shape::Random);
-    window("item name, any case", "--algorithm sHAKERsort", 1, 30, none, Shape::Random);
-    window("short name", "--algorithm selection", 2, 30, none, Shape::Random);
-    window("short name, upper case", "--algorithm BUBBLE", 0, 30, none, Shape::Random);
-    window("value after =", "--algorithm=quick --speed=10", 3, 10, none, Shape::Random);
-    window("a course's sort, item name", "--algorithm HeapSort", 6, 30, none, Shape::Random);
-    window("a course's sort, short name", "--algorithm odd-even", 9, 30, none, Shape::Random);
-    window("the last of the course's", "--algorithm RADIX", 12, 30, none, Shape::Random);
+    window("item name", "--algorithm QuickSort", SortItem("quick"), 30, none, Shape::Random);
+    window("item name, any case", "--algorithm sHAKERsort", SortItem("shaker"), 30, none,
+           Shape::Random);
+    window("short name", "--algorithm selection", SortItem("selection"), 30, none, Shape::Random);
+    window("short name, upper case", "--algorithm BUBBLE", SortItem("bubble"), 30, none,
+           Shape::Random);
+    window("value after =", "--algorithm=quick --speed=10", SortItem("quick"), 10, none,
+           Shape::Random);
+    window("a course's sort, item name", "--algorithm HeapSort", SortItem("heap"), 30, none,
+           Shape::Random);
+    window("a course's sort, short name", "--algorithm odd-even", SortItem("odd-even"), 30, none,
+           Shape::Random);
+    window("the last of the course's", "--algorithm RADIX", SortItem("radix"), 30, none,
+           Shape::Random);
     window("slowest", "--speed 50", 0, 50, none, Shape::Random);
     window("seed", "--seed 7", 0, 30, 7, Shape::Random);
     window("seed zero", "--seed 0", 0, 30, 0, Shape::Random);
     window("largest seed", "--seed 18446744073709551615", 0, 30, 18446744073709551615u,
            Shape::Random);
     window("nearly sorted", "--data nearly-sorted --seed 3", 0, 30, 3, Shape::NearlySorted);
-    window("every option", "--seed 7 --data reversed --algorithm quick --speed 20 --start", 3, 20,
-           7, Shape::Reversed, true);
+    window("every option", "--seed 7 --data reversed --algorithm quick --speed 20 --start",
+           SortItem("quick"), 20, 7, Shape::Reversed, true);
     window("organ pipe", "--data Organ-Pipe", 0, 30, none, Shape::OrganPipe);
 
     const QString version = QString("sortvis ") + SORTVIS_VERSION;
@@ -176,6 +185,14 @@ void OptionsTest::commandLines_data() {
           "sortvis: --words goes with --record FILE.mp4" + see);
     exits("words in a GIF", "--record a.gif --words --step-by comparisons", 2,
           "sortvis: --words goes with --record FILE.mp4" + see);
+    exits("trace without a file", "--trace=", 2,
+          "sortvis: --trace takes a file name, or - for standard output" + see);
+    exits("trace and a recording", "--trace - --record a.gif", 2,
+          "sortvis: --trace does not go with --record" + see);
+    exits("trace and the race", "--trace t.jsonl --race", 2,
+          "sortvis: --trace does not go with --race" + see);
+    exits("trace and a step mode", "--trace - --step-by moves", 2,
+          "sortvis: --trace does not go with --step-by" + see);
     exits("bad input wins over help", "--help --colour", 2,
           "sortvis: unknown option '--colour'" + see);
     exits("help twice", "--help --help", 0, "Usage: sortvis [options]");
@@ -239,6 +256,117 @@ void OptionsTest::commandLines() {
     }
 }
 
+namespace {
+
+// What a line set in one field of the options, as text: "7", "quick,merge", "1,2,3".
+QString FieldText(const Options& options, const QString& field) {
+    if (field == "size")
+        return QString::number(options.size);
+    if (field == "speed")
+        return QString::number(options.speed);
+    if (field == "seed")
+        return options.seed ? QString::number(*options.seed) : "none";
+    if (field == "scale")
+        return QString::number(options.scale);
+    if (field == "algorithm")
+        return SortAt(options.algorithm)->name;
+    if (field == "data")
+        return ShapeName(options.shape);
+    if (field == "values")
+        return options.values ? QString::fromStdString(ValueListText(*options.values)) : "none";
+    if (field == "race-by")
+        return options.raceBy == RaceMeasure::Swaps ? "swaps" : "comparisons";
+    if (field == "step-by")
+        return StepByName(options.stepBy);
+    QStringList names;
+    for (int sort : options.sorts)
+        names << SortAt(sort)->name;
+    return names.join(',');
+}
+
+} // namespace
+
+void OptionsTest::listsAndNumbersTakeSpaces_data() {
+    // The arguments after the program's name; then either the field they set and its value, or
+    // the one line of the fault.
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("fault");
+    auto takes = [](const char* name, const QStringList& arguments, const char* field,
+                    const char* value) {
+        QTest::newRow(name) << arguments << QString(field) << QString(value) << QString();
+    };
+    auto refuses = [](const char* name, const QStringList& arguments, const QString& fault) {
+        QTest::newRow(name) << arguments << QString() << QString()
+                            << "sortvis: " + fault + "; see 'sortvis --help'";
+    };
+    takes("size, space before", {"--size", " 7"}, "size", "7");
+    takes("size, spaces around", {"--size=  12  "}, "size", "12");
+    takes("speed, space after", {"--speed", "20 "}, "speed", "20");
+    takes("seed, spaces around", {"--seed", " 5 "}, "seed", "5");
+    takes("scale, space before", {"--record", "a.gif", "--scale", " 3"}, "scale", "3");
+    takes("values, spaces after commas", {"--values", "1, 2, 3"}, "values", "1,2,3");
+    takes("values, space before", {"--values", " 1,2"}, "values", "1,2");
+    takes("sorts, space after a comma", {"--race", "--sorts", "quick, merge"}, "sorts",
+          "quick,merge");
+    takes("sorts, spaces everywhere", {"--race", "--sorts", " merge , quick "}, "sorts",
+          "quick,merge");
+    takes("algorithm, space before", {"--algorithm", " quick"}, "algorithm", "quick");
+    takes("data, spaces around", {"--data", " sorted "}, "data", "sorted");
+    takes("race-by, space after", {"--race", "--race-by", "swaps "}, "race-by", "swaps");
+    takes("step-by, space before", {"--step-by", " moves"}, "step-by", "moves");
+    // A recording may go at a class's pace; the window's slider stops at 50.
+    takes("slowest recording", {"--record", "a.mp4", "--speed", "5000"}, "speed", "5000");
+    takes("recording at the slider's slowest", {"--speed", "50", "--record", "a.gif"}, "speed",
+          "50");
+
+    refuses("size, spaces only", {"--size", "  "},
+            "--size takes a whole number from 2 to 300, not '  '");
+    refuses("size, a space inside", {"--size", "1 2"},
+            "--size takes a whole number from 2 to 300, not '1 2'");
+    refuses("size, a tab", {"--size", "\t7"},
+            "--size takes a whole number from 2 to 300, not '\t7'");
+    refuses("sorts, an empty item after a comma", {"--race", "--sorts", "quick, "},
+            "--sorts takes algorithm names separated by commas, not 'quick, '");
+    refuses("sorts, a sort twice with spaces", {"--race", "--sorts", "quick , quick"},
+            "--sorts names quick twice");
+    refuses("sorts, an unknown one with spaces", {"--race", "--sorts", "quick, bogo"},
+            "unknown algorithm 'bogo' in --sorts");
+    refuses("values, an item of spaces", {"--values", "1, ,2"}, "--values: item 2 is empty");
+    refuses("the window's speed past its slider", {"--speed", "5000"},
+            "--speed takes a whole number from 10 to 50, not '5000'");
+    refuses("a recording's speed past 5000", {"--record", "a.gif", "--speed", "5001"},
+            "--speed takes a whole number from 10 to 5000 with --record, not '5001'");
+    refuses("a recording's speed under 10", {"--speed", "9", "--record", "a.mp4"},
+            "--speed takes a whole number from 10 to 5000 with --record, not '9'");
+    refuses("values and a seed", {"--values", "1,2,3", "--seed", "5"},
+            "--values does not go with --seed: nothing draws the list");
+    refuses("a seed and values", {"--seed", "5", "--values", "1,2,3"},
+            "--values does not go with --seed: nothing draws the list");
+    refuses("a recording of values and a seed",
+            {"--record", "a.gif", "--values", "3,1", "--seed=1"},
+            "--values does not go with --seed: nothing draws the list");
+    refuses("the race and an algorithm", {"--race", "--algorithm", "quick"},
+            "--algorithm does not go with --race; choose the sorts with --sorts");
+}
+
+void OptionsTest::listsAndNumbersTakeSpaces() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    QFETCH(QString, fault);
+    const CommandLine parsed = ParseCommandLine(QStringList{"sortvis"} + arguments);
+    if (!fault.isEmpty()) {
+        QVERIFY(!parsed.options);
+        QCOMPARE(parsed.exitStatus, 2);
+        QCOMPARE(parsed.output, fault + '\n');
+        return;
+    }
+    QVERIFY2(parsed.options, qPrintable(parsed.output));
+    QCOMPARE(FieldText(*parsed.options, field), value);
+}
+
 void OptionsTest::helpHasOneLinePerOption() {
     const QString help = ParseCommandLine({"sortvis", "--help"}).output;
     const QStringList lines = help.split('\n', Qt::SkipEmptyParts);
@@ -246,11 +374,12 @@ void OptionsTest::helpHasOneLinePerOption() {
     QVERIFY(first > 0);
     const QStringList options = lines.mid(first);
     const QStringList expected{
-        "-h, --help",       "-v, --version",   "--algorithm <name>",  "--speed <ms>",
-        "--seed <n>",       "--data <shape>",  "--size <n>",          "--values <list>",
-        "--start",          "--record <file>", "--scale <k>",         "--highlight",
-        "--sound",          "--race",          "--race-by <measure>", "--sorts <list>",
-        "--step-by <mode>", "--words",         "--script <file>",     "--script-time <s>"};
+        "-h, --help",       "-v, --version",    "--algorithm <name>",  "--speed <ms>",
+        "--seed <n>",       "--data <shape>",   "--size <n>",          "--values <list>",
+        "--start",          "--record <file>",  "--scale <k>",         "--highlight",
+        "--sound",          "--race",           "--race-by <measure>", "--sorts <list>",
+        "--step-by <mode>", "--words",          "--zoom <k>",          "--trace <file>",
+        "--script <file>",  "--script-time <s>"};
     QCOMPARE(options.size(), expected.size());
     for (qsizetype i = 0; i < options.size(); ++i) {
         QVERIFY2(options[i].startsWith("  " + expected[i] + "  "), qPrintable(options[i]));
@@ -326,11 +455,12 @@ void OptionsTest::helpListsTheKeysAndTheMenu() {
         keys << key;
     for (const auto& [item, text] : help.value("The plot's context menu"))
         items << item;
-    QCOMPARE(keys, QStringList(
-                       {"Space", ".", ",", "Esc", "G", "H", "S", "W", "Ctrl+C", "Ctrl+S", "Menu"}));
-    QCOMPARE(items, QStringList({"Pause ... Stop", "New data", "The last run's start data",
-                                 "Highlight the step", "Step by", "Copy, Save...",
-                                 "The run in words", "Race the four on this data", "Sound"}));
+    QCOMPARE(keys, QStringList({"Space", ".", ",", "Esc", "G", "H", "S", "W", "C", "K", "Ctrl+C",
+                                "Ctrl+S", "Menu", "Ctrl++, Ctrl+-", "Ctrl+0"}));
+    QCOMPARE(items,
+             QStringList({"Pause ... Stop", "New data", "The last run's start data",
+                          "Highlight the step", "Step by", "Copy, Save...", "The run in words",
+                          "The code", "Costs against n", "Race the four on this data", "Sound"}));
     // Every menu item the window has, named in the help: first the four of a run, then the
     // rest by their own names.
     TForm1 form;
@@ -355,7 +485,7 @@ void OptionsTest::manualPageSaysWhatHelpSays() {
     QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
     const Sections manual = ManualSections(QString::fromUtf8(file.readAll()));
     const Sections help = HelpSections(ParseCommandLine({"sortvis", "--help"}).output);
-    QCOMPARE(help.value("Options").size(), 20);
+    QCOMPARE(help.value("Options").size(), 22);
     QCOMPARE(manual.value("OPTIONS"), help.value("Options"));
     QCOMPARE(manual.value("KEYS"), help.value("Keys"));
     // Every sort of the table, by its command-line name, with its selector name and its steps.
@@ -389,6 +519,7 @@ void OptionsTest::startResetsTheSliderToTheGivenSpeed() {
     form.TrackBar1->setValue(50);
     FrameRecorder recorder(form);
     form.BitBtn2->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Running(), 300000);
     QVERIFY(!recorder.frames.empty());
     for (const auto& frame : recorder.frames)
         QCOMPARE(frame.pause, 12);

@@ -54,6 +54,7 @@ void Act(TForm1& form, DataAct act) {
         return;
     case DataAct::RunToEnd:
         form.BitBtn2->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!form.Running(), 300000);
         return;
     case DataAct::RunAndStop: {
         FrameRecorder recorder(form);
@@ -62,6 +63,7 @@ void Act(TForm1& form, DataAct act) {
                 Item(form, "Stop")->trigger();
         };
         form.BitBtn2->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!form.Running(), 300000);
         return;
     }
     }

@@ -3,6 +3,8 @@
 #include "check_lines.h"
 #include "frame_recorder.h"
 #include "plot_values.h"
+#include "private_settings.h"
+#include "sort_items.h"
 #include "values.h"
 #include "window_values.h"
 
@@ -17,6 +19,7 @@
 // The request resumes the run from its latest step at the slider's pace to its end; then the
 // event loop ends.
 int main(int argc, char** argv) {
+    const PrivateSettings settings;
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     QApplication app(argc, argv);
     Application->Initialize(argc, argv);
@@ -37,7 +40,7 @@ int main(int argc, char** argv) {
     QTimer::singleShot(0, [&] {
         check(QTest::qWaitForWindowActive(Form1), "the main window is shown");
         QTest::mouseClick(Form1->BitBtn1, Qt::LeftButton);
-        Form1->ComboBox1->setCurrentIndex(2);
+        Form1->ComboBox1->setCurrentIndex(SortItem("selection"));
         recorder = new FrameRecorder(*Form1);
         recorder->setParent(Form1);
         recorder->onFrame = [&](std::size_t index) {
@@ -82,12 +85,15 @@ int main(int argc, char** argv) {
                 });
             }
         };
+        // Checked once the run has ended, before the program does.
+        QObject::connect(Form1, &TForm1::runEnded, Form1, [&] {
+            check(Form1->BitBtn1->isEnabled() && !Form1->BitBtn2->isEnabled() &&
+                      Form1->ComboBox1->isEnabled(),
+                  "the Start handler finishes before the program ends");
+            check(Form1->PaintBox1->toolTip().startsWith("SelectionSort\n300 steps\n"),
+                  "the costs of the last step show");
+        });
         QTest::mouseClick(Form1->BitBtn2, Qt::LeftButton);
-        check(Form1->BitBtn1->isEnabled() && !Form1->BitBtn2->isEnabled() &&
-                  Form1->ComboBox1->isEnabled(),
-              "the Start handler finishes before the program ends");
-        check(Form1->PaintBox1->toolTip().startsWith("SelectionSort\n300 steps\n"),
-              "the costs of the last step show");
     });
     Application->Run();
 

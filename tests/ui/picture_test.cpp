@@ -5,6 +5,7 @@
 #include "plot_picture.h"
 #include "qt_test_main.h"
 #include "race_form.h"
+#include "sort_items.h"
 #include "values.h"
 #include "window_values.h"
 
@@ -117,6 +118,7 @@ void PictureTest::savedPngEqualsThePlotOnScreen() {
         midRun = SavePicture(PlotPicture(*form.PaintBox1), dir.filePath("run.png"));
     };
     form.BitBtn2->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Running(), 300000);
     QCOMPARE(midRun, QString());
     const QImage during = ReadBack(dir.filePath("run.png"));
     const int k = during.width() / 300;
@@ -144,6 +146,7 @@ void PictureTest::defaultNameSaysTheAlgorithmAndTheStepShown() {
             mismatches << form.PictureName() + " / " + wanted;
     };
     form.BitBtn2->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Running(), 300000);
     QVERIFY2(mismatches.isEmpty(), qPrintable(mismatches.join('\n')));
     // Idle after the run: the last step, which the tooltip counts too, even with another
     // algorithm chosen since.
@@ -151,7 +154,7 @@ void PictureTest::defaultNameSaysTheAlgorithmAndTheStepShown() {
     const auto last = steps.match(form.PaintBox1->toolTip());
     QVERIFY(last.hasMatch());
     QCOMPARE(last.captured(1).toULongLong(), recorder.frames.size());
-    form.ComboBox1->setCurrentIndex(0);
+    form.ComboBox1->setCurrentIndex(SortItem("bubble"));
     QCOMPARE(form.PictureName(), "shakersort-step-" + last.captured(1) + ".png");
     form.BitBtn1->click();
     QCOMPARE(form.PictureName(), QString("bubblesort-step-0.png"));

@@ -19,6 +19,8 @@ private slots:
     void besideTheMainWindow_data();
     void besideTheMainWindow();
     void raceWindowBesideTheMainWindow();
+    void besideWithThePlotAndButtonsInView_data();
+    void besideWithThePlotAndButtonsInView();
 };
 
 void PlacementTest::fitOnScreen_data() {
@@ -111,6 +113,48 @@ void PlacementTest::raceWindowBesideTheMainWindow() {
     if (form.frameGeometry().width() + frame.width() <= available.width() &&
         frame.height() <= available.height())
         QVERIFY(!frame.intersects(form.frameGeometry()));
+}
+
+void PlacementTest::besideWithThePlotAndButtonsInView_data() {
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<bool>("narrows");
+    QTest::addColumn<QPoint>("main");
+    QTest::addColumn<QPoint>("place");
+    QTest::addColumn<int>("width");
+    // The main window's frame at its designed place, the words window's and the race window's
+    // as openbox frames them.
+    const QSize words(764, 584);
+    const QSize race(676, 728);
+    QTest::newRow("words, 1280 x 1024: the main window moves left to make room")
+        << QRect(0, 0, 1280, 1024) << words << true << QPoint(189, 145) << QPoint(516, 145) << 764;
+    QTest::newRow("words, 1024 x 768: the main window at the edge, the words narrower")
+        << QRect(0, 0, 1024, 768) << words << true << QPoint(0, 145) << QPoint(349, 145) << 675;
+    QTest::newRow("race, 1280 x 1024")
+        << QRect(0, 0, 1280, 1024) << race << false << QPoint(277, 145) << QPoint(604, 145) << 676;
+    QTest::newRow("race, 1024 x 768: over the main window's frame, not its plot")
+        << QRect(0, 0, 1024, 768) << race << false << QPoint(21, 145) << QPoint(348, 40) << 676;
+    QTest::newRow("room on the right: nothing moves")
+        << QRect(0, 0, 1920, 1080) << words << true << QPoint(317, 145) << QPoint(666, 145) << 764;
+}
+
+void PlacementTest::besideWithThePlotAndButtonsInView() {
+    QFETCH(QRect, available);
+    QFETCH(QSize, window);
+    QFETCH(bool, narrows);
+    QFETCH(QPoint, main);
+    QFETCH(QPoint, place);
+    QFETCH(int, width);
+    const QRect frame(317, 145, 349, 474);
+    // The plot's bevel and the buttons, inside the frame's border.
+    const QRect keep(342, 251, 302, 357);
+    const SideBySide arranged = ArrangeBeside(frame, keep, window, available, narrows);
+    QCOMPARE(arranged.beside, main);
+    QCOMPARE(arranged.window, place);
+    QCOMPARE(arranged.width, width);
+    const QRect shown(arranged.window, QSize(arranged.width, window.height()));
+    QVERIFY(available.contains(QRect(arranged.beside, frame.size())));
+    QVERIFY(!shown.intersects(keep.translated(arranged.beside - frame.topLeft())));
 }
 
 SORTVIS_QTEST_MAIN(PlacementTest)

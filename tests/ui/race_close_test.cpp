@@ -4,6 +4,7 @@
 #include "data_source.h"
 #include "menu_items.h"
 #include "options.h"
+#include "private_settings.h"
 #include "race_form.h"
 #include "values.h"
 
@@ -18,6 +19,7 @@
 // event loop for good: "race" closes the window of `sortvis --race`, "main" closes the main
 // window during a race it started.
 int main(int argc, char** argv) {
+    const PrivateSettings settings;
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     const bool alone = argc > 1 && std::strcmp(argv[1], "race") == 0;
     QApplication app(argc, argv);
@@ -43,8 +45,6 @@ int main(int argc, char** argv) {
                 race->trigger();
             check(QTest::qWaitForWindowExposed(RaceForm), "the race window is shown");
             QTest::keyClick(RaceForm, Qt::Key_Space);
-            // The race runs inside the key's handler: it is over here.
-            check(!RaceForm->isVisible(), "the race window closed with the main one");
         });
     }
     bool startShown = false;
@@ -61,8 +61,10 @@ int main(int argc, char** argv) {
             if (frame == 10) {
                 if (alone)
                     RaceForm->close();
-                else
+                else {
                     Form1->close();
+                    check(!RaceForm->isVisible(), "the race window closed with the main one");
+                }
             }
         });
     });

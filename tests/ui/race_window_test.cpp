@@ -9,6 +9,7 @@
 #include "qt_test_main.h"
 #include "race_form.h"
 #include "record_loader.h"
+#include "sort_items.h"
 #include "texts.h"
 #include "values.h"
 #include "window_values.h"
@@ -72,15 +73,15 @@ bool IsDiagonal(const std::vector<std::int32_t>& values) {
     return std::ranges::equal(values, Diagonal());
 }
 
-std::array<TPaintBox*, FourRacers> Plots(TRaceForm& form) {
+std::array<TPaintBox*, FirstSortCount> Plots(TRaceForm& form) {
     return {form.PaintBox1, form.PaintBox2, form.PaintBox3, form.PaintBox4};
 }
 
-std::array<QLabel*, FourRacers> Names(TRaceForm& form) {
+std::array<QLabel*, FirstSortCount> Names(TRaceForm& form) {
     return {form.Label1, form.Label2, form.Label3, form.Label4};
 }
 
-std::array<QLabel*, FourRacers> Counts(TRaceForm& form) {
+std::array<QLabel*, FirstSortCount> Counts(TRaceForm& form) {
     return {form.Label5, form.Label6, form.Label7, form.Label8};
 }
 
@@ -93,7 +94,7 @@ std::vector<std::int32_t> StateAt(const Race& race, int racer, std::size_t frame
 // Fails the test unless every plot shows the model's frame with each sort's moves since the
 // frame before marked, or none marked.
 void CompareMarks(TRaceForm& form, const Race& race, std::size_t frame, bool marked) {
-    for (int racer = 0; racer < FourRacers; ++racer) {
+    for (int racer = 0; racer < FirstSortCount; ++racer) {
         const std::vector<std::int32_t> before =
             marked && frame > 0 ? StateAt(race, racer, frame - 1) : std::vector<std::int32_t>{};
         const QString mismatch =
@@ -212,7 +213,7 @@ void RaceWindowTest::windowAndPlacesBeforeTheStart() {
     // The selector's order, two by two.
     const QRect expected[] = {
         {24, 16, 300, 300}, {348, 16, 300, 300}, {24, 360, 300, 300}, {348, 360, 300, 300}};
-    for (int racer = 0; racer < FourRacers; ++racer) {
+    for (int racer = 0; racer < FirstSortCount; ++racer) {
         const auto index = static_cast<std::size_t>(racer);
         QCOMPARE(Plots(form)[index]->geometry(), expected[index]);
         QCOMPARE(Names(form)[index]->text(), AlgorithmItems()[racer]);
@@ -245,7 +246,7 @@ void RaceWindowTest::plotsAtCheckpoints() {
 
     // The first frames, each sort's finish and the one after, the last.
     std::set<std::size_t> checkpoints{1, 2, 3, race.LastFrame()};
-    for (int racer = 0; racer < FourRacers; ++racer) {
+    for (int racer = 0; racer < FirstSortCount; ++racer) {
         checkpoints.insert(race.FinishFrame(racer) - 1);
         checkpoints.insert(race.FinishFrame(racer));
         checkpoints.insert(race.FinishFrame(racer) + 1);
@@ -258,7 +259,7 @@ void RaceWindowTest::plotsAtCheckpoints() {
     connect(&form, &TRaceForm::frameShown, this, [&](std::size_t frame) {
         frames.push_back(frame);
         bool finishing = false;
-        for (int racer = 0; racer < FourRacers; ++racer)
+        for (int racer = 0; racer < FirstSortCount; ++racer)
             finishing |= frame == race.FinishFrame(racer);
         if (frame <= 1 || finishing || frame == race.LastFrame())
             exact = frame;
@@ -268,6 +269,7 @@ void RaceWindowTest::plotsAtCheckpoints() {
         }
     });
     form.StartRace();
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Racing(), 300000);
     QVERIFY(!form.Racing());
     // One frame after the other from the start data, each shown once.
     QCOMPARE(frames.size(), race.LastFrame() + 1);
@@ -277,7 +279,7 @@ void RaceWindowTest::plotsAtCheckpoints() {
              static_cast<std::size_t>(std::ranges::count_if(
                  checkpoints, [&](std::size_t f) { return f != 0 && f <= race.LastFrame(); })));
     // All four on the diagonal, each with its place and totals.
-    for (int racer = 0; racer < FourRacers; ++racer)
+    for (int racer = 0; racer < FirstSortCount; ++racer)
         QVERIFY(IsDiagonal(Shown(*Plots(form)[static_cast<std::size_t>(racer)])));
     CompareFrame(form, race, race.LastFrame());
     QVERIFY2(form.windowTitle().contains("the race is over"), qPrintable(form.windowTitle()));
@@ -312,6 +314,7 @@ void RaceWindowTest::keysPauseStepAndStopAllFour() {
     });
     // Space starts the race, as "Start" does in the main window.
     QTest::keyClick(&form, Qt::Key_Space);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Racing(), 300000);
     QVERIFY(!form.Racing());
     // Paused at 5: one more step, back two, forward one from what was shown, and the stop
     // ends the race on the frame on screen.
@@ -337,6 +340,7 @@ void RaceWindowTest::keysPauseStepAndStopAllFour() {
         }
     });
     QTest::keyClick(&form, Qt::Key_Space);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Racing(), 300000);
     QCOMPARE(frames, (std::vector<std::size_t>{0, 1, 2}));
     // Stopped at its pace, the race shows the counts of the frame it stopped on.
     CompareFrame(form, race, 2);
@@ -370,7 +374,7 @@ void RaceWindowTest::marksAreEachPlotsMoves() {
     CompareMarks(form, race, 0, true);
 
     std::set<std::size_t> checkpoints{1, 2, 3, race.LastFrame()};
-    for (int racer = 0; racer < FourRacers; ++racer)
+    for (int racer = 0; racer < FirstSortCount; ++racer)
         for (std::size_t frame : {race.FinishFrame(racer), race.FinishFrame(racer) + 1})
             if (frame <= race.LastFrame())
                 checkpoints.insert(frame);
@@ -382,12 +386,13 @@ void RaceWindowTest::marksAreEachPlotsMoves() {
             return;
         CompareMarks(form, race, frame, true);
         ++checked;
-        for (int racer = 0; racer < FourRacers; ++racer) {
+        for (int racer = 0; racer < FirstSortCount; ++racer) {
             marked += Moved(race, racer, frame);
             stillAfterFinishing += frame > race.FinishFrame(racer);
         }
     });
     form.StartRace();
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Racing(), 300000);
     QCOMPARE(checked, checkpoints.size());
     // Not a test of nothing: dots were marked, and a finished sort was seen holding still.
     QVERIFY(marked > 0);
@@ -418,6 +423,7 @@ void RaceWindowTest::marksAreEachPlotsMoves() {
         }
     });
     form.StartRace();
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Racing(), 300000);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("; ")));
     QCOMPARE(form.ShownFrame(), std::size_t{5});
 }
@@ -435,6 +441,7 @@ void RaceWindowTest::closingEndsTheRaceAtOnce() {
             form.close();
     });
     form.StartRace();
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Racing(), 300000);
     QVERIFY(!form.Racing());
     QVERIFY(!form.isVisible());
     QCOMPARE(frames.back(), std::size_t{3});
@@ -453,6 +460,7 @@ void RaceWindowTest::closingEndsTheRaceAtOnce() {
         }
     });
     form.StartRace();
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Racing(), 300000);
     QVERIFY(!form.Racing());
     QVERIFY(!form.isVisible());
     QCOMPARE(frames, (std::vector<std::size_t>{0, 1, 2}));
@@ -516,7 +524,7 @@ void RaceWindowTest::mainWindowRacesTheDataItShows() {
 
     // In a run: the run pauses, and the race gets the step on the screen.
     main.TrackBar1->setValue(10);
-    main.ComboBox1->setCurrentIndex(0);
+    main.ComboBox1->setCurrentIndex(SortItem("bubble"));
     auto* recorder = new FrameRecorder(main);
     recorder->setParent(&main);
     std::vector<std::int32_t> onScreen;
@@ -537,6 +545,7 @@ void RaceWindowTest::mainWindowRacesTheDataItShows() {
         });
     };
     main.BitBtn2->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!main.Running(), 300000);
     QVERIFY2(title.endsWith("(paused)"), qPrintable(title));
     QVERIFY(!onScreen.empty());
     for (TPaintBox* plot : Plots(*RaceForm))
@@ -641,6 +650,7 @@ void RaceWindowTest::menuPausesTheRaceAndItsKeysWork() {
         }
     });
     form.StartRace();
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Racing(), 300000);
     QVERIFY2(script.faults.isEmpty(), qPrintable(script.faults.join("\n")));
     QCOMPARE(script.next, script.stages.size());
     QVERIFY(!form.Racing());
@@ -695,6 +705,7 @@ void RaceWindowTest::raceFromThePlotMenuKeepsTheRunPaused() {
         }
     };
     main.BitBtn2->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!main.Running(), 300000);
     QVERIFY2(script.faults.isEmpty(), qPrintable(script.faults.join("\n")));
     QCOMPARE(script.next, script.stages.size());
 }
@@ -765,7 +776,7 @@ void RaceWindowTest::commandLine_data() {
                                 << RaceMeasure::Comparisons;
     QTest::newRow("with an algorithm")
         << "--race --algorithm quick"
-        << "sortvis: --algorithm does not go with --race, which races all four" + see
+        << "sortvis: --algorithm does not go with --race; choose the sorts with --sorts" + see
         << RaceMeasure::Comparisons;
     QTest::newRow("measure without a race")
         << "--race-by swaps"
@@ -931,7 +942,7 @@ void RaceWindowTest::sortsMenuKeepsTwoToSix() {
                 sorts.push_back(i);
         return sorts;
     };
-    QCOMPARE(checked(), TheFour());
+    QCOMPARE(checked(), FirstSorts());
     // Four: any may go, and any other come.
     for (QAction* item : items)
         QVERIFY(item->isEnabled());
@@ -974,6 +985,7 @@ void RaceWindowTest::sortsMenuKeepsTwoToSix() {
         QTest::keyClick(&form, Qt::Key_Escape);
     });
     form.StartRace();
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Racing(), 300000);
     QVERIFY(raced);
     QCOMPARE(enabled.size(), static_cast<std::size_t>(items.size()));
     QVERIFY(std::ranges::none_of(enabled, [](bool on) { return on; }));
@@ -1023,6 +1035,7 @@ void RaceWindowTest::raceOfChosenSortsToTheEnd() {
         }
     });
     form.StartRace();
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Racing(), 300000);
     QCOMPARE(checked, checkpoints.size());
     for (int racer = 0; racer < race.Count(); ++racer)
         QVERIFY(IsDiagonal(Shown(*form.PlotOf(racer))));
@@ -1039,7 +1052,7 @@ void RaceWindowTest::sortsOnTheCommandLine_data() {
     QTest::addColumn<QString>("error");
     QTest::addColumn<std::vector<int>>("sorts");
     const QString see = "; see 'sortvis --help'";
-    QTest::newRow("none: the four") << "--race" << QString() << TheFour();
+    QTest::newRow("none: the four") << "--race" << QString() << FirstSorts();
     QTest::newRow("two") << "--race --sorts bubble,quick" << QString() << std::vector<int>{0, 3};
     QTest::newRow("six") << "--race --sorts radix,merge,bubble,heap,cycle,odd-even" << QString()
                          << std::vector<int>{0, 5, 6, 9, 10, 12};
@@ -1087,7 +1100,7 @@ void RaceWindowTest::sortsOnTheCommandLine_data() {
                            << std::vector<int>{};
     QTest::newRow("with an algorithm")
         << "--race --sorts bubble,quick --algorithm quick"
-        << "sortvis: --algorithm does not go with --race, which races all four" + see
+        << "sortvis: --algorithm does not go with --race; choose the sorts with --sorts" + see
         << std::vector<int>{};
 }
 
@@ -1103,14 +1116,14 @@ void RaceWindowTest::sortsOnTheCommandLine() {
         return;
     }
     QVERIFY2(parsed.options, qPrintable(parsed.output));
-    QCOMPARE(parsed.options->sorts.empty() ? TheFour() : parsed.options->sorts, sorts);
+    QCOMPARE(parsed.options->sorts.empty() ? FirstSorts() : parsed.options->sorts, sorts);
     // The window races them, laid out for their number, and the recorder is asked for them.
     TRaceForm form;
     form.ApplyOptions(*parsed.options);
     QCOMPARE(form.Sorts(), sorts);
     QCOMPARE(form.size(), RaceLayoutOf(static_cast<int>(sorts.size())).window);
     const RecordRequest request = RecordingOf(*parsed.options);
-    QCOMPARE(request.sorts.empty() ? TheFour() : request.sorts, sorts);
+    QCOMPARE(request.sorts.empty() ? FirstSorts() : request.sorts, sorts);
 }
 
 void RaceWindowTest::oneComparisonOrSwapAFrame_data() {
@@ -1125,7 +1138,7 @@ void RaceWindowTest::oneComparisonOrSwapAFrame() {
     QFETCH(QString, work);
     const StepBy mode = measure == RaceMeasure::Swaps ? StepBy::Moves : StepBy::Comparisons;
     const auto start = Shuffled(ValueCount, 4);
-    const Race race(start, measure, TheFour(), mode);
+    const Race race(start, measure, FirstSorts(), mode);
     TRaceForm form;
     form.SetPause([] { return 10; });
     form.SetMeasure(measure);
@@ -1140,10 +1153,11 @@ void RaceWindowTest::oneComparisonOrSwapAFrame() {
             QTest::keyClick(&form, Qt::Key_Escape);
     });
     QTest::keyClick(&form, Qt::Key_Space);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Racing(), 300000);
     QCOMPARE(frames, (std::vector<std::size_t>{0, 1, 2, 3}));
     CompareFrame(form, race, 3);
     // Every sort has done three of the measure, one a frame, none of them finished.
-    for (int racer = 0; racer < FourRacers; ++racer)
+    for (int racer = 0; racer < FirstSortCount; ++racer)
         QVERIFY2(form.CountsOf(racer)->text().contains(work),
                  qPrintable(form.CountsOf(racer)->text()));
     QCOMPARE(form.windowTitle(),

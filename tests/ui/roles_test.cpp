@@ -177,6 +177,7 @@ void RolesTest::windowDrawsTheRolesOfAFrame() {
     });
     driver.start();
     QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Running(), 300000);
     driver.stop();
     QVERIFY(done);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
@@ -229,6 +230,7 @@ void RolesTest::raceDrawsEachRacersRoles() {
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.StartRace();
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Racing(), 300000);
     const Race race(start, form.Measure(), sorts);
     const std::size_t frame = form.ShownFrame();
     QCOMPARE(frame, race.LastFrame());

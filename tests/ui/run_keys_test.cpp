@@ -1,11 +1,13 @@
 #include "Unit1.h"
+#include "first_sorts.h"
 #include "frame_recorder.h"
 #include "menu_items.h"
 #include "plot_values.h"
+#include "program_window.h"
 #include "qt_test_main.h"
 #include "run_states.h"
+#include "sort_items.h"
 #include "sort_table.h"
-#include "sorts.h"
 #include "values.h"
 #include "window_values.h"
 
@@ -44,7 +46,7 @@ int StepOnScreen(TForm1& form) {
 // The title names the algorithm and whether the run is paused, the tooltip shows the costs.
 bool ShowsCosts(const TForm1& form, const QString& algorithm, const SortCounts& counts,
                 const RunPosition& position = {}) {
-    return form.windowTitle() == CaptionText(algorithm, position) &&
+    return form.windowTitle() == CaptionText(algorithm, position, false, FitsTitleBar) &&
            form.PaintBox1->toolTip().startsWith(CostsText(algorithm, counts, position));
 }
 
@@ -90,8 +92,9 @@ void RunKeysTest::keySequences_data() {
     const auto space = Qt::Key_Space, fwd = Qt::Key_Period, back = Qt::Key_Comma,
                esc = Qt::Key_Escape;
     QTest::newRow("bubble: pause, one step, resume")
-        << 0 << Script{{10, space, 10, P}, {10, fwd, 11, P}, {11, fwd, 12, P}, {12, space, 12, !P}}
-        << -1 << -1;
+        << SortItem("bubble")
+        << Script{{10, space, 10, P}, {10, fwd, 11, P}, {11, fwd, 12, P}, {12, space, 12, !P}} << -1
+        << -1;
 
     // Back to the start permutation, once more changes nothing, then forward through the
     // history and one new step beyond it.
@@ -103,12 +106,15 @@ void RunKeysTest::keySequences_data() {
         toTheStart.push_back({k, fwd, k + 1, P});
     toTheStart.push_back({6, back, 5, P});
     toTheStart.push_back({5, space, 6, !P});
-    QTest::newRow("shaker: back to the start and forward again") << 1 << toTheStart << -1 << -1;
+    QTest::newRow("shaker: back to the start and forward again")
+        << SortItem("shaker") << toTheStart << -1 << -1;
     // Steps back undo merge sort's writes and the library's writes and swaps.
-    QTest::newRow("merge: back to the start and forward again") << 5 << toTheStart << -1 << -1;
-    QTest::newRow("std::sort: back to the start and forward again") << 13 << toTheStart << -1 << -1;
+    QTest::newRow("merge: back to the start and forward again")
+        << SortItem("merge") << toTheStart << -1 << -1;
+    QTest::newRow("std::sort: back to the start and forward again")
+        << SortItem("std-sort") << toTheStart << -1 << -1;
 
-    QTest::newRow("selection: resume from the live step, then stop") << 2
+    QTest::newRow("selection: resume from the live step, then stop") << SortItem("selection")
                                                                      << Script{{20, space, 20, P},
                                                                                {20, back, 19, P},
                                                                                {19, back, 18, P},
@@ -119,14 +125,15 @@ void RunKeysTest::keySequences_data() {
     // The first partition of 300 values takes at most 151 passes (each pass but the last swaps
     // and moves both ends inward), so step 200 lies inside the recursion.
     QTest::newRow("quick: stop inside the recursion, then a selection sort")
-        << 3 << Script{{200, esc, -1, !P}} << 200 << 2;
-    QTest::newRow("radix: stop, then a cycle sort") << 12 << Script{{30, esc, -1, !P}} << 30 << 10;
+        << SortItem("quick") << Script{{200, esc, -1, !P}} << 200 << SortItem("selection");
+    QTest::newRow("radix: stop, then a cycle sort")
+        << SortItem("radix") << Script{{30, esc, -1, !P}} << 30 << SortItem("cycle");
 
     // The stop leaves the step on screen, not the latest one.
     QTest::newRow("quick: stop with an earlier step on screen, then a bubble sort")
-        << 3
+        << SortItem("quick")
         << Script{{100, space, 100, P}, {100, back, 99, P}, {99, back, 98, P}, {98, esc, -1, !P}}
-        << 98 << 0;
+        << 98 << SortItem("bubble");
 }
 
 void RunKeysTest::keySequences() {
@@ -205,6 +212,8 @@ void RunKeysTest::keySequences() {
             sent = true;
             sinceSent.start();
         }
+        // A step forward at the live step is a new live step at once.
+        live = std::max(live, StepOnScreen(form));
         const bool paused = form.windowTitle().endsWith(" (paused)");
         if (press.expect < 0 || (StepOnScreen(form) == press.expect && paused == press.paused)) {
             if (press.expect >= 0)
@@ -222,6 +231,7 @@ void RunKeysTest::keySequences() {
     driver.start();
     FrameRecorder recorder(form);
     QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Running(), 300000);
     driver.stop();
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
     QCOMPARE(next, script.size());
@@ -261,6 +271,7 @@ void RunKeysTest::keySequences() {
     recorder.frames.clear();
     recorder.onFrame = [&](std::size_t) { form.TrackBar1->setValue(10); };
     QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Running(), 300000);
     QCOMPARE(recorder.frames.size(), rest.states.size() - 1);
     QVERIFY(PlotValues(form) == Diagonal());
     QVERIFY(ShowsCosts(form, Names(then), rest.counts.back()));
@@ -294,7 +305,7 @@ void RunKeysTest::keysOutsideARunAreTheControls() {
     QVERIFY(recorder.frames.empty());
     QVERIFY(Values == data);
     QCOMPARE(form.TrackBar1->value(), 30);
-    QCOMPARE(form.ComboBox1->currentIndex(), 0);
+    QCOMPARE(form.ComboBox1->currentIndex(), SortItem("bubble"));
     QCOMPARE(form.windowTitle(), resting);
     QVERIFY(form.BitBtn1->isEnabled() && form.BitBtn2->isEnabled() && form.ComboBox1->isEnabled());
 }
@@ -333,8 +344,8 @@ void RunKeysTest::plotMenuPausesTheRun() {
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
-    const auto ref = StatesOfRun(1, Values);
-    form.ComboBox1->setCurrentIndex(1);
+    const auto ref = StatesOfRun(SortItem("shaker"), Values);
+    form.ComboBox1->setCurrentIndex(SortItem("shaker"));
     QStringList faults;
     auto check = [&](bool ok, const QString& what) {
         if (!ok && faults.size() < 10)
@@ -426,6 +437,7 @@ void RunKeysTest::plotMenuPausesTheRun() {
         }
     };
     QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Running(), 300000);
     driver.stop();
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
     QCOMPARE(stage, stages.size());

@@ -1,6 +1,7 @@
 #include "Unit1.h"
 #include "frame_recorder.h"
 #include "qt_test_main.h"
+#include "sort_items.h"
 #include "values.h"
 #include "window_values.h"
 
@@ -24,10 +25,10 @@ void RunTest::init() {
 
 void RunTest::everySortDisablesStartOnEntry_data() {
     QTest::addColumn<int>("algorithm");
-    QTest::newRow("BubbleSort") << 0;
-    QTest::newRow("ShakerSort") << 1;
-    QTest::newRow("SelectionSort") << 2;
-    QTest::newRow("QuickSort") << 3;
+    QTest::newRow("BubbleSort") << SortItem("bubble");
+    QTest::newRow("ShakerSort") << SortItem("shaker");
+    QTest::newRow("SelectionSort") << SortItem("selection");
+    QTest::newRow("QuickSort") << SortItem("quick");
 }
 
 void RunTest::everySortDisablesStartOnEntry() {
@@ -43,15 +44,19 @@ void RunTest::everySortDisablesStartOnEntry() {
     switch (algorithm) {
     case 0:
         form.VizBubbleSort(none, -1);
+        QTRY_VERIFY_WITH_TIMEOUT(!form.Running(), 300000);
         break;
     case 1:
         form.VizShakerSort(none, -1);
+        QTRY_VERIFY_WITH_TIMEOUT(!form.Running(), 300000);
         break;
     case 2:
         form.VizSelectionSort(none, -1);
+        QTRY_VERIFY_WITH_TIMEOUT(!form.Running(), 300000);
         break;
     case 3:
         form.VizQuickSort(0, -1, none);
+        QTRY_VERIFY_WITH_TIMEOUT(!form.Running(), 300000);
         break;
     }
     QVERIFY(!form.BitBtn2->isEnabled());
@@ -62,15 +67,19 @@ void RunTest::everySortDisablesStartOnEntry() {
     switch (algorithm) {
     case 0:
         form.VizBubbleSort(small, 7);
+        QTRY_VERIFY_WITH_TIMEOUT(!form.Running(), 300000);
         break;
     case 1:
         form.VizShakerSort(small, 7);
+        QTRY_VERIFY_WITH_TIMEOUT(!form.Running(), 300000);
         break;
     case 2:
         form.VizSelectionSort(small, 7);
+        QTRY_VERIFY_WITH_TIMEOUT(!form.Running(), 300000);
         break;
     case 3:
         form.VizQuickSort(0, 7, small);
+        QTRY_VERIFY_WITH_TIMEOUT(!form.Running(), 300000);
         break;
     }
     QVERIFY(!recorder.frames.empty());
@@ -91,6 +100,7 @@ void RunTest::pauseFollowsTheSliderReadAfterTheRedraw() {
     };
     std::array<std::int32_t, 9> small = {8, 3, 7, 0, 6, 1, 4, 2, 5};
     form.VizBubbleSort(small, 8);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Running(), 300000);
 
     QCOMPARE(recorder.frames.size(), std::size_t{8});
     // A pause never ends early, so each gap is at least the pause asked for in the frame before.
@@ -110,6 +120,7 @@ void RunTest::lastFrameIsTheDiagonal() {
     form.TrackBar1->setValue(10);
     form.PaintBox1->Canvas().Brush.Color = clBtnFace;
     form.VizShakerSort(Values, 299);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Running(), 300000);
     const QImage plot = GrabPlot(form);
     for (int y = 0; y < 300; ++y)
         for (int x = 0; x < 300; ++x)

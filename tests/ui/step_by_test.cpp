@@ -2,6 +2,7 @@
 #include "menu_items.h"
 #include "options.h"
 #include "plot_values.h"
+#include "program_window.h"
 #include "qt_test_main.h"
 #include "run_log.h"
 #include "run_roles.h"
@@ -76,8 +77,10 @@ bool DriveRun(TForm1& form, const std::function<bool(int)>& tick) {
     });
     driver.start();
     QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
+    // Until the run's end, or a hang guard's five minutes.
+    const bool ended = QTest::qWaitFor([&] { return !form.Running(); }, 300000);
     driver.stop();
-    return done;
+    return done && ended;
 }
 
 } // namespace
@@ -158,7 +161,7 @@ void StepByTest::eachEventIsAFrame() {
                   QString::number(events));
         }
         const RunPosition position{k, live, true, mode};
-        if (form.windowTitle() != CaptionText(name, position))
+        if (form.windowTitle() != CaptionText(name, position, false, FitsTitleBar))
             fault(where + ": title " + form.windowTitle());
         const QString tip = form.PaintBox1->toolTip();
         if (!tip.startsWith(CostsText(name, cursor.Counts(), position) + '\n'))
@@ -303,12 +306,11 @@ void StepByTest::modeChangesAtTheNextFrame() {
             ++stage;
             return false;
         case 1: {
-            if (!form.windowTitle().contains("each swap or write"))
+            if (!form.windowTitle().contains("by move"))
                 return false;
             const std::vector<std::size_t> moves = FrameEnds(log, StepBy::Moves);
             const auto first = *std::ranges::upper_bound(moves, log.StepEnd(at));
-            if (!shows(first) || form.windowTitle() != "Visualization: BubbleSort, each swap or "
-                                                       "write (paused)")
+            if (!shows(first) || form.windowTitle() != "BubbleSort, by move (paused)")
                 faults << "the frame after the step by moves: " + form.windowTitle();
             // Round to the steps: the next frame is the end of the step after.
             Press(form, Qt::Key_G);
@@ -332,7 +334,7 @@ void StepByTest::modeChangesAtTheNextFrame() {
             ++stage;
             return false;
         case 3:
-            if (!form.windowTitle().contains("each comparison"))
+            if (!form.windowTitle().contains("by comparison"))
                 return false;
             Press(form, Qt::Key_Space);
             if (!Paused(form))

@@ -18,6 +18,8 @@ class ValuesDialogTest : public QObject {
 private slots:
     void badListsKeepItOpenAndChangeNothing();
     void aGoodListIsTheDataAndTheLastListIsKept();
+    void opensOnTheOwnValuesShownOrTheLastList();
+    void anEmptyFieldIsNoEmptyItem();
 };
 
 namespace {
@@ -107,6 +109,7 @@ void ValuesDialogTest::aGoodListIsTheDataAndTheLastListIsKept() {
     // A run sorts them, and the last run's start data brings them back.
     form.TrackBar1->setValue(10);
     form.BitBtn2->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Running(), 300000);
     QTRY_VERIFY_WITH_TIMEOUT(form.BitBtn1->isEnabled(), 30000);
     QCOMPARE(Values, (ValueArray{1, 4, 4}));
     MenuItem(*form.PaintBox1, "The last run's start data")->trigger();
@@ -114,6 +117,61 @@ void ValuesDialogTest::aGoodListIsTheDataAndTheLastListIsKept() {
     // "Random" makes the data of the command line, as before.
     form.BitBtn1->click();
     QCOMPARE(Values.size(), std::size_t{ValueCount});
+}
+
+void ValuesDialogTest::opensOnTheOwnValuesShownOrTheLastList() {
+    TForm1 form;
+    form.ApplyOptions(*ParseCommandLine({"sortvis", "--values", "1,2,3,50"}).options);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    // The command line's list, before "Random" and after it.
+    TValuesDialog* dialog = OpenDialog(form);
+    QVERIFY(dialog);
+    QCOMPARE(dialog->ValuesEdit->text(), QString("1,2,3,50"));
+    dialog->Buttons->button(QDialogButtonBox::Cancel)->click();
+    form.BitBtn1->click();
+    QCOMPARE(Values, (ValueArray{1, 2, 3, 50}));
+    dialog = OpenDialog(form);
+    QCOMPARE(dialog->ValuesEdit->text(), QString("1,2,3,50"));
+    // Taken as it stands: no fault for a field that shows a list.
+    dialog->Buttons->button(QDialogButtonBox::Ok)->click();
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(dialog->FaultLabel->text(), QString());
+    QCOMPARE(Values, (ValueArray{1, 2, 3, 50}));
+
+    // A list typed, then a shape (of the command line's size): the typed list is the last one
+    // entered.
+    dialog = OpenDialog(form);
+    Press(*dialog, "9, 8, 7");
+    MenuItem(*form.PaintBox1, "New data")->menu()->actions()[3]->trigger(); // Sorted
+    QCOMPARE(Values, (ValueArray{0, 1, 2, 3}));
+    dialog = OpenDialog(form);
+    QCOMPARE(dialog->ValuesEdit->text(), QString("9,8,7"));
+    dialog->Buttons->button(QDialogButtonBox::Cancel)->click();
+    // "Random" shows the command line's list again, and the dialog opens on it.
+    form.BitBtn1->click();
+    dialog = OpenDialog(form);
+    QCOMPARE(dialog->ValuesEdit->text(), QString("1,2,3,50"));
+    dialog->Buttons->button(QDialogButtonBox::Cancel)->click();
+}
+
+void ValuesDialogTest::anEmptyFieldIsNoEmptyItem() {
+    TForm1 form;
+    ShowWindow(form);
+    const ValueArray before = Values;
+    TValuesDialog* dialog = OpenDialog(form);
+    QVERIFY(dialog);
+    // With no list of one's own yet, the field is empty and its example grey, and reads as one.
+    QCOMPARE(dialog->ValuesEdit->text(), QString());
+    QVERIFY(dialog->ValuesEdit->placeholderText().startsWith("for example "));
+    for (const char* text : {"", "   "}) {
+        Press(*dialog, text);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->FaultLabel->text(),
+                 QString("Type your values first, 2 to 300 of them, as 38,27,43"));
+        QCOMPARE(Values, before);
+    }
+    dialog->Buttons->button(QDialogButtonBox::Cancel)->click();
 }
 
 SORTVIS_QTEST_MAIN(ValuesDialogTest)

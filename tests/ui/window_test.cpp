@@ -1,6 +1,7 @@
 #include "Unit1.h"
 #include "frame_recorder.h"
 #include "qt_test_main.h"
+#include "sort_items.h"
 #include "values.h"
 #include "window_values.h"
 
@@ -121,17 +122,15 @@ void WindowTest::selectorAsDesigned() {
     TForm1 form;
     QComboBox* selector = form.ComboBox1;
     QVERIFY(!selector->isEditable());
-    // The four first, as they have always been, then the course's sorts; open, it shows all.
-    const QStringList items = {
-        "BubbleSort",    "ShakerSort",  "SelectionSort",    "QuickSort",
-        "InsertionSort", "MergeSort",   "HeapSort",         "ShellSort",
-        "CombSort",      "OddEvenSort", "CycleSort",        "PancakeSort",
-        "RadixSort",     "std::sort",   "std::stable_sort", "Your own sort\u2026"};
-    QCOMPARE(selector->count(), items.size());
-    for (int i = 0; i < items.size(); ++i)
-        QCOMPARE(selector->itemText(i), items[i]);
-    QCOMPARE(selector->currentIndex(), 0);
-    QVERIFY(selector->maxVisibleItems() >= items.size());
+    // The table's sorts in its order, the four the program began with first, then one's own
+    // sort; open, it shows all.
+    const std::span<const SortEntry> table = SortTable();
+    QCOMPARE(selector->count(), static_cast<int>(table.size()) + 1);
+    for (std::size_t i = 0; i < table.size(); ++i)
+        QCOMPARE(selector->itemText(static_cast<int>(i)), QString(table[i].item));
+    QCOMPARE(selector->itemText(selector->count() - 1), QString("Your own sort\u2026"));
+    QCOMPARE(selector->currentIndex(), SortItem("bubble"));
+    QVERIFY(selector->maxVisibleItems() >= selector->count());
 }
 
 void WindowTest::tabOrderAndFocus() {
@@ -175,7 +174,7 @@ void WindowTest::focusStaysOnAnEnabledControl() {
     QVERIFY(QTest::qWaitForWindowActive(&form));
     const QWidgetList order{form.BitBtn1, form.BitBtn2, form.TrackBar1, form.ComboBox1};
     QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
-    form.ComboBox1->setCurrentIndex(1);
+    form.ComboBox1->setCurrentIndex(SortItem("shaker"));
     QWidget* button = start ? form.BitBtn2 : form.BitBtn1;
     button->setFocus();
     QCOMPARE(QApplication::focusWidget(), button);
@@ -191,6 +190,7 @@ void WindowTest::focusStaysOnAnEnabledControl() {
         QTest::mouseClick(button, Qt::LeftButton);
     else
         QTest::keyClick(button, Qt::Key_Space);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Running(), 300000);
     QVERIFY(Values != data);
     QCOMPARE(QApplication::focusWidget(), order[focused]);
 
@@ -208,7 +208,7 @@ void WindowTest::focusStaysOnAnEnabledControl() {
 void WindowTest::stateTable_data() {
     QTest::addColumn<int>("algorithm");
     // The first four; a run of each of the others is shown end to end.
-    for (int algorithm = 0; algorithm < FirstFourCount; ++algorithm)
+    for (int algorithm = 0; algorithm < FirstSortCount; ++algorithm)
         QTest::newRow(SortAt(algorithm)->item) << algorithm;
 }
 
@@ -237,6 +237,7 @@ void WindowTest::stateTable() {
     FrameRecorder recorder(form);
     recorder.onFrame = [&](std::size_t) { form.TrackBar1->setValue(10); };
     QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Running(), 300000);
 
     QVERIFY(!recorder.frames.empty());
     QCOMPARE(recorder.frames.front().pause, 30);
@@ -263,13 +264,14 @@ void WindowTest::selectorKeepsItsChoice() {
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
-    form.ComboBox1->setCurrentIndex(1);
+    form.ComboBox1->setCurrentIndex(SortItem("shaker"));
     FrameRecorder recorder(form);
     recorder.onFrame = [&](std::size_t) { form.TrackBar1->setValue(10); };
     QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
-    QCOMPARE(form.ComboBox1->currentIndex(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Running(), 300000);
+    QCOMPARE(form.ComboBox1->currentIndex(), SortItem("shaker"));
     QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
-    QCOMPARE(form.ComboBox1->currentIndex(), 1);
+    QCOMPARE(form.ComboBox1->currentIndex(), SortItem("shaker"));
 }
 
 void WindowTest::everyControlHasAnAccessibleName() {

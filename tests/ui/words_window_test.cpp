@@ -1,6 +1,6 @@
-// The words window over a run of RunControl, as the main window runs one: the steps listed up to
-// the one on screen and that step's events, through pauses, steps back and forward, stops and new
-// runs; its text for Copy; and the main window's item that opens it.
+// The words window over a run that RunControl plays, as the main window plays one: the steps listed
+// up to the one on screen and that step's events, through pauses, steps back and forward, stops and
+// new runs; its text for Copy; and the main window's item that opens it.
 
 #include "Unit1.h"
 #include "menu_items.h"
@@ -105,7 +105,7 @@ const Case Cases[] = {
     {"a step asked for at the live step, told while paused",
      "shaker",
      8,
-     {{2, 'P', 2}, {2, '>', 2}, {3, '<', 2}, {3, '>', 3}, {3, 'P', 3}},
+     {{2, 'P', 2}, {2, '>', 3}, {2, '<', 2}, {2, '>', 3}, {2, 'P', 3}},
      5},
     {"a sort without a rule, 300 values, stopped on an earlier step",
      "quick",
@@ -163,19 +163,21 @@ RunLog WordsWindowTest::RunCase(RunControl& run, TWordsForm& words, const Case& 
     const bool fake = std::string(c.sort) == "fake";
     const SortEntry* sort = fake ? nullptr : SortAt(*SortNamed(c.sort));
     const RunLog reference = Reference(c);
-    Array values = Start(c.size);
     const RunGuard guard(run);
     QStringList faults;
-    SortMeter meter([&](const SortCounts& counts) {
-        run.Record(values, counts);
+    // The keys of a live step are pressed once it is reached.
+    const auto reached = QObject::connect(&run, &RunControl::frameReached, &run, [&] {
+        const std::int64_t at = run.Position().shown;
         for (const Key& key : c.keys) {
-            if (key.at != counts.steps)
+            if (key.at != at)
                 continue;
             PressRunKey(run, key.key);
             const QString where = QString("%1 at step %2: ").arg(key.key).arg(key.at);
-            if (run.Position().shown != key.shown)
-                faults << where + "the run shows step " + QString::number(run.Position().shown);
-            const QString fault = Differs(words, sort, reference, run.Position().shown, c.size);
+            // A stop ends the run at once, on the step the window then keeps.
+            const std::int64_t shown = run.Running() ? run.Position().shown : key.shown;
+            if (shown != key.shown || (key.key == 'S') == run.Running())
+                faults << where + "the run shows step " + QString::number(shown);
+            const QString fault = Differs(words, sort, reference, shown, c.size);
             if (!fault.isEmpty())
                 faults << where + fault;
         }
@@ -183,24 +185,15 @@ RunLog WordsWindowTest::RunCase(RunControl& run, TWordsForm& words, const Case& 
         if (run.Paused()) {
             const QString fault = Differs(words, sort, reference, run.Position().shown, c.size);
             if (!fault.isEmpty())
-                faults << QString("paused at step %1: ").arg(counts.steps) + fault;
-        }
-        run.Hold();
-    });
-    meter.Watch(values);
-    meter.Observe(run.Observer());
-    run.Run(fake ? "Fake" : sort->item, values, [&] {
-        if (!fake) {
-            sort->sort(values, meter);
-            return;
-        }
-        for (int step = 1; step <= 3; ++step) {
-            for (auto& value : values)
-                meter.Write(value, step);
-            meter.Step();
+                faults << QString("paused at step %1: ").arg(at) + fault;
         }
     });
+    run.SetPause([] { return 0; });
+    run.Play(fake ? "Fake" : sort->item, reference);
+    static_cast<void>(QTest::qWaitFor([&] { return !run.Running(); }, 60000));
+    QObject::disconnect(reached);
     [&] {
+        QVERIFY(!run.Running());
         QVERIFY(!guard.WaitedTooLong());
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
         // The run is over and its log gone: the window keeps its last words.
@@ -319,6 +312,7 @@ void WordsWindowTest::mainWindowOpensIt() {
     });
     keys.start();
     QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Running(), 120000);
     const std::int64_t shown = words->EventsStep();
     QVERIFY2(shown >= 4 && shown < 299, qPrintable(QString::number(shown)));
     const RunLog log = LogRun(*SortNamed("bubble"), start);

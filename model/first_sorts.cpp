@@ -1,4 +1,4 @@
-#include "sorts.h"
+#include "first_sorts.h"
 
 #include "sort_table.h"
 
@@ -10,14 +10,17 @@ int HighestIndex(std::span<std::int32_t> a) {
 
 } // namespace
 
+// Each call to the meter names its line of the sort's listing and the listing's variables; see
+// sort_code.cpp.
+
 void BubbleSort(std::span<std::int32_t> a, SortMeter& meter) {
     const int high = HighestIndex(a);
     for (int m = high - 1; m >= 0; --m) {
         for (int k = 0; k <= m; ++k) {
-            if (meter.Less(a[k + 1], a[k]))
-                meter.Swap(a[k], a[k + 1]);
+            if (meter.Less(a[k + 1], a[k], AtLine{3}, m, k))
+                meter.Swap(a[k], a[k + 1], AtLine{4}, m, k);
         }
-        meter.Step();
+        meter.Step(AtLine{5}, m);
     }
 }
 
@@ -28,14 +31,14 @@ void ShakerSort(std::span<std::int32_t> a, SortMeter& meter) {
     for (int t = 0; t < cycles; ++t) {
         const int top = count - 2 - t;
         for (int k = 0; k <= top; ++k) {
-            if (meter.Less(a[k + 1], a[k]))
-                meter.Swap(a[k], a[k + 1]);
+            if (meter.Less(a[k + 1], a[k], AtLine{4}, t, top, k))
+                meter.Swap(a[k], a[k + 1], AtLine{5}, t, top, k);
         }
         for (int k = top; k >= 0; --k) {
-            if (meter.Less(a[k + 1], a[k]))
-                meter.Swap(a[k], a[k + 1]);
+            if (meter.Less(a[k + 1], a[k], AtLine{7}, t, top, k))
+                meter.Swap(a[k], a[k + 1], AtLine{8}, t, top, k);
         }
-        meter.Step();
+        meter.Step(AtLine{9}, t, top);
     }
 }
 
@@ -44,11 +47,11 @@ void SelectionSort(std::span<std::int32_t> a, SortMeter& meter) {
     for (int i = 0; i <= high; ++i) {
         int m = i;
         for (int j = i; j <= high; ++j) {
-            if (meter.Less(a[j], a[m]))
+            if (meter.Less(a[j], a[m], AtLine{4}, i, m, j))
                 m = j;
         }
-        meter.Swap(a[i], a[m]);
-        meter.Step();
+        meter.Swap(a[i], a[m], AtLine{6}, i, m);
+        meter.Step(AtLine{7}, i, m);
     }
 }
 
@@ -62,16 +65,16 @@ void QuickSort(std::span<std::int32_t> a, int lo, int hi, SortMeter& meter) {
     const std::int32_t pivot = a[(lo + hi) / 2];
     do {
         // The pivot value lies in the stretch and stops both scans.
-        while (meter.Less(a[i], pivot))
+        while (meter.Less(a[i], pivot, AtLine{6}, lo, hi, i, j, pivot))
             ++i;
-        while (meter.Less(pivot, a[j]))
+        while (meter.Less(pivot, a[j], AtLine{7}, lo, hi, i, j, pivot))
             --j;
         if (i <= j) {
-            meter.Swap(a[i], a[j]);
+            meter.Swap(a[i], a[j], AtLine{9}, lo, hi, i, j, pivot);
             ++i;
             --j;
         }
-        meter.Step();
+        meter.Step(AtLine{11}, lo, hi, i, j, pivot);
     } while (i <= j);
     if (j > lo)
         QuickSort(a, lo, j, meter);

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <span>
 
-// Four in-place sorts that take a step at fixed points of their work. All loop bounds come from
-// the array's highest index, a.size() - 1.
+// The four sorts the program began with, first in the table: in place, each taking a step at
+// fixed points of its work. All loop bounds come from the array's highest index, a.size() - 1.
 
 // One step after each of the size - 2 .. 0 bubbling passes; no early exit.
 void BubbleSort(std::span<std::int32_t> a, SortMeter& meter);

@@ -1,8 +1,8 @@
+#include "first_sorts.h"
 #include "permutations.h"
 #include "run_states.h"
+#include "sort_items.h"
 #include "sort_table.h"
-#include "sorts.h"
-#include "step_rules.h"
 
 #include <algorithm>
 #include <cctype>
@@ -26,7 +26,7 @@ struct Algorithm {
 // permutations.
 const std::vector<Algorithm> algorithms = [] {
     std::vector<Algorithm> all;
-    for (const SortEntry& sort : SortTable().first(FirstFourCount))
+    for (const SortEntry& sort : SortTable().first(FirstSortCount))
         all.push_back({sort.item, sort.name, sort.sort});
     return all;
 }();
@@ -96,12 +96,13 @@ TEST_P(EverySortOnEveryInput, SortsInPlaceWithItsStepCount) {
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(a, expected) << "not a permutation of the input";
     EXPECT_EQ(stepsSeen, meter.Counts().steps) << "every step must reach the handler";
-    const std::optional<std::int64_t> steps = StepsOf(algorithm->name, size);
-    ASSERT_TRUE(steps.has_value());
-    if (*steps != DataDecides)
-        EXPECT_EQ(meter.Counts().steps, *steps);
-    else
+    // Where the table's rule counts the steps, the values do not change the count.
+    const SortEntry& entry = SortEntryNamed(algorithm->name);
+    if (entry.rule.count) {
+        EXPECT_EQ(meter.Counts().steps, entry.rule.count(size));
+    } else {
         EXPECT_GE(meter.Counts().steps, 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, EverySortOnEveryInput, testing::ValuesIn(AllCases()),
@@ -159,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
               {.steps = 5, .comparisons = 15, .swaps = 5}},
         // One partition pass per step; the second pass crosses without a swap and still steps.
         Trace{"Quick",
-              WholeQuickSort,
+              SortEntryNamed("quick").sort,
               {{3, 1, 2, 0, 4}, {3, 1, 2, 0, 4}, sorted5, sorted5, sorted5},
               {.steps = 5, .comparisons = 15, .swaps = 4}}),
     [](const testing::TestParamInfo<Trace>& info) { return std::string(info.param.name); });
@@ -191,12 +192,12 @@ TEST(Counts, BubbleSelectionAndShakerOnSortedAndReversed) {
 TEST(QuickSortSteps, SortedAndReversedInputs) {
     Values sorted = Ascending(300);
     SortMeter onSorted;
-    WholeQuickSort(sorted, onSorted);
+    SortEntryNamed("quick").sort(sorted, onSorted);
     EXPECT_EQ(onSorted.Counts().steps, 172);
 
     Values reversed = Descending(300);
     SortMeter onReversed;
-    WholeQuickSort(reversed, onReversed);
+    SortEntryNamed("quick").sort(reversed, onReversed);
     EXPECT_EQ(onReversed.Counts().steps, 322);
 }
 
@@ -207,7 +208,7 @@ TEST(QuickSortSteps, RandomPermutationsTakeAbout740) {
     for (unsigned seed = 1; seed <= 1000; ++seed) {
         Values a = Shuffled(300, seed);
         SortMeter meter;
-        WholeQuickSort(a, meter);
+        SortEntryNamed("quick").sort(a, meter);
         total += meter.Counts().steps;
         fewest = std::min(fewest, meter.Counts().steps);
         most = std::max(most, meter.Counts().steps);
@@ -244,7 +245,7 @@ TEST(EdgeCases, QuickSortOfAnEmptyStretchReadsNothing) {
 TEST(SortByItem, EachItemRunsItsOwnSort) {
     // Reversed data tells the four apart by their counts.
     const Values reversed = Descending(300);
-    for (int item = 0; item < FirstFourCount; ++item) {
+    for (int item = 0; item < FirstSortCount; ++item) {
         SCOPED_TRACE(algorithms[item].item);
         Values direct = reversed, byItem = reversed;
         SortMeter directMeter, itemMeter;
@@ -261,12 +262,19 @@ TEST(SortByItem, EachItemRunsItsOwnSort) {
 }
 
 TEST(SortTable, NamesAreFoundInAnyCaseAndEachSortHasItsStepRule) {
-    EXPECT_EQ(SortNameList(), "bubble, shaker, selection, quick, insertion, merge, heap, shell, "
-                              "comb, odd-even, cycle, pancake, radix, std-sort or std-stable-sort");
+    // "bubble, shaker, ... or std-stable-sort": every name once, in the table's order.
+    const std::string list = SortNameList();
+    std::size_t at = 0;
+    for (int item = 0; item < SortCount; ++item) {
+        const std::string name = SortAt(item)->name;
+        const std::string before = item == 0 ? "" : item + 1 == SortCount ? " or " : ", ";
+        EXPECT_EQ(list.substr(at, before.size() + name.size()), before + name) << name;
+        at += before.size() + name.size();
+    }
+    EXPECT_EQ(at, list.size());
     for (int item = 0; item < SortCount; ++item) {
         const SortEntry& sort = *SortAt(item);
         SCOPED_TRACE(sort.item);
-        EXPECT_TRUE(StepsOf(sort.name, 300).has_value());
         EXPECT_NE(std::string(sort.steps), "");
         std::string upper = sort.name;
         std::ranges::transform(upper, upper.begin(), [](char c) { return char(std::toupper(c)); });

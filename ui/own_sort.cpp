@@ -47,6 +47,15 @@ OwnSort::OwnSort(TForm1& form) : QObject(&form), m_form(form) {
             lines.pop_back();
         return lines;
     });
+    // The run in words tells the script's console.log lines where it wrote them.
+    SetOwnNotes([this](const QString& algorithm) {
+        std::vector<std::pair<std::size_t, QString>> notes;
+        if (!m_played || algorithm != QString::fromStdString(m_name))
+            return notes;
+        for (const ScriptConsoleLine& line : m_played->console)
+            notes.emplace_back(line.events, "console: " + QString::fromStdString(line.text));
+        return notes;
+    });
 }
 
 bool OwnSort::eventFilter(QObject* watched, QEvent* event) {
@@ -59,6 +68,7 @@ bool OwnSort::eventFilter(QObject* watched, QEvent* event) {
 
 OwnSort::~OwnSort() {
     SetOwnListing(nullptr);
+    SetOwnNotes(nullptr);
 }
 
 bool OwnSort::Chosen() const {

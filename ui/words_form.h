@@ -8,6 +8,9 @@
 #include <QTimer>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
 
 class QAction;
 class RunControl;
@@ -75,3 +78,10 @@ private:
     bool m_following = false;
     QTimer m_pace;
 };
+
+// Lines a run outside the table wrote as it went, such as one's own sort's console.log lines,
+// by the run's name: each with the number of events before it. The run in words tells each
+// among the events, after the event before it.
+using OwnNotes =
+    std::function<std::vector<std::pair<std::size_t, QString>>(const QString& algorithm)>;
+void SetOwnNotes(OwnNotes notes);

@@ -73,6 +73,7 @@ private slots:
     void editorMarksAnErrorsLine();
     void runStepsBackAsABuiltInSortsDoes();
     void codeWindowFollowsTheScriptsLines();
+    void wordsTellTheConsoleLinesWhereTheyCame();
     void endSaysWhatTheRunLeft_data();
     void endSaysWhatTheRunLeft();
 };
@@ -189,6 +190,25 @@ void OwnSortTest::codeWindowFollowsTheScriptsLines() {
     QCOMPARE(code->VariablesText->text(), QString("Its variables are the script's own"));
     ActionFor(window.form, Qt::Key_Escape)->trigger();
     QTRY_VERIFY(!window.form.Running());
+}
+
+void OwnSortTest::wordsTellTheConsoleLinesWhereTheyCame() {
+    ScriptWindow window("function sort(a) {\n  console.log('begin');\n  a.swap(0, 1);\n"
+                        "  console.log('middle');\n  a.swap(1, 2);\n  console.log('end');\n}\n",
+                        ValueCount, Shape::Sorted);
+    ActionFor(window.form, Qt::Key_W)->trigger();
+    QVERIFY(window.RunToTheEnd());
+    auto* told = window.form.findChild<TWordsForm*>();
+    QVERIFY(told);
+    // The last step's events: the line written before its swap, the swap and its end, then
+    // the line written after the last event.
+    const QString text = told->Text();
+    const QString events = text.mid(text.indexOf("The events of step"));
+    QVERIFY2(!events.contains("console: begin"), qPrintable(events));
+    const qsizetype middle = events.indexOf("console: middle");
+    const qsizetype end = events.indexOf("console: end");
+    QVERIFY2(middle > 0 && end > middle, qPrintable(events));
+    QVERIFY2(events.mid(middle, end - middle).contains("swap"), qPrintable(events));
 }
 
 void OwnSortTest::endSaysWhatTheRunLeft_data() {

@@ -15,7 +15,7 @@ BUILD_DIR=$(cd "$1" && pwd)
 shift
 REPO=$(cd "$(dirname "$0")/.." && pwd)
 for program in model_bench sort_figures run_log_bench draw_bench record_bench race_bench synth_bench \
-    step_by_bench costs_bench code_bench; do
+    step_by_bench costs_bench code_bench script_bench; do
     if [ ! -x "$BUILD_DIR/bench/$program" ]; then
         echo "$0: $BUILD_DIR/bench/$program is missing; build first" >&2
         exit 1
@@ -58,6 +58,10 @@ QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bench/step_by_bench"
 echo
 echo "== Costs against n: the default sweep beside the same runs bare, the fits, each sort at 100,000"
 "$BUILD_DIR/bench/costs_bench"
+
+echo
+echo "== Your own sort: a script's whole run beside the built-in sort, and a limit's stop"
+"$BUILD_DIR/bench/script_bench"
 
 echo
 echo "== Costs against n in the window: from the key K to the first chart drawn"

@@ -1,5 +1,6 @@
 #include "option_rules.h"
 
+#include "script_options.h"
 #include "sort_table.h"
 #include "trace_option.h"
 
@@ -295,8 +296,8 @@ std::vector<OptionRule> ViewRules() {
 
 std::vector<OptionRule> OptionRules() {
     std::vector<OptionRule> rules;
-    for (auto group :
-         {InfoRules, RunRules, RecordRules, RaceRules, FrameRules, ViewRules, TraceRules}) {
+    for (auto group : {InfoRules, RunRules, RecordRules, RaceRules, FrameRules, ViewRules,
+                       TraceRules, ScriptRules}) {
         std::vector<OptionRule> own = group();
         rules.insert(rules.end(), std::make_move_iterator(own.begin()),
                      std::make_move_iterator(own.end()));

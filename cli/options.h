@@ -3,6 +3,7 @@
 #include "costs_options.h"
 #include "pace.h"
 #include "race_measure.h"
+#include "script_choice.h"
 #include "shapes.h"
 #include "step_by.h"
 #include "values.h"
@@ -37,6 +38,8 @@ struct Options {
     StepBy stepBy = StepBy::Steps;
     // An MP4 recording gets the run's words as a subtitle track.
     bool words = false;
+    // One's own sort instead of the algorithm.
+    std::optional<ScriptChoice> script;
     // With --costs: the table to measure instead, and nothing else of the above.
     std::optional<CostsOptions> costs;
     // With a file, or "-" for standard output, the run's events are written there as a trace

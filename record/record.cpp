@@ -15,6 +15,7 @@
 #include "run_frames.h"
 #include "run_roles.h"
 #include "run_sound.h"
+#include "script_recording.h"
 #include "temp_output.h"
 #include "texts.h"
 
@@ -133,19 +134,21 @@ bool IsValueRange(std::span<const std::int32_t> values) {
                        [](std::int32_t v) { return v >= 0 && v <= LargestOwnValue; });
 }
 
-int Record(const RecordRequest& request, Format format) {
+int Record(const RecordRequest& request, Format format, const RunLog* scripted) {
     const QString& file = request.file;
     // Messages name the file as the shell would, on one line.
     const QString named = ShellQuoted(file);
     // From here on Ctrl+C stops between frames and leaves no file.
     InterruptFlag interrupt;
     // The run is sorted once: its frames and its sound are read from its log.
-    const RunLog run = request.race ? RunLog() : LogRun(request.algorithm, request.start);
+    const RunLog run = request.race ? RunLog()
+                       : scripted   ? *scripted
+                                    : LogRun(request.algorithm, request.start);
     const std::vector<ValueArray> states =
         request.race ? std::vector<ValueArray>{} : CaptureRun(run, request.stepBy);
-    const std::vector<std::string> words = request.words
-                                               ? FrameWords(run, request.algorithm, request.stepBy)
-                                               : std::vector<std::string>{};
+    const std::vector<std::string> words =
+        request.words ? FrameWords(run, RecordedAlgorithm(request), request.stepBy)
+                      : std::vector<std::string>{};
     std::optional<Race> race;
     if (request.race)
         race.emplace(request.start, request.measure,
@@ -184,7 +187,7 @@ int Record(const RecordRequest& request, Format format) {
                          qPrintable(MeasureName(request.measure)), steps,
                          Plural(steps, "frame", "frames"));
         else
-            std::fprintf(stderr, "recording %s: %zu %s\n", AlgorithmName(request.algorithm), steps,
+            std::fprintf(stderr, "recording %s: %zu %s\n", RecordedName(request), steps,
                          Plural(steps, "step", "steps"));
     } else {
         // A frame per event is long: the file's frames and length, before the first of them.
@@ -193,7 +196,7 @@ int Record(const RecordRequest& request, Format format) {
             total += frame.hold * (format == Format::Gif ? 10 : 1);
         const QString what =
             race ? "the race by " + MeasureName(request.measure) + ", one a frame"
-                 : QString(AlgorithmName(request.algorithm)) + ", " + ModeWords(request.stepBy);
+                 : QString(RecordedName(request)) + ", " + ModeWords(request.stepBy);
         std::fprintf(stderr, "recording %s: %zu %s, %.3f s\n", qPrintable(what), timeline.size(),
                      Plural(timeline.size(), "frame", "frames"),
                      static_cast<double>(total) / 1000.0);
@@ -361,10 +364,17 @@ int RecordRun(const RecordRequest& request) {
                                    .arg(largest));
     }
 
+    std::optional<RunLog> scripted;
+    if (request.script) {
+        int status = 0;
+        if (!(scripted = RunRequestedScript(request, &status)))
+            return status;
+    }
+    const RunLog* run = scripted ? &*scripted : nullptr;
     if (QCoreApplication::instance()) {
         if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
             return Complain(1, "recording needs the program's QApplication or none");
-        return Record(request, format);
+        return Record(request, format, run);
     }
     // No display needed: the offscreen platform, with the window's own colours.
     static char name[] = "sortvis";
@@ -378,5 +388,5 @@ int RecordRun(const RecordRequest& request) {
     QApplication application(argc, argv);
     qInstallMessageHandler(previous);
     Application->Initialize(argc, argv);
-    return Record(request, format);
+    return Record(request, format, run);
 }

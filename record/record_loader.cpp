@@ -33,6 +33,9 @@ RecordRequest RecordingOf(const Options& options) {
     request.sorts = options.sorts;
     request.stepBy = options.stepBy;
     request.words = options.words;
+    if (options.script)
+        request.script =
+            RecordScript{options.script->name, options.script->source, options.script->seconds};
     DataSource data(options.shape, options.seed, options.size,
                     options.values ? *options.values : ValueArray());
     request.start = data.Next().values;

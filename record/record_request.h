@@ -8,7 +8,16 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
+
+// One's own sort to record instead of a table's: its file's name and its text.
+struct RecordScript {
+    std::string name;
+    std::string source;
+    double seconds = 10;
+};
 
 // One run to record: which sort, on which data, at which pause, into which file.
 struct RecordRequest {
@@ -37,4 +46,6 @@ struct RecordRequest {
     StepBy stepBy = StepBy::Steps;
     // An MP4 gets the run's words as a subtitle track, each line shown with its frame.
     bool words = false;
+    // Runs instead of `algorithm`.
+    std::optional<RecordScript> script;
 };

@@ -28,8 +28,11 @@ std::vector<std::string> FrameWords(const RunLog& run, int algorithm, StepBy mod
     const std::vector<std::size_t> ends = FrameEnds(run, mode);
     std::vector<std::string> words(ends.size() + 1);
     if (mode == StepBy::Steps) {
+        // A sort outside the table, such as one's own, has no rule for its steps.
+        static const SortEntry unruled{};
+        const SortEntry* sort = SortAt(algorithm);
         for (std::size_t step = 1; step < ends.size(); ++step)
-            words[step] = StepWords(*SortAt(algorithm), static_cast<std::int64_t>(step),
+            words[step] = StepWords(sort ? *sort : unruled, static_cast<std::int64_t>(step),
                                     static_cast<int>(run.StartState().size()), run.StepCount());
         return words;
     }

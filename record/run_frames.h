@@ -20,8 +20,8 @@ const char* AlgorithmName(int algorithm);
 std::vector<ValueArray> CaptureRun(const RunLog& run, StepBy mode = StepBy::Steps);
 
 // The words each captured state is shown with, by the same index: none for the start and the
-// final state; by steps, the step's line; in a finer mode, the words of the event that ends the
-// frame.
+// final state; `algorithm` outside the table tells steps by number alone; by steps, the step's
+// line; in a finer mode, the words of the event that ends the frame.
 std::vector<std::string> FrameWords(const RunLog& run, int algorithm, StepBy mode);
 
 // One frame of a recording: which captured state it shows and how long it is held.

@@ -11,6 +11,8 @@ libgif-dev libavformat-dev libavcodec-dev libpulse-dev \
 fonts-liberation qt6-wayland libpulse0"
 # Qt's chart library and its SVG writer, for the charts of costs against n.
 PACKAGES="$PACKAGES qt6-charts-dev qt6-svg-dev"
+# Qt's JavaScript engine, which runs one's own sorts in the script worker.
+PACKAGES="$PACKAGES qt6-declarative-dev"
 
 # The test frameworks, the X, Wayland, sound and accessibility servers the end-to-end tests
 # start, and the checkers of the desktop files and the package.

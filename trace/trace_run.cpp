@@ -3,11 +3,15 @@
 #include "data_source.h"
 #include "file_names.h"
 #include "run_trace.h"
+#include "script_run.h"
 #include "temp_output.h"
 
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -68,14 +72,61 @@ template <class Write> bool WriteTrace(RunTrace& trace, std::size_t events, Writ
     return write(chunk);
 }
 
+// One's own sort as the trace names it: its file's name, and its text as the listing.
+struct ScriptSort {
+    std::vector<std::string> text;
+    std::vector<const char*> lines;
+    SortCode code;
+    SortEntry entry;
+
+    explicit ScriptSort(const ScriptChoice& script) {
+        std::string line;
+        for (const char c : script.source + '\n') {
+            if (c != '\n') {
+                line += c;
+                continue;
+            }
+            text.push_back(std::exchange(line, {}));
+        }
+        // A last line break ends the last line; it begins none.
+        if (!text.empty() && text.back().empty() && !script.source.empty())
+            text.pop_back();
+        for (const std::string& each : text)
+            lines.push_back(each.c_str());
+        code = {lines, {}};
+        entry = {.item = script.name.c_str(),
+                 .name = script.name.c_str(),
+                 .sort = nullptr,
+                 .steps = "",
+                 .variant = "",
+                 .stepAfter = "",
+                 .code = &code};
+    }
+    ScriptSort(const ScriptSort&) = delete;
+    ScriptSort& operator=(const ScriptSort&) = delete;
+};
+
 } // namespace
 
 int TraceRun(const Options& options) {
     DataSource data(options.shape, options.seed, options.size,
                     options.values ? *options.values : ValueArray());
     const ValueArray start = data.Next().values;
-    const RunLog log = LogRun(options.algorithm, start);
-    RunTrace trace(log, *SortAt(options.algorithm));
+    std::optional<ScriptSort> script;
+    RunLog log;
+    if (options.script) {
+        ScriptJob job{options.script->name, options.script->source, start, {}, {}, nullptr};
+        job.limits.seconds = options.script->seconds;
+        int status = 0;
+        std::optional<ScriptRun> run = RunScriptForCommandLine(job, &status);
+        if (!run)
+            return status;
+        log = std::move(run->log);
+        script.emplace(*options.script);
+    } else {
+        log = LogRun(options.algorithm, start);
+    }
+    RunTrace trace(log, script ? script->entry : *SortAt(options.algorithm));
     if (options.trace == "-") {
         if (!WriteTrace(trace, log.EventCount(), WriteOut) || std::fflush(stdout) != 0)
             return Complain("cannot write the trace to standard output");

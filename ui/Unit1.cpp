@@ -6,6 +6,7 @@
 #include "hint.h"
 #include "library_sorts.h"
 #include "options.h"
+#include "own_sort.h"
 #include "plot_picture.h"
 #include "program_window.h"
 #include "race_form.h"
@@ -72,6 +73,7 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
     for (const SortEntry& sort : SortTable())
         ComboBox1->addItem(sort.item);
     ComboBox1->setMaxVisibleItems(SortCount);
+    m_ownSort = new OwnSort(*this);
     SetUpProgramWindow(*this);
     m_restingCaption = windowTitle();
     BitBtn1->setFocus();
@@ -256,6 +258,8 @@ void TForm1::ApplyOptions(const Options& options) {
     ChooseStepBy(options.stepBy);
     if (options.sound)
         m_soundAction->setChecked(true);
+    if (options.script)
+        m_ownSort->Choose(*options.script);
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -658,6 +662,11 @@ void TForm1::ShowCode() {
 }
 
 void TForm1::BitBtn2Click() {
+    // One's own sort is computed whole first; Start is pressed again once it is.
+    if (m_ownSort->Chosen() && !m_ownSort->Ready(Values)) {
+        m_ownSort->Compute(Values);
+        return;
+    }
     TrackBar1->setValue(m_pauseAtStart);
     ComboBox1->setEnabled(false);
     BitBtn1->setEnabled(false);
@@ -670,6 +679,9 @@ void TForm1::BitBtn2Click() {
     // The selector is disabled, so its item stays the one run.
     if (const SortEntry* sort = SortAt(ComboBox1->currentIndex()))
         VizSort(*sort, UpTo(Values, HighestOf(Values)));
+    else if (m_ownSort->Chosen())
+        Visualize(m_ownSort->Name(), Values,
+                  [this](SortMeter& meter) { m_ownSort->Replay(Values, meter); });
     else
         RunEnded();
 }

@@ -28,6 +28,7 @@
 #include <span>
 #include <vector>
 
+class OwnSort;
 struct Options;
 class TValuesDialog;
 class TWordsForm;
@@ -211,6 +212,8 @@ private:
     TValuesDialog* m_valuesDialog = nullptr;
     // The run in words, once opened.
     TWordsForm* m_words = nullptr;
+    // The selector's last item and its editor.
+    OwnSort* m_ownSort = nullptr;
     // The sound of the steps: each step's comparisons, and the output, loaded when turned on.
     void SoundFault(const QString& reason);
     // The comparisons of each step, read from the run's log.

@@ -12,6 +12,19 @@
 #include <QPalette>
 #include <QStringList>
 
+namespace {
+
+OwnListing& OwnListingOf() {
+    static OwnListing listing;
+    return listing;
+}
+
+} // namespace
+
+void SetOwnListing(OwnListing listing) {
+    OwnListingOf() = std::move(listing);
+}
+
 TCodeForm::TCodeForm(QWidget* parent) : TForm(parent) {
     setupUi(this);
     SetUpProgramWindow(*this);
@@ -73,6 +86,13 @@ void TCodeForm::Begin() {
     setWindowTitle(QString("The code: ") + m_run->Algorithm());
     CodeList->clear();
     m_line = 0;
+    m_ownListing = false;
+    if (!m_sort && OwnListingOf()) {
+        int number = 0;
+        for (const QString& line : OwnListingOf()(m_run->Algorithm()))
+            CodeList->addItem(QString("%1  ").arg(++number, 2) + line);
+        m_ownListing = CodeList->count() > 0;
+    }
     if (!m_sort || !m_sort->code)
         return;
     int number = 0;
@@ -114,6 +134,8 @@ void TCodeForm::ShowPlace(const std::optional<std::size_t>& event) {
     QString variables;
     if (!event) {
         variables = "The start, before the first event";
+    } else if (place.line > 0 && m_ownListing) {
+        variables = "Its variables are the script's own";
     } else if (place.line == 0 || !m_sort || !m_sort->code) {
         variables = "Its events are tied to no line";
     } else {

@@ -7,8 +7,10 @@
 #include <QList>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <cstddef>
+#include <functional>
 #include <optional>
 
 class QAction;
@@ -56,6 +58,8 @@ private:
 
     const RunControl* m_run = nullptr;
     const SortEntry* m_sort = nullptr;
+    // The run's listing comes from outside the table: its lines name no variables.
+    bool m_ownListing = false;
     bool m_following = false;
     int m_line = 0;
     QTimer m_pace;
@@ -65,3 +69,8 @@ private:
 // follow `run`, with the run's keys in its menu.
 void ShowCodeWindow(TForm& owner, const RunControl& run, const QList<QAction*>& runActions,
                     const QRect& keep = {});
+
+// The listing of a run outside the table, such as one's own sort's, by the run's name: its
+// lines, or none where it has no listing. The code window shows it as a table sort's listing.
+using OwnListing = std::function<QStringList(const QString& algorithm)>;
+void SetOwnListing(OwnListing listing);

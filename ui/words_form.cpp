@@ -23,7 +23,16 @@ QString Words(const std::string& words) {
     return QString::fromStdString(words);
 }
 
+OwnNotes& OwnNotesOf() {
+    static OwnNotes notes;
+    return notes;
+}
+
 } // namespace
+
+void SetOwnNotes(OwnNotes notes) {
+    OwnNotesOf() = std::move(notes);
+}
 
 TWordsForm::TWordsForm(QWidget* parent) : TForm(parent) {
     setupUi(this);
@@ -176,8 +185,19 @@ void TWordsForm::ListEvents(std::int64_t shown, std::size_t first, std::size_t e
                      " earlier events of this step";
         first = end - MaxEvents;
     }
-    for (std::size_t k = first; k < end; ++k)
+    const auto notes = !m_sort && OwnNotesOf() ? OwnNotesOf()(m_run->Algorithm())
+                                               : std::vector<std::pair<std::size_t, QString>>();
+    auto note = notes.begin();
+    for (std::size_t k = first; k < end; ++k) {
+        for (; note != notes.end() && note->first <= k; ++note) {
+            if (note->first >= first)
+                lines << note->second;
+        }
         lines << Words(EventWords(log.Event(k), shown));
+    }
+    // What the run wrote after its last event ends its last step.
+    for (; end == log.EventCount() && note != notes.end(); ++note)
+        lines << note->second;
     EventsText->setPlainText(lines.join('\n'));
     EventsText->verticalScrollBar()->setValue(EventsText->verticalScrollBar()->maximum());
 }
@@ -185,6 +205,10 @@ void TWordsForm::ListEvents(std::int64_t shown, std::size_t first, std::size_t e
 QString TWordsForm::Text() const {
     return StepsLabel->text() + '\n' + StepsText->toPlainText() + "\n\n" + EventsLabel->text() +
            '\n' + EventsText->toPlainText() + '\n';
+}
+
+void TWordsForm::AddEndLine(const QString& line) {
+    StepsText->appendPlainText(line);
 }
 
 void TWordsForm::Copy() {

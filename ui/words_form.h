@@ -8,6 +8,9 @@
 #include <QTimer>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
 
 class QAction;
 class RunControl;
@@ -39,6 +42,9 @@ public:
     std::int64_t EventsStep() const { return m_eventsStep; }
     // Everything the window says, as Copy takes it: the steps, then the step's events.
     QString Text() const;
+    // A line after the steps of the run last told, such as what its end left; the next run
+    // begins without it.
+    void AddEndLine(const QString& line);
 
 public slots:
     void Copy();
@@ -72,3 +78,10 @@ private:
     bool m_following = false;
     QTimer m_pace;
 };
+
+// Lines a run outside the table wrote as it went, such as one's own sort's console.log lines,
+// by the run's name: each with the number of events before it. The run in words tells each
+// among the events, after the event before it.
+using OwnNotes =
+    std::function<std::vector<std::pair<std::size_t, QString>>(const QString& algorithm)>;
+void SetOwnNotes(OwnNotes notes);

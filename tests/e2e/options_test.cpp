@@ -299,7 +299,7 @@ TEST(Options, TheWindowLoadsNoEncoder) {
     const std::string mapped = ReadFile("/proc/" + std::to_string(app.process.pid()) + "/maps");
     ASSERT_NE(mapped.find("libQt6Widgets"), std::string::npos) << "not the program's map";
     for (const char* library : {"libavcodec", "libavformat", "libavutil", "libswscale", "libgif",
-                                "libx264", "libsortvis-record"})
+                                "libx264", "libsortvis-record", "libQt6Qml"})
         EXPECT_EQ(mapped.find(library), std::string::npos) << library << " is loaded";
     x.RequestClose(app.window);
     EXPECT_TRUE(app.process.Wait(10s).has_value());

@@ -87,11 +87,13 @@ def wait_for(what, predicate, timeout=20.0):
 
 
 def selector_items():
-    """The selector's items in its order, as the program's help lists its algorithms."""
+    """The selector's items in its order: the program's help lists its algorithms, and one's own
+    sort comes last."""
     help_text = subprocess.run([os.environ["SORTVIS_BIN"], "--help"], capture_output=True,
                                text=True, check=True).stdout
     section = help_text.split("Algorithms:\n", 1)[1].split("\n\n", 1)[0]
-    return [line.split(None, 1)[1].split(": ", 1)[0] for line in section.splitlines()]
+    return [line.split(None, 1)[1].split(": ", 1)[0] for line in section.splitlines()] + [
+        "Your own sort\u2026"]
 
 
 env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")

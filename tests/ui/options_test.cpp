@@ -374,11 +374,12 @@ void OptionsTest::helpHasOneLinePerOption() {
     QVERIFY(first > 0);
     const QStringList options = lines.mid(first);
     const QStringList expected{
-        "-h, --help",       "-v, --version",   "--algorithm <name>",  "--speed <ms>",
-        "--seed <n>",       "--data <shape>",  "--size <n>",          "--values <list>",
-        "--start",          "--record <file>", "--scale <k>",         "--highlight",
-        "--sound",          "--race",          "--race-by <measure>", "--sorts <list>",
-        "--step-by <mode>", "--words",         "--zoom <k>",          "--trace <file>"};
+        "-h, --help",       "-v, --version",    "--algorithm <name>",  "--speed <ms>",
+        "--seed <n>",       "--data <shape>",   "--size <n>",          "--values <list>",
+        "--start",          "--record <file>",  "--scale <k>",         "--highlight",
+        "--sound",          "--race",           "--race-by <measure>", "--sorts <list>",
+        "--step-by <mode>", "--words",          "--zoom <k>",          "--trace <file>",
+        "--script <file>",  "--script-time <s>"};
     QCOMPARE(options.size(), expected.size());
     for (qsizetype i = 0; i < options.size(); ++i) {
         QVERIFY2(options[i].startsWith("  " + expected[i] + "  "), qPrintable(options[i]));
@@ -484,7 +485,7 @@ void OptionsTest::manualPageSaysWhatHelpSays() {
     QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
     const Sections manual = ManualSections(QString::fromUtf8(file.readAll()));
     const Sections help = HelpSections(ParseCommandLine({"sortvis", "--help"}).output);
-    QCOMPARE(help.value("Options").size(), 20);
+    QCOMPARE(help.value("Options").size(), 22);
     QCOMPARE(manual.value("OPTIONS"), help.value("Options"));
     QCOMPARE(manual.value("KEYS"), help.value("Keys"));
     // Every sort of the table, by its command-line name, with its selector name and its steps.
@@ -503,7 +504,8 @@ void OptionsTest::algorithmNamesAreTheSelectorsItems() {
     QStringList items;
     for (int i = 0; i < form.ComboBox1->count(); ++i)
         items << form.ComboBox1->itemText(i);
-    QCOMPARE(AlgorithmItems(), items);
+    // Then one's own sort, which has no name of its own on the command line.
+    QCOMPARE(AlgorithmItems() + QStringList{"Your own sort\u2026"}, items);
 }
 
 void OptionsTest::startResetsTheSliderToTheGivenSpeed() {

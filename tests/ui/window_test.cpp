@@ -122,11 +122,13 @@ void WindowTest::selectorAsDesigned() {
     TForm1 form;
     QComboBox* selector = form.ComboBox1;
     QVERIFY(!selector->isEditable());
-    // The table's sorts in its order, the four the program began with first; open, it shows all.
+    // The table's sorts in its order, the four the program began with first, then one's own
+    // sort; open, it shows all.
     const std::span<const SortEntry> table = SortTable();
-    QCOMPARE(selector->count(), static_cast<int>(table.size()));
-    for (int i = 0; i < selector->count(); ++i)
-        QCOMPARE(selector->itemText(i), QString(table[static_cast<std::size_t>(i)].item));
+    QCOMPARE(selector->count(), static_cast<int>(table.size()) + 1);
+    for (std::size_t i = 0; i < table.size(); ++i)
+        QCOMPARE(selector->itemText(static_cast<int>(i)), QString(table[i].item));
+    QCOMPARE(selector->itemText(selector->count() - 1), QString("Your own sort\u2026"));
     QCOMPARE(selector->currentIndex(), SortItem("bubble"));
     QVERIFY(selector->maxVisibleItems() >= selector->count());
 }

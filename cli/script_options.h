@@ -1,0 +1,18 @@
+#pragma once
+
+#include "option_rules.h"
+#include "script_choice.h"
+
+#include <QString>
+#include <vector>
+
+// A script file read whole: empty fault and the choice, or the fault for one line of bad input
+// (a missing or unreadable file, a folder, a file too large to be a sort).
+struct ScriptFile {
+    ScriptChoice choice;
+    QString fault;
+};
+ScriptFile ReadScriptFile(const QString& file);
+
+// --script FILE.js and --script-time S among the command line's options.
+std::vector<OptionRule> ScriptRules();

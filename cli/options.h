@@ -37,6 +37,8 @@ struct Options {
     StepBy stepBy = StepBy::Steps;
     // An MP4 recording gets the run's words as a subtitle track.
     bool words = false;
+    // A recording draws the sort's listing beside the plot, its line marked, and its variables.
+    bool code = false;
     // With --costs: the table to measure instead, and nothing else of the above.
     std::optional<CostsOptions> costs;
     // With a file, or "-" for standard output, the run's events are written there as a trace

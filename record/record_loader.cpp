@@ -33,6 +33,7 @@ RecordRequest RecordingOf(const Options& options) {
     request.sorts = options.sorts;
     request.stepBy = options.stepBy;
     request.words = options.words;
+    request.code = options.code;
     DataSource data(options.shape, options.seed, options.size,
                     options.values ? *options.values : ValueArray());
     request.start = data.Next().values;

@@ -37,4 +37,7 @@ struct RecordRequest {
     StepBy stepBy = StepBy::Steps;
     // An MP4 gets the run's words as a subtitle track, each line shown with its frame.
     bool words = false;
+    // Each frame shows the sort's listing beside the plot, the line of the frame's event marked
+    // and the variables at that event under it.
+    bool code = false;
 };

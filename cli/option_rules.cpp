@@ -263,9 +263,7 @@ std::vector<OptionRule> RecordRules() {
         {{"scale", "With --record: each value a k x k block, 1 to 8 (2).", "k"}, ReadScale},
         {{"highlight", "Marks what a step or race frame moved, in dark orchid."}, ReadHighlight},
         {{"sound", "Sounds each step; an MP4 recording gets a sound track."}, ReadSound},
-        {{"code", "With --record: the listing beside the plot, its line marked."},
-         ReadCode,
-         CheckCode},
+        {{"code", "With --record: the sort's listing beside the plot."}, ReadCode, CheckCode},
     };
 }
 

@@ -373,12 +373,27 @@ void OptionsTest::helpHasOneLinePerOption() {
     const qsizetype first = lines.indexOf("Options:") + 1;
     QVERIFY(first > 0);
     const QStringList options = lines.mid(first);
-    const QStringList expected{
-        "-h, --help",       "-v, --version",   "--algorithm <name>",  "--speed <ms>",
-        "--seed <n>",       "--data <shape>",  "--size <n>",          "--values <list>",
-        "--start",          "--record <file>", "--scale <k>",         "--highlight",
-        "--sound",          "--race",          "--race-by <measure>", "--sorts <list>",
-        "--step-by <mode>", "--words",         "--zoom <k>",          "--trace <file>"};
+    const QStringList expected{"-h, --help",
+                               "-v, --version",
+                               "--algorithm <name>",
+                               "--speed <ms>",
+                               "--seed <n>",
+                               "--data <shape>",
+                               "--size <n>",
+                               "--values <list>",
+                               "--start",
+                               "--record <file>",
+                               "--scale <k>",
+                               "--highlight",
+                               "--sound",
+                               "--code",
+                               "--race",
+                               "--race-by <measure>",
+                               "--sorts <list>",
+                               "--step-by <mode>",
+                               "--words",
+                               "--zoom <k>",
+                               "--trace <file>"};
     QCOMPARE(options.size(), expected.size());
     for (qsizetype i = 0; i < options.size(); ++i) {
         QVERIFY2(options[i].startsWith("  " + expected[i] + "  "), qPrintable(options[i]));
@@ -484,7 +499,7 @@ void OptionsTest::manualPageSaysWhatHelpSays() {
     QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
     const Sections manual = ManualSections(QString::fromUtf8(file.readAll()));
     const Sections help = HelpSections(ParseCommandLine({"sortvis", "--help"}).output);
-    QCOMPARE(help.value("Options").size(), 20);
+    QCOMPARE(help.value("Options").size(), 21);
     QCOMPARE(manual.value("OPTIONS"), help.value("Options"));
     QCOMPARE(manual.value("KEYS"), help.value("Keys"));
     // Every sort of the table, by its command-line name, with its selector name and its steps.

@@ -1,5 +1,6 @@
 #include "code_form.h"
 
+#include "code_texts.h"
 #include "program_window.h"
 #include "run_control.h"
 #include "run_log.h"
@@ -73,6 +74,7 @@ void TCodeForm::Begin() {
     setWindowTitle(QString("The code: ") + m_run->Algorithm());
     CodeList->clear();
     m_line = 0;
+    m_place.reset();
     if (!m_sort || !m_sort->code)
         return;
     int number = 0;
@@ -111,19 +113,9 @@ void TCodeForm::CatchUp() {
 
 void TCodeForm::ShowPlace(const std::optional<std::size_t>& event) {
     const SortPlace place = event ? m_run->Log().PlaceAt(*event) : SortPlace().Whole();
-    QString variables;
-    if (!event) {
-        variables = "The start, before the first event";
-    } else if (place.line == 0 || !m_sort || !m_sort->code) {
-        variables = "Its events are tied to no line";
-    } else {
-        QStringList named;
-        for (std::size_t k = 0; k < m_sort->code->variables.size(); ++k) {
-            if (place.vars[k] != SortPlace::Unset)
-                named << QString("%1 = %2").arg(m_sort->code->variables[k]).arg(place.vars[k]);
-        }
-        variables = named.join(", ");
-    }
+    const SortCode* code = m_sort ? m_sort->code : nullptr;
+    m_place = event ? std::optional(place) : std::nullopt;
+    const QString variables = PlaceVariablesText(code, m_place);
     if (place.line != m_line) {
         Mark(m_line, false);
         m_line = place.line;
@@ -150,12 +142,17 @@ void TCodeForm::Mark(int line, bool marked) {
 }
 
 QString TCodeForm::Spoken() const {
-    if (m_line <= 0 || !CodeList->item(m_line - 1))
+    if (!m_following && !m_place)
         return VariablesText->text();
-    return QString("Line %1: %2. %3")
-        .arg(m_line)
-        .arg(CodeList->item(m_line - 1)->text().mid(4))
-        .arg(VariablesText->text());
+    return SpokenPlace(m_sort ? m_sort->code : nullptr, m_place);
+}
+
+QString TCodeForm::SpokenNow() const {
+    if (!m_run || !m_following || !m_run->Running())
+        return Spoken();
+    const std::optional<std::size_t> event = ShownEvent();
+    return SpokenPlace(m_sort ? m_sort->code : nullptr,
+                       event ? std::optional(m_run->Log().PlaceAt(*event)) : std::nullopt);
 }
 
 void TCodeForm::closeEvent(QCloseEvent* event) {
@@ -166,10 +163,16 @@ void TCodeForm::closeEvent(QCloseEvent* event) {
 void TCodeForm::showEvent(QShowEvent* event) {
     TForm::showEvent(event);
     CatchUp();
+    emit shownChanged();
 }
 
-void ShowCodeWindow(TForm& owner, const RunControl& run, const QList<QAction*>& runActions,
-                    const QRect& keep) {
+void TCodeForm::hideEvent(QHideEvent* event) {
+    TForm::hideEvent(event);
+    emit shownChanged();
+}
+
+TCodeForm& ShowCodeWindow(TForm& owner, const RunControl& run, const QList<QAction*>& runActions,
+                          const QRect& keep) {
     auto* code = owner.findChild<TCodeForm*>(QString(), Qt::FindDirectChildrenOnly);
     if (!code) {
         // A child, so that it goes with the window.
@@ -178,4 +181,5 @@ void ShowCodeWindow(TForm& owner, const RunControl& run, const QList<QAction*>& 
         code->Follow(run);
     }
     ShowBeside(*code, owner, keep);
+    return *code;
 }

@@ -35,12 +35,20 @@ public:
     void AddRunActions(const QList<QAction*>& actions);
     // The line marked, counted from 1; 0 for none.
     int MarkedLine() const { return m_line; }
-    // What a screen reader is told of the place: the line and the variables.
+    // What a screen reader is told of the place shown: the line and the variables.
     QString Spoken() const;
+    // The same of the place the run has on screen now, which the window shows only at its pace
+    // while the run goes; the place shown once the run is over.
+    QString SpokenNow() const;
+
+signals:
+    // The window was shown or hidden.
+    void shownChanged();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private slots:
     void RunChanged();
@@ -58,10 +66,11 @@ private:
     const SortEntry* m_sort = nullptr;
     bool m_following = false;
     int m_line = 0;
+    std::optional<SortPlace> m_place;
     QTimer m_pace;
 };
 
 // Opens `owner`'s code window beside it, keeping `keep` of it in view, made the first time to
-// follow `run`, with the run's keys in its menu.
-void ShowCodeWindow(TForm& owner, const RunControl& run, const QList<QAction*>& runActions,
-                    const QRect& keep = {});
+// follow `run`, with the run's keys in its menu; returns it.
+TCodeForm& ShowCodeWindow(TForm& owner, const RunControl& run, const QList<QAction*>& runActions,
+                          const QRect& keep = {});

@@ -9,42 +9,46 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QListWidgetItem>
 #include <QPalette>
 #include <QStringList>
 
-TCodeForm::TCodeForm(QWidget* parent) : TForm(parent) {
+TCodeForm::TCodeForm(QWidget* parent)
+    : TForm(parent), m_follower(
+                         *this, PaceMs, [this] { Begin(); }, [this] { CatchUp(); }) {
     setupUi(this);
     SetUpProgramWindow(*this);
     setContextMenuPolicy(Qt::ActionsContextMenu);
     // The marked line follows the run, not the user's clicks.
     CodeList->setSelectionMode(QAbstractItemView::NoSelection);
     CodeList->setFocusPolicy(Qt::NoFocus);
-    m_pace.setSingleShot(true);
-    m_pace.setInterval(PaceMs);
-    connect(&m_pace, &QTimer::timeout, this, &TCodeForm::CatchUp);
+    // The variables change at every place shown: in a box of their own that the window's
+    // layout holds at a fixed height, a new text repaints them alone, with no new layout of the
+    // window.
+    VariablesBox->installEventFilter(this);
+    VariablesText->installEventFilter(this);
     AddZoomActions(*this);
     FollowZoom(*this);
+    FitVariables();
+}
+
+void TCodeForm::FitVariables() {
+    const int height = 2 * QFontMetrics(VariablesText->font()).lineSpacing() + 4;
+    if (VariablesBox->height() != height || VariablesBox->minimumHeight() != height)
+        VariablesBox->setFixedHeight(height);
+    VariablesText->setGeometry(VariablesBox->rect());
+}
+
+bool TCodeForm::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == VariablesBox && event->type() == QEvent::Resize) ||
+        (watched == VariablesText && event->type() == QEvent::FontChange))
+        FitVariables();
+    return TForm::eventFilter(watched, event);
 }
 
 void TCodeForm::Follow(const RunControl& run) {
-    if (m_run == &run)
-        return;
-    if (m_run)
-        disconnect(m_run, nullptr, this, nullptr);
-    m_run = &run;
-    m_following = false;
-    connect(m_run, &RunControl::changed, this, &TCodeForm::RunChanged);
-    connect(m_run, &RunControl::positionChanged, this, &TCodeForm::Moved);
-    connect(m_run, &RunControl::shownStateChanged, this, &TCodeForm::Moved);
-    connect(m_run, &RunControl::frameReached, this, &TCodeForm::Moved);
-    // Its last place, read while its log is still there.
-    connect(m_run, &RunControl::ending, this, &TCodeForm::CatchUp);
-    connect(m_run, &QObject::destroyed, this, [this] {
-        m_run = nullptr;
-        m_following = false;
-    });
-    RunChanged();
+    m_follower.Follow(run, true);
 }
 
 void TCodeForm::AddRunActions(const QList<QAction*>& actions) {
@@ -55,23 +59,11 @@ void TCodeForm::AddRunActions(const QList<QAction*>& actions) {
     insertAction(first, separator);
 }
 
-void TCodeForm::RunChanged() {
-    if (!m_run)
-        return;
-    if (!m_run->Running()) {
-        m_following = false;
-        return;
-    }
-    if (!m_following)
-        Begin();
-    CatchUp();
-}
-
 void TCodeForm::Begin() {
-    m_following = true;
-    const auto algorithm = SortNamed(m_run->Algorithm());
+    const RunControl& run = *m_follower.Run();
+    const auto algorithm = SortNamed(run.Algorithm());
     m_sort = algorithm ? SortAt(*algorithm) : nullptr;
-    setWindowTitle(QString("The code: ") + m_run->Algorithm());
+    setWindowTitle(QString("The code: ") + run.Algorithm());
     CodeList->clear();
     m_line = 0;
     m_place.reset();
@@ -83,36 +75,28 @@ void TCodeForm::Begin() {
 }
 
 std::optional<std::size_t> TCodeForm::ShownEvent() const {
-    const RunLog& log = m_run->Log();
-    if (m_run->ShowsEventFrame()) {
-        const std::size_t events = m_run->ShownEvents();
+    const RunControl& run = *m_follower.Run();
+    const RunLog& log = run.Log();
+    if (run.ShowsEventFrame()) {
+        const std::size_t events = run.ShownEvents();
         return events > 0 ? std::optional(events - 1) : std::nullopt;
     }
     // A step's frame: the event that ended it.
-    const std::int64_t shown = m_run->Position().shown;
+    const std::int64_t shown = run.Position().shown;
     if (shown <= 0 || shown > log.StepCount())
         return std::nullopt;
     return log.StepEnd(shown) - 1;
 }
 
-void TCodeForm::Moved() {
-    // A move asked for while paused is shown at once; a run at its pace at the pace of reading.
-    if (m_run && m_run->Running() && !m_run->Paused()) {
-        if (isVisible() && !m_pace.isActive())
-            m_pace.start();
-        return;
-    }
-    CatchUp();
-}
-
 void TCodeForm::CatchUp() {
-    if (!m_run || !m_following || !isVisible())
+    // Hidden, the window shows its place once it is shown again.
+    if (!m_follower.Following() || !isVisible())
         return;
     ShowPlace(ShownEvent());
 }
 
 void TCodeForm::ShowPlace(const std::optional<std::size_t>& event) {
-    const SortPlace place = event ? m_run->Log().PlaceAt(*event) : SortPlace().Whole();
+    const SortPlace place = event ? m_follower.Run()->Log().PlaceAt(*event) : SortPlace().Whole();
     const SortCode* code = m_sort ? m_sort->code : nullptr;
     m_place = event ? std::optional(place) : std::nullopt;
     const QString variables = PlaceVariablesText(code, m_place);
@@ -142,17 +126,18 @@ void TCodeForm::Mark(int line, bool marked) {
 }
 
 QString TCodeForm::Spoken() const {
-    if (!m_following && !m_place)
+    if (!m_follower.Following() && !m_place)
         return VariablesText->text();
     return SpokenPlace(m_sort ? m_sort->code : nullptr, m_place);
 }
 
 QString TCodeForm::SpokenNow() const {
-    if (!m_run || !m_following || !m_run->Running())
+    if (!m_follower.Following())
         return Spoken();
     const std::optional<std::size_t> event = ShownEvent();
     return SpokenPlace(m_sort ? m_sort->code : nullptr,
-                       event ? std::optional(m_run->Log().PlaceAt(*event)) : std::nullopt);
+                       event ? std::optional(m_follower.Run()->Log().PlaceAt(*event))
+                             : std::nullopt);
 }
 
 void TCodeForm::closeEvent(QCloseEvent* event) {

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "form.h"
+#include "run_follower.h"
 #include "sort_meter.h"
 #include "ui_code_form.h"
 
 #include <QList>
 #include <QRect>
 #include <QString>
-#include <QTimer>
 #include <cstddef>
 #include <optional>
 
@@ -49,25 +49,22 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
-
-private slots:
-    void RunChanged();
-    void Moved();
-    void CatchUp();
+    // Lays the variables out in their box, which the window's layout keeps at two lines' height.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Begin();
+    void CatchUp();
     // The event whose place the run has on screen; none at the start.
     std::optional<std::size_t> ShownEvent() const;
     void ShowPlace(const std::optional<std::size_t>& event);
     void Mark(int line, bool marked);
+    void FitVariables();
 
-    const RunControl* m_run = nullptr;
     const SortEntry* m_sort = nullptr;
-    bool m_following = false;
     int m_line = 0;
     std::optional<SortPlace> m_place;
-    QTimer m_pace;
+    RunFollower m_follower;
 };
 
 // Opens `owner`'s code window beside it, keeping `keep` of it in view, made the first time to

@@ -15,14 +15,18 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QEventLoop>
 #include <QTest>
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <string_view>
 #include <vector>
 
 namespace {
+
+constexpr int Rounds = 3;
 
 double ThreadCpuMs() {
     timespec t{};
@@ -48,16 +52,23 @@ double FrameCpuMs(const char* mode, int frames, const QString& opened = {}) {
     QTest::qWait(50);
     PaintCounter counter;
     form.PaintBox1->installEventFilter(&counter);
-    QTimer stopper;
-    stopper.setInterval(1);
-    QObject::connect(&stopper, &QTimer::timeout, [&] {
+    // The run plays from a timer once "Start" returns: the frames are counted as they come,
+    // looked at seldom so that the looking costs next to nothing.
+    QEventLoop playing;
+    QTimer looker;
+    looker.setInterval(50);
+    QObject::connect(&looker, &QTimer::timeout, [&] {
         if (counter.paints >= frames)
-            QTest::keyClick(&form, Qt::Key_Escape);
+            playing.quit();
     });
-    stopper.start();
     const double before = ThreadCpuMs();
     QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
-    return (ThreadCpuMs() - before) / counter.paints;
+    looker.start();
+    playing.exec();
+    const double spent = ThreadCpuMs() - before;
+    const int paints = counter.paints;
+    QTest::keyClick(&form, Qt::Key_Escape);
+    return spent / paints;
 }
 
 } // namespace
@@ -66,10 +77,13 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     Application->Initialize(argc, argv);
 
+    // With --frames, only the frames' figures.
+    const bool framesOnly = argc > 1 && std::string_view(argv[1]) == "--frames";
     const ValueArray start = MakeValues(Shape::Random, 7);
-    std::printf("%-16s %9s %12s %10s %12s %10s %10s\n", "algorithm", "events", "places B",
-                "per event", "trace B", "per event", "trace ms");
-    for (int item = 0; item < SortCount; ++item) {
+    for (int item = 0; item < SortCount && !framesOnly; ++item) {
+        if (item == 0)
+            std::printf("%-16s %9s %12s %10s %12s %10s %10s\n", "algorithm", "events", "places B",
+                        "per event", "trace B", "per event", "trace ms");
         const SortEntry& sort = *SortAt(item);
         const RunLog log = LogRun(item, start);
         std::vector<double> ms;
@@ -89,15 +103,21 @@ int main(int argc, char** argv) {
     }
 
     std::printf("A frame's processor time on the %s platform (bubble sort, 10 ms pause), the code "
-                "window closed and open:\n",
-                qPrintable(QGuiApplication::platformName()));
+                "window closed and open, median of %d rounds taken in turn:\n",
+                qPrintable(QGuiApplication::platformName()), Rounds);
     for (const auto& [mode, frames] : {std::pair{"steps", 299}, std::pair{"comparisons", 1000}}) {
-        const double closed = FrameCpuMs(mode, frames);
-        const double open = FrameCpuMs(mode, frames, "The code");
-        const double words = FrameCpuMs(mode, frames, "The run in words");
+        // In turn, so that a change in the machine's load falls on each alike.
+        std::vector<double> closed, open, words;
+        for (int round = 0; round < Rounds; ++round) {
+            closed.push_back(FrameCpuMs(mode, frames));
+            open.push_back(FrameCpuMs(mode, frames, "The code"));
+            words.push_back(FrameCpuMs(mode, frames, "The run in words"));
+        }
+        const double c = Percentile(closed, 0.5), o = Percentile(open, 0.5),
+                     w = Percentile(words, 0.5);
         std::printf("  by %-12s closed %6.3f ms, open %6.3f ms: %.2f times (the words window "
                     "open instead: %6.3f ms, %.2f times)\n",
-                    mode, closed, open, open / closed, words, words / closed);
+                    mode, c, o, o / c, w, w / c);
     }
     return 0;
 }

@@ -244,12 +244,27 @@ std::vector<OptionRule> RunRules() {
     };
 }
 
+QString ReadCode(const QCommandLineParser&, Options& options) {
+    options.code = true;
+    if (options.record.isEmpty())
+        return "--code goes with --record";
+    return {};
+}
+
+QString CheckCode(const QCommandLineParser&, Options& options) {
+    // A race has one listing per plot, more than a frame can show beside it.
+    if (options.race)
+        return "--code does not go with --race";
+    return {};
+}
+
 std::vector<OptionRule> RecordRules() {
     return {
         {{"record", "Records one run into <file>, .gif or .mp4, and exits.", "file"}, ReadRecord},
         {{"scale", "With --record: each value a k x k block, 1 to 8 (2).", "k"}, ReadScale},
         {{"highlight", "Marks what a step or race frame moved, in dark orchid."}, ReadHighlight},
         {{"sound", "Sounds each step; an MP4 recording gets a sound track."}, ReadSound},
+        {{"code", "With --record: the sort's listing beside the plot."}, ReadCode, CheckCode},
     };
 }
 

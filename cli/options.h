@@ -40,6 +40,8 @@ struct Options {
     bool words = false;
     // One's own sort instead of the algorithm.
     std::optional<ScriptChoice> script;
+    // A recording draws the sort's listing beside the plot, its line marked, and its variables.
+    bool code = false;
     // With --costs: the table to measure instead, and nothing else of the above.
     std::optional<CostsOptions> costs;
     // With a file, or "-" for standard output, the run's events are written there as a trace

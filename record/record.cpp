@@ -2,6 +2,7 @@
 
 #include "application.h"
 #include "canvas.h"
+#include "code_panel.h"
 #include "colors.h"
 #include "data_source.h"
 #include "file_names.h"
@@ -138,6 +139,10 @@ int Record(const RecordRequest& request, Format format, const RunLog* scripted) 
     const QString& file = request.file;
     // Messages name the file as the shell would, on one line.
     const QString named = ShellQuoted(file);
+    if (format == Format::Mp4 && request.code)
+        if (const QString fault = CodePanel::Mp4Fault(request.algorithm, request.scale);
+            !fault.isEmpty())
+            return Complain(2, named + ": " + fault);
     // From here on Ctrl+C stops between frames and leaves no file.
     InterruptFlag interrupt;
     // The run is sorted once: its frames and its sound are read from its log.
@@ -174,7 +179,12 @@ int Record(const RecordRequest& request, Format format, const RunLog* scripted) 
 
     const QSize logical =
         race ? RaceGrid::LogicalSize(race->Count()) : QSize(ValueCount, ValueCount);
-    const QSize size = logical * request.scale;
+    // With the listing, the frame is the plot and the panel beside it; the level follows it.
+    std::optional<CodePanel> code;
+    if (request.code)
+        code.emplace(run, request.algorithm, request.stepBy, logical * request.scale,
+                     request.scale);
+    const QSize size = code ? code->Image().size() : logical * request.scale;
     // Large fast frames merge steps, as a GIF's under 20 ms do, to keep the level.
     const int perFrame = Mp4Writer::StepsPerFrame(size, request.pause);
     const std::vector<TimedFrame> timeline =
@@ -215,7 +225,7 @@ int Record(const RecordRequest& request, Format format, const RunLog* scripted) 
     // Draws a state over the one drawn before it, only where the two differ, and returns that
     // rectangle in the image's pixels: at large scales most of a frame stays as it was. Marks
     // go to every dot moved since `from`, the state the frame before showed.
-    auto draw = [&](std::size_t state, std::size_t from) -> QRect {
+    auto drawPlot = [&](std::size_t state, std::size_t from) -> QRect {
         if (grid) {
             grid->Draw(std::min(state, steps), std::min(from, steps));
             return QRect(QPoint(0, 0), logical * request.scale);
@@ -236,6 +246,10 @@ int Record(const RecordRequest& request, Format format, const RunLog* scripted) 
                                                  : std::span<const std::int32_t>());
         return QRect(changed.topLeft() * request.scale, changed.size() * request.scale);
     };
+    auto draw = [&](std::size_t state, std::size_t from) {
+        const QRect changed = drawPlot(state, from);
+        return code ? code->Compose(canvas.Image(), changed, state) : changed;
+    };
     // Which state each frame's marks are counted from: the one the frame before showed. A frame
     // that shows the same values as the one before (the final hold) keeps its marks.
     std::size_t marksFrom = 0;
@@ -249,7 +263,7 @@ int Record(const RecordRequest& request, Format format, const RunLog* scripted) 
         lastShown = state;
         return marksFrom;
     };
-    const QImage& image = grid ? grid->Image() : canvas.Image();
+    const QImage& image = code ? code->Image() : grid ? grid->Image() : canvas.Image();
     // The codec needs even dimensions; every scale of an even size has them.
     static_assert(ValueCount % 2 == 0);
 
@@ -264,6 +278,8 @@ int Record(const RecordRequest& request, Format format, const RunLog* scripted) 
         } else if (request.highlight) {
             palette.push_back(ToQColor(clStepHighlight).rgb());
         }
+        if (code)
+            CodePanel::AddColours(palette);
         GifWriter gif(size, palette);
         for (const TimedFrame& frame : timeline) {
             if (interrupt.Raised())
@@ -344,6 +360,8 @@ int RecordRun(const RecordRequest& request) {
     if (format == Format::Gif && request.words)
         return Complain(2, ShellQuoted(request.file) +
                                ": a GIF has no subtitles; record an .mp4 with --words");
+    if (request.race && request.code)
+        return Complain(2, "the race has no listing; record one sort with --code");
     if (request.race && request.words)
         return Complain(2, "the race has no words; record one sort with --words");
     if (format == Format::Gif && request.sound)

@@ -36,6 +36,7 @@ RecordRequest RecordingOf(const Options& options) {
     if (options.script)
         request.script =
             RecordScript{options.script->name, options.script->source, options.script->seconds};
+    request.code = options.code;
     DataSource data(options.shape, options.seed, options.size,
                     options.values ? *options.values : ValueArray());
     request.start = data.Next().values;

@@ -48,4 +48,7 @@ struct RecordRequest {
     bool words = false;
     // Runs instead of `algorithm`.
     std::optional<RecordScript> script;
+    // Each frame shows the sort's listing beside the plot, the line of the frame's event marked
+    // and the variables at that event under it.
+    bool code = false;
 };

@@ -349,8 +349,12 @@ void TForm1::ShowCosts(const QString& algorithm, const SortCounts& counts,
 
 void TForm1::DescribePlot() {
     const QString state = RunState();
-    const QString description =
+    QString description =
         state.isEmpty() ? PaintBox1->toolTip() : state + '\n' + PaintBox1->toolTip();
+    // With the code window open, the line and the variables follow the event's words.
+    const auto* code = findChild<TCodeForm*>(QString(), Qt::FindDirectChildrenOnly);
+    if (code && code->isVisible() && !state.isEmpty())
+        description += '\n' + code->SpokenNow();
     if (PaintBox1->accessibleDescription() != description)
         PaintBox1->setAccessibleDescription(description);
 }
@@ -655,10 +659,12 @@ void TForm1::ShowWords() {
 }
 
 void TForm1::ShowCode() {
-    ShowCodeWindow(*this, m_run,
-                   {m_runActions->Pause(), m_runActions->StepForward(), m_runActions->StepBack(),
-                    m_runActions->Stop()},
-                   PlotAndButtons(*this));
+    TCodeForm& code = ShowCodeWindow(*this, m_run,
+                                     {m_runActions->Pause(), m_runActions->StepForward(),
+                                      m_runActions->StepBack(), m_runActions->Stop()},
+                                     PlotAndButtons(*this));
+    connect(&code, &TCodeForm::shownChanged, this, &TForm1::DescribePlot, Qt::UniqueConnection);
+    DescribePlot();
 }
 
 void TForm1::BitBtn2Click() {

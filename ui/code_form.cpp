@@ -1,5 +1,6 @@
 #include "code_form.h"
 
+#include "code_texts.h"
 #include "program_window.h"
 #include "run_control.h"
 #include "run_log.h"
@@ -8,6 +9,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QListWidgetItem>
 #include <QPalette>
 #include <QStringList>
@@ -25,38 +27,41 @@ void SetOwnListing(OwnListing listing) {
     OwnListingOf() = std::move(listing);
 }
 
-TCodeForm::TCodeForm(QWidget* parent) : TForm(parent) {
+TCodeForm::TCodeForm(QWidget* parent)
+    : TForm(parent), m_follower(
+                         *this, PaceMs, [this] { Begin(); }, [this] { CatchUp(); }) {
     setupUi(this);
     SetUpProgramWindow(*this);
     setContextMenuPolicy(Qt::ActionsContextMenu);
     // The marked line follows the run, not the user's clicks.
     CodeList->setSelectionMode(QAbstractItemView::NoSelection);
     CodeList->setFocusPolicy(Qt::NoFocus);
-    m_pace.setSingleShot(true);
-    m_pace.setInterval(PaceMs);
-    connect(&m_pace, &QTimer::timeout, this, &TCodeForm::CatchUp);
+    // The variables change at every place shown: in a box of their own that the window's
+    // layout holds at a fixed height, a new text repaints them alone, with no new layout of the
+    // window.
+    VariablesBox->installEventFilter(this);
+    VariablesText->installEventFilter(this);
     AddZoomActions(*this);
     FollowZoom(*this);
+    FitVariables();
+}
+
+void TCodeForm::FitVariables() {
+    const int height = 2 * QFontMetrics(VariablesText->font()).lineSpacing() + 4;
+    if (VariablesBox->height() != height || VariablesBox->minimumHeight() != height)
+        VariablesBox->setFixedHeight(height);
+    VariablesText->setGeometry(VariablesBox->rect());
+}
+
+bool TCodeForm::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == VariablesBox && event->type() == QEvent::Resize) ||
+        (watched == VariablesText && event->type() == QEvent::FontChange))
+        FitVariables();
+    return TForm::eventFilter(watched, event);
 }
 
 void TCodeForm::Follow(const RunControl& run) {
-    if (m_run == &run)
-        return;
-    if (m_run)
-        disconnect(m_run, nullptr, this, nullptr);
-    m_run = &run;
-    m_following = false;
-    connect(m_run, &RunControl::changed, this, &TCodeForm::RunChanged);
-    connect(m_run, &RunControl::positionChanged, this, &TCodeForm::Moved);
-    connect(m_run, &RunControl::shownStateChanged, this, &TCodeForm::Moved);
-    connect(m_run, &RunControl::frameReached, this, &TCodeForm::Moved);
-    // Its last place, read while its log is still there.
-    connect(m_run, &RunControl::ending, this, &TCodeForm::CatchUp);
-    connect(m_run, &QObject::destroyed, this, [this] {
-        m_run = nullptr;
-        m_following = false;
-    });
-    RunChanged();
+    m_follower.Follow(run, true);
 }
 
 void TCodeForm::AddRunActions(const QList<QAction*>& actions) {
@@ -67,29 +72,18 @@ void TCodeForm::AddRunActions(const QList<QAction*>& actions) {
     insertAction(first, separator);
 }
 
-void TCodeForm::RunChanged() {
-    if (!m_run)
-        return;
-    if (!m_run->Running()) {
-        m_following = false;
-        return;
-    }
-    if (!m_following)
-        Begin();
-    CatchUp();
-}
-
 void TCodeForm::Begin() {
-    m_following = true;
-    const auto algorithm = SortNamed(m_run->Algorithm());
+    const RunControl& run = *m_follower.Run();
+    const auto algorithm = SortNamed(run.Algorithm());
     m_sort = algorithm ? SortAt(*algorithm) : nullptr;
-    setWindowTitle(QString("The code: ") + m_run->Algorithm());
+    setWindowTitle(QString("The code: ") + run.Algorithm());
     CodeList->clear();
     m_line = 0;
+    m_place.reset();
     m_ownListing = false;
     if (!m_sort && OwnListingOf()) {
         int number = 0;
-        for (const QString& line : OwnListingOf()(m_run->Algorithm()))
+        for (const QString& line : OwnListingOf()(m_follower.Run()->Algorithm()))
             CodeList->addItem(QString("%1  ").arg(++number, 2) + line);
         m_ownListing = CodeList->count() > 0;
     }
@@ -101,51 +95,33 @@ void TCodeForm::Begin() {
 }
 
 std::optional<std::size_t> TCodeForm::ShownEvent() const {
-    const RunLog& log = m_run->Log();
-    if (m_run->ShowsEventFrame()) {
-        const std::size_t events = m_run->ShownEvents();
+    const RunControl& run = *m_follower.Run();
+    const RunLog& log = run.Log();
+    if (run.ShowsEventFrame()) {
+        const std::size_t events = run.ShownEvents();
         return events > 0 ? std::optional(events - 1) : std::nullopt;
     }
     // A step's frame: the event that ended it.
-    const std::int64_t shown = m_run->Position().shown;
+    const std::int64_t shown = run.Position().shown;
     if (shown <= 0 || shown > log.StepCount())
         return std::nullopt;
     return log.StepEnd(shown) - 1;
 }
 
-void TCodeForm::Moved() {
-    // A move asked for while paused is shown at once; a run at its pace at the pace of reading.
-    if (m_run && m_run->Running() && !m_run->Paused()) {
-        if (isVisible() && !m_pace.isActive())
-            m_pace.start();
-        return;
-    }
-    CatchUp();
-}
-
 void TCodeForm::CatchUp() {
-    if (!m_run || !m_following || !isVisible())
+    // Hidden, the window shows its place once it is shown again.
+    if (!m_follower.Following() || !isVisible())
         return;
     ShowPlace(ShownEvent());
 }
 
 void TCodeForm::ShowPlace(const std::optional<std::size_t>& event) {
-    const SortPlace place = event ? m_run->Log().PlaceAt(*event) : SortPlace().Whole();
-    QString variables;
-    if (!event) {
-        variables = "The start, before the first event";
-    } else if (place.line > 0 && m_ownListing) {
-        variables = "Its variables are the script's own";
-    } else if (place.line == 0 || !m_sort || !m_sort->code) {
-        variables = "Its events are tied to no line";
-    } else {
-        QStringList named;
-        for (std::size_t k = 0; k < m_sort->code->variables.size(); ++k) {
-            if (place.vars[k] != SortPlace::Unset)
-                named << QString("%1 = %2").arg(m_sort->code->variables[k]).arg(place.vars[k]);
-        }
-        variables = named.join(", ");
-    }
+    const SortPlace place = event ? m_follower.Run()->Log().PlaceAt(*event) : SortPlace().Whole();
+    const SortCode* code = m_sort ? m_sort->code : nullptr;
+    m_place = event ? std::optional(place) : std::nullopt;
+    const QString variables = event && place.line > 0 && m_ownListing
+                                  ? QString("Its variables are the script's own")
+                                  : PlaceVariablesText(code, m_place);
     if (place.line != m_line) {
         Mark(m_line, false);
         m_line = place.line;
@@ -172,12 +148,18 @@ void TCodeForm::Mark(int line, bool marked) {
 }
 
 QString TCodeForm::Spoken() const {
-    if (m_line <= 0 || !CodeList->item(m_line - 1))
+    if (!m_follower.Following() && !m_place)
         return VariablesText->text();
-    return QString("Line %1: %2. %3")
-        .arg(m_line)
-        .arg(CodeList->item(m_line - 1)->text().mid(4))
-        .arg(VariablesText->text());
+    return SpokenPlace(m_sort ? m_sort->code : nullptr, m_place);
+}
+
+QString TCodeForm::SpokenNow() const {
+    if (!m_follower.Following())
+        return Spoken();
+    const std::optional<std::size_t> event = ShownEvent();
+    return SpokenPlace(m_sort ? m_sort->code : nullptr,
+                       event ? std::optional(m_follower.Run()->Log().PlaceAt(*event))
+                             : std::nullopt);
 }
 
 void TCodeForm::closeEvent(QCloseEvent* event) {
@@ -188,10 +170,16 @@ void TCodeForm::closeEvent(QCloseEvent* event) {
 void TCodeForm::showEvent(QShowEvent* event) {
     TForm::showEvent(event);
     CatchUp();
+    emit shownChanged();
 }
 
-void ShowCodeWindow(TForm& owner, const RunControl& run, const QList<QAction*>& runActions,
-                    const QRect& keep) {
+void TCodeForm::hideEvent(QHideEvent* event) {
+    TForm::hideEvent(event);
+    emit shownChanged();
+}
+
+TCodeForm& ShowCodeWindow(TForm& owner, const RunControl& run, const QList<QAction*>& runActions,
+                          const QRect& keep) {
     auto* code = owner.findChild<TCodeForm*>(QString(), Qt::FindDirectChildrenOnly);
     if (!code) {
         // A child, so that it goes with the window.
@@ -200,4 +188,5 @@ void ShowCodeWindow(TForm& owner, const RunControl& run, const QList<QAction*>& 
         code->Follow(run);
     }
     ShowBeside(*code, owner, keep);
+    return *code;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "form.h"
+#include "run_follower.h"
 #include "sort_meter.h"
 #include "ui_code_form.h"
 
@@ -8,7 +9,6 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -37,38 +37,44 @@ public:
     void AddRunActions(const QList<QAction*>& actions);
     // The line marked, counted from 1; 0 for none.
     int MarkedLine() const { return m_line; }
-    // What a screen reader is told of the place: the line and the variables.
+    // What a screen reader is told of the place shown: the line and the variables.
     QString Spoken() const;
+    // The same of the place the run has on screen now, which the window shows only at its pace
+    // while the run goes; the place shown once the run is over.
+    QString SpokenNow() const;
+
+signals:
+    // The window was shown or hidden.
+    void shownChanged();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
-
-private slots:
-    void RunChanged();
-    void Moved();
-    void CatchUp();
+    void hideEvent(QHideEvent* event) override;
+    // Lays the variables out in their box, which the window's layout keeps at two lines' height.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Begin();
+    void CatchUp();
     // The event whose place the run has on screen; none at the start.
     std::optional<std::size_t> ShownEvent() const;
     void ShowPlace(const std::optional<std::size_t>& event);
     void Mark(int line, bool marked);
+    void FitVariables();
 
-    const RunControl* m_run = nullptr;
     const SortEntry* m_sort = nullptr;
     // The run's listing comes from outside the table: its lines name no variables.
     bool m_ownListing = false;
-    bool m_following = false;
     int m_line = 0;
-    QTimer m_pace;
+    std::optional<SortPlace> m_place;
+    RunFollower m_follower;
 };
 
 // Opens `owner`'s code window beside it, keeping `keep` of it in view, made the first time to
-// follow `run`, with the run's keys in its menu.
-void ShowCodeWindow(TForm& owner, const RunControl& run, const QList<QAction*>& runActions,
-                    const QRect& keep = {});
+// follow `run`, with the run's keys in its menu; returns it.
+TCodeForm& ShowCodeWindow(TForm& owner, const RunControl& run, const QList<QAction*>& runActions,
+                          const QRect& keep = {});
 
 // The listing of a run outside the table, such as one's own sort's, by the run's name: its
 // lines, or none where it has no listing. The code window shows it as a table sort's listing.

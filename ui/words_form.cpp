@@ -34,38 +34,21 @@ void SetOwnNotes(OwnNotes notes) {
     OwnNotesOf() = std::move(notes);
 }
 
-TWordsForm::TWordsForm(QWidget* parent) : TForm(parent) {
+TWordsForm::TWordsForm(QWidget* parent)
+    : TForm(parent), m_follower(
+                         *this, PaceMs, [this] { Begin(); }, [this] { CatchUp(); }) {
     setupUi(this);
     SetUpProgramWindow(*this);
     setContextMenuPolicy(Qt::ActionsContextMenu);
     for (QPlainTextEdit* text : {StepsText, EventsText})
         text->installEventFilter(this);
     AddWindowAction(this, "Copy", QKeySequence("Ctrl+C"), this, &TWordsForm::Copy);
-    m_pace.setSingleShot(true);
-    m_pace.setInterval(PaceMs);
-    connect(&m_pace, &QTimer::timeout, this, &TWordsForm::CatchUp);
     AddZoomActions(*this);
     FollowZoom(*this);
 }
 
 void TWordsForm::Follow(const RunControl& run) {
-    if (m_run == &run)
-        return;
-    if (m_run)
-        disconnect(m_run, nullptr, this, nullptr);
-    m_run = &run;
-    m_following = false;
-    connect(m_run, &RunControl::changed, this, &TWordsForm::RunChanged);
-    connect(m_run, &RunControl::positionChanged, this, &TWordsForm::CatchUp);
-    connect(m_run, &RunControl::shownStateChanged, this, &TWordsForm::CatchUp);
-    connect(m_run, &RunControl::frameReached, this, &TWordsForm::FrameReached);
-    // Its last words, read while its log is still there.
-    connect(m_run, &RunControl::ending, this, &TWordsForm::CatchUp);
-    connect(m_run, &QObject::destroyed, this, [this] {
-        m_run = nullptr;
-        m_following = false;
-    });
-    RunChanged();
+    m_follower.Follow(run, false);
 }
 
 void TWordsForm::AddRunActions(const QList<QAction*>& actions) {
@@ -76,24 +59,12 @@ void TWordsForm::AddRunActions(const QList<QAction*>& actions) {
     insertAction(first, separator);
 }
 
-void TWordsForm::RunChanged() {
-    if (!m_run)
-        return;
-    if (!m_run->Running()) {
-        m_following = false;
-        return;
-    }
-    if (!m_following)
-        Begin();
-    CatchUp();
-}
-
 void TWordsForm::Begin() {
-    m_following = true;
-    const auto algorithm = SortNamed(m_run->Algorithm());
+    const RunControl& run = *m_follower.Run();
+    const auto algorithm = SortNamed(run.Algorithm());
     m_sort = algorithm ? SortAt(*algorithm) : nullptr;
-    m_size = static_cast<int>(m_run->Log().StartState().size());
-    setWindowTitle(QString("The run in words: ") + m_run->Algorithm());
+    m_size = static_cast<int>(run.Log().StartState().size());
+    setWindowTitle(QString("The run in words: ") + run.Algorithm());
     StepsText->clear();
     EventsText->clear();
     m_listed = 0;
@@ -101,23 +72,14 @@ void TWordsForm::Begin() {
     m_eventsEnd = 0;
 }
 
-void TWordsForm::FrameReached() {
-    if (!m_following)
-        return;
-    // A step asked for while paused is told at once; a run at its pace at the pace of reading.
-    if (m_run->Paused())
-        CatchUp();
-    else if (isVisible() && !m_pace.isActive())
-        m_pace.start();
-}
-
 void TWordsForm::CatchUp() {
-    if (!m_run || !m_following)
+    if (!m_follower.Following())
         return;
-    const RunLog& log = m_run->Log();
-    if (m_run->ShowsEventFrame()) {
+    const RunControl& run = *m_follower.Run();
+    const RunLog& log = run.Log();
+    if (run.ShowsEventFrame()) {
         // One event's frame: the steps ended before it, and its step's events up to it.
-        const std::size_t events = m_run->ShownEvents();
+        const std::size_t events = run.ShownEvents();
         ListSteps(log.CountsAfter(events).steps);
         if (events == 0) {
             ListEvents(0, 0, 0);
@@ -127,7 +89,7 @@ void TWordsForm::CatchUp() {
         ListEvents(step, log.StepEnd(step - 1), events);
         return;
     }
-    const std::int64_t shown = m_run->Position().shown;
+    const std::int64_t shown = run.Position().shown;
     ListSteps(shown);
     ListEvents(shown, log);
 }
@@ -178,14 +140,14 @@ void TWordsForm::ListEvents(std::int64_t shown, std::size_t first, std::size_t e
         EventsText->clear();
         return;
     }
-    const RunLog& log = m_run->Log();
+    const RunLog& log = m_follower.Run()->Log();
     QStringList lines;
     if (end - first > MaxEvents) {
         lines << "… " + Words(CountWords(static_cast<std::int64_t>(end - first - MaxEvents))) +
                      " earlier events of this step";
         first = end - MaxEvents;
     }
-    const auto notes = !m_sort && OwnNotesOf() ? OwnNotesOf()(m_run->Algorithm())
+    const auto notes = !m_sort && OwnNotesOf() ? OwnNotesOf()(m_follower.Run()->Algorithm())
                                                : std::vector<std::pair<std::size_t, QString>>();
     auto note = notes.begin();
     for (std::size_t k = first; k < end; ++k) {

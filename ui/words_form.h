@@ -1,11 +1,11 @@
 #pragma once
 
 #include "form.h"
+#include "run_follower.h"
 #include "ui_words_form.h"
 
 #include <QList>
 #include <QString>
-#include <QTimer>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -55,28 +55,22 @@ protected:
     // The text boxes leave every key of the window's items to the window, Ctrl+C included.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private slots:
-    void RunChanged();
-    void FrameReached();
-    // Shows the words of the frame on screen, told so far only up to an earlier one.
-    void CatchUp();
-
 private:
     void Begin();
+    // Shows the words of the frame on screen, told so far only up to an earlier one.
+    void CatchUp();
     void ListSteps(std::int64_t shown);
     void ListEvents(std::int64_t shown, const RunLog& log);
     // The events first .. end - 1 of step `shown`, up to the frame on screen.
     void ListEvents(std::int64_t shown, std::size_t first, std::size_t end);
 
-    const RunControl* m_run = nullptr;
     const SortEntry* m_sort = nullptr;
     int m_size = 0;
-    // The steps listed, and whether the window follows a run under way.
+    // The steps listed.
     std::int64_t m_listed = 0;
     std::int64_t m_eventsStep = -1;
     std::size_t m_eventsEnd = 0;
-    bool m_following = false;
-    QTimer m_pace;
+    RunFollower m_follower;
 };
 
 // Lines a run outside the table wrote as it went, such as one's own sort's console.log lines,

@@ -5,6 +5,7 @@ tree, the plot's description through a run, and the changes a listener is told o
 Run inside an X session (xrun.sh) and a session bus of its own (dbus-run-session); it starts the
 accessibility bus itself. SORTVIS_BIN names the program."""
 
+import json
 import os
 import subprocess
 import re
@@ -285,6 +286,41 @@ try:
         if check(back, "after a comparison back: " + repr(description(plot))):
             check(compares.fullmatch(back[-1]) and back[-1] != paused[-1],
                   "the words a comparison back: " + repr(back[-1]))
+
+    # With the code window open, the line and the variables follow the words: the line and the
+    # variables that the program's trace of the same data gives for the comparison on screen.
+    if paused and back:
+        origin = back[-2].split("the same data again: ", 1)[1].split()
+        traced = subprocess.run([os.environ["SORTVIS_BIN"], *origin[1:], "--algorithm",
+                                 "selection", "--trace", "-"], capture_output=True, text=True,
+                                check=True).stdout.splitlines()
+        listing = json.loads(traced[0])["code"]
+        comparisons = [e for e in map(json.loads, traced[1:]) if e["event"] == "compare"]
+
+        def spoken(n):
+            event = comparisons[n - 1]
+            named = ", ".join(f"{k} = {v}" for k, v in event["vars"].items())
+            return f"Line {event['line']}: {listing[event['line'] - 1].strip()}. {named}"
+
+        def paused_at(n):
+            lines = description(plot).split("\n")
+            return lines if lines[0].startswith(f"Paused at comparison {n:,} ") else None
+
+        key("c")
+        shown = wait_for("the line told", lambda: paused_at(number - 1)
+                         if description(plot).endswith(spoken(number - 1)) else None)
+        if check(shown, "with the code window: " + repr(description(plot))):
+            print("told with the code window:", shown[-1], flush=True)
+            check(compares.fullmatch(shown[-2]) and shown[-1] == spoken(number - 1),
+                  "the words, then the line: " + repr(shown[-2:]))
+            for n in (number, number + 1, number):
+                key("period" if n > int(description(plot).split(" ")[3].replace(",", ""))
+                    else "comma")
+                at = wait_for(f"comparison {n:,} with its line",
+                              lambda: paused_at(n) if description(plot).endswith(spoken(n))
+                              else None)
+                check(at and compares.fullmatch(at[-2]),
+                      f"comparison {n:,}: " + repr(description(plot).split("\n")[-2:]))
 finally:
     program.terminate()
     program.wait()

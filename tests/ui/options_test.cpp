@@ -377,9 +377,9 @@ void OptionsTest::helpHasOneLinePerOption() {
         "-h, --help",       "-v, --version",    "--algorithm <name>",  "--speed <ms>",
         "--seed <n>",       "--data <shape>",   "--size <n>",          "--values <list>",
         "--start",          "--record <file>",  "--scale <k>",         "--highlight",
-        "--sound",          "--race",           "--race-by <measure>", "--sorts <list>",
-        "--step-by <mode>", "--words",          "--zoom <k>",          "--trace <file>",
-        "--script <file>",  "--script-time <s>"};
+        "--sound",          "--code",           "--race",              "--race-by <measure>",
+        "--sorts <list>",   "--step-by <mode>", "--words",             "--zoom <k>",
+        "--trace <file>",   "--script <file>",  "--script-time <s>"};
     QCOMPARE(options.size(), expected.size());
     for (qsizetype i = 0; i < options.size(); ++i) {
         QVERIFY2(options[i].startsWith("  " + expected[i] + "  "), qPrintable(options[i]));
@@ -485,7 +485,7 @@ void OptionsTest::manualPageSaysWhatHelpSays() {
     QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
     const Sections manual = ManualSections(QString::fromUtf8(file.readAll()));
     const Sections help = HelpSections(ParseCommandLine({"sortvis", "--help"}).output);
-    QCOMPARE(help.value("Options").size(), 22);
+    QCOMPARE(help.value("Options").size(), 23);
     QCOMPARE(manual.value("OPTIONS"), help.value("Options"));
     QCOMPARE(manual.value("KEYS"), help.value("Keys"));
     // Every sort of the table, by its command-line name, with its selector name and its steps.

@@ -314,6 +314,9 @@ void RunCursor::Undo(std::size_t index) {
 }
 
 void RunCursor::MoveTo(std::size_t events) {
+    // A log never started holds no run to move through.
+    if (m_log->m_checkpoints.empty())
+        return;
     events = std::min(events, m_log->m_events.size());
     const std::size_t checkpoint = m_log->CheckpointAt(events);
     const std::size_t from = checkpoint * RunLog::CheckpointEvery;

@@ -198,8 +198,7 @@ void TRaceForm::SetMeasure(RaceMeasure measure) {
         return;
     m_measure = measure;
     m_measureAction->setChecked(measure == RaceMeasure::Swaps);
-    if (!m_start.empty())
-        NewRace();
+    ReadRaceAgain();
     ShowTitle();
 }
 
@@ -209,8 +208,7 @@ void TRaceForm::SetStepBy(StepBy mode) {
     m_stepBy = mode;
     // A frame of one event each shows its values' roles.
     m_roles = mode != StepBy::Steps;
-    if (!m_start.empty())
-        NewRace();
+    ReadRaceAgain();
     ShowTitle();
 }
 
@@ -262,12 +260,24 @@ void TRaceForm::closeEvent(QCloseEvent* event) {
 
 void TRaceForm::NewRace() {
     m_race.emplace(m_start, m_measure, m_sorts, m_stepBy);
-    m_replays.clear();
+    m_shown.clear();
     m_before.clear();
     for (int racer = 0; racer < m_race->Count(); ++racer) {
-        m_replays.emplace_back(m_race->Log(racer));
+        m_shown.emplace_back(m_race->Log(racer));
         m_before.emplace_back(m_race->Log(racer));
     }
+    Rewind();
+}
+
+void TRaceForm::ReadRaceAgain() {
+    // The racers' runs are those of the same data and sorts: only their frames change.
+    if (!m_race)
+        return;
+    m_race->ReadBy(m_measure, m_stepBy);
+    Rewind();
+}
+
+void TRaceForm::Rewind() {
     for (PlotPainter& painter : m_painters)
         painter.Begin(m_start);
     ShowFrame(0);
@@ -276,7 +286,11 @@ void TRaceForm::NewRace() {
 void TRaceForm::StartRace() {
     if (m_run.Running() || m_start.empty())
         return;
-    NewRace();
+    // Sorted when the data or the sorts were given; a race again on them only rewinds.
+    if (!m_race)
+        NewRace();
+    else
+        Rewind();
     m_titlePace.Reset();
     ShowTitle();
     m_run.PlayFrames("Race", m_race->LastFrame());
@@ -295,9 +309,10 @@ void TRaceForm::RaceEnded() {
     const bool next = !m_next.empty() && !Application->Terminated() && isVisible();
     if (next) {
         m_start = std::exchange(m_next, {});
-        // The race that starts draws its first frame.
         if (m_nextSorts && IsRaceOfSorts(*m_nextSorts))
             ChooseSorts(*m_nextSorts);
+        // Sorted afresh as the race starts, which draws its first frame.
+        m_race.reset();
     }
     m_next.clear();
     m_nextSorts.reset();
@@ -318,8 +333,8 @@ void TRaceForm::ShowFrame(std::size_t frame, bool paced) {
     bool finishing = false;
     for (int racer = 0; racer < m_race->Count(); ++racer) {
         const auto index = static_cast<std::size_t>(racer);
-        m_replays[index].MoveToEvents(m_race->At(racer, frame).events);
-        m_before[index].MoveToEvents(frame == 0 ? 0 : m_race->At(racer, frame - 1).events);
+        m_shown[index].MoveTo(m_race->At(racer, frame).events);
+        m_before[index].MoveTo(frame == 0 ? 0 : m_race->At(racer, frame - 1).events);
         finishing |= frame == m_race->FinishFrame(racer);
     }
     DrawPlots();
@@ -346,12 +361,12 @@ void TRaceForm::ShowCounts() {
 void TRaceForm::DrawPlots() {
     // Frame 0 has no frame before it, and nothing moved.
     const bool marking = Highlight() && m_shownFrame > 0;
-    for (std::size_t index = 0; index < m_replays.size(); ++index) {
-        const auto state = m_replays[index].State();
+    for (std::size_t index = 0; index < m_shown.size(); ++index) {
+        const auto state = m_shown[index].State();
         if (marking && m_roles) {
             const int racer = static_cast<int>(index);
             const FrameRoles roles =
-                RolesOfFrame(m_race->Log(racer).Run(), m_race->At(racer, m_shownFrame - 1).events,
+                RolesOfFrame(m_race->Log(racer), m_race->At(racer, m_shownFrame - 1).events,
                              m_race->At(racer, m_shownFrame).events, state);
             m_painters[index].Draw(*m_plots[index], state, {}, {roles.at, HeldLine(roles)});
             continue;

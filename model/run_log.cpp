@@ -203,6 +203,16 @@ void RunLog::Clear() {
     m_counts = {};
 }
 
+void RunLog::Fit() {
+    m_events.shrink_to_fit();
+    m_stepEnds.shrink_to_fit();
+    m_checkpoints.shrink_to_fit();
+    m_states.shrink_to_fit();
+    m_stretches.shrink_to_fit();
+    m_placeChanges.shrink_to_fit();
+    m_placeMarks.shrink_to_fit();
+}
+
 RunEvent RunLog::Event(std::size_t index) const {
     return Unpack(m_events.at(index));
 }
@@ -344,5 +354,6 @@ RunLog LogRun(int algorithm, std::span<const std::int32_t> start) {
     meter.Observe(&log);
     if (const SortEntry* sort = SortAt(algorithm))
         sort->sort(a, meter);
+    log.Fit();
     return log;
 }

@@ -260,12 +260,13 @@ int Record(const RecordRequest& request, Format format) {
             if (interrupt.Raised())
                 return stopped();
             const QRect changed = draw(frame.state, marksOf(frame.state));
-            if (!gif.AddFrame(image, changed, static_cast<int>(frame.hold), &reason))
+            if (!gif.AddFrame(image, changed, static_cast<int>(frame.hold), &reason) ||
+                !output.Write(gif.TakeBytes(), &reason))
                 return cannotWrite();
             progress.Frame(++frames);
             lengthMs += frame.hold * 10;
         }
-        if (!gif.Finish(&reason) || !output.Write(gif.Bytes(), &reason))
+        if (!gif.Finish(&reason) || !output.Write(gif.TakeBytes(), &reason))
             return cannotWrite();
     } else {
         Mp4Writer mp4;

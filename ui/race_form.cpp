@@ -7,6 +7,7 @@
 #include "paintbox.h"
 #include "plot_picture.h"
 #include "program_window.h"
+#include "race_texts.h"
 #include "run_roles.h"
 #include "texts.h"
 #include "values.h"
@@ -73,10 +74,11 @@ TRaceForm::TRaceForm(QWidget* parent) : TForm(parent) {
     auto* separator = new QAction(this);
     separator->setSeparator(true);
     addAction(separator);
-    m_measureAction = AddWindowAction(this, "Race by swaps", {}, this, &TRaceForm::ToggleMeasure);
+    m_measureAction =
+        AddWindowAction(this, race_texts::BySwapsItem, {}, this, &TRaceForm::ToggleMeasure);
     m_measureAction->setCheckable(true);
     // Each sort of the table, two to six of them checked.
-    m_sortsMenu = new QMenu("Sorts", this);
+    m_sortsMenu = new QMenu(race_texts::SortsMenu, this);
     for (const SortEntry& sort : SortTable()) {
         QAction* action = m_sortsMenu->addAction(sort.item);
         action->setCheckable(true);
@@ -87,10 +89,10 @@ TRaceForm::TRaceForm(QWidget* parent) : TForm(parent) {
     separator = new QAction(this);
     separator->setSeparator(true);
     addAction(separator);
-    AddWindowAction(this, "Copy", QKeySequence("Ctrl+C"), this, &TRaceForm::CopyGrid);
-    AddWindowAction(this, "Save...", QKeySequence("Ctrl+S"), this, &TRaceForm::SaveGrid);
-    m_highlightAction =
-        AddWindowAction(this, "Highlight the step", Qt::Key_H, this, &TRaceForm::HighlightToggled);
+    AddWindowAction(this, race_texts::CopyItem, QKeySequence("Ctrl+C"), this, &TRaceForm::CopyGrid);
+    AddWindowAction(this, race_texts::SaveItem, QKeySequence("Ctrl+S"), this, &TRaceForm::SaveGrid);
+    m_highlightAction = AddWindowAction(this, race_texts::HighlightItem, Qt::Key_H, this,
+                                        &TRaceForm::HighlightToggled);
     m_highlightAction->setCheckable(true);
     connect(&m_run, &RunControl::changed, this, &TRaceForm::RunChanged);
     connect(&m_run, &RunControl::positionChanged, this, &TRaceForm::RunPositionChanged);
@@ -179,7 +181,7 @@ void TRaceForm::LayOut() {
         m_counts[index]->setGeometry(plot.left(), plot.bottom() + 23, plot.width(), 13);
         const QString name = SortAt(m_sorts[index])->item;
         m_names[index]->setText(name);
-        m_plots[index]->setAccessibleName("Plot of " + name);
+        m_plots[index]->setAccessibleName(race_texts::PlotName(m_sorts[index]));
     }
     const QSize before = size();
     ZoomLaidOut(*this, layout.window);
@@ -293,7 +295,7 @@ void TRaceForm::StartRace() {
         Rewind();
     m_titlePace.Reset();
     ShowTitle();
-    m_run.PlayFrames("Race", m_race->LastFrame());
+    m_run.PlayFrames(race_texts::RunName, m_race->LastFrame());
 }
 
 void TRaceForm::RaceFrameReached() {
@@ -442,5 +444,5 @@ void TRaceForm::CopyGrid() {
 void TRaceForm::SaveGrid() {
     // Taken first: the race may go on while the dialog is open.
     const QImage picture = Picture();
-    m_saveDialog.Save(this, picture, QString("race-frame-%1.png").arg(m_shownFrame));
+    m_saveDialog.Save(this, picture, race_texts::FrameFileName(m_shownFrame));
 }

@@ -4,6 +4,7 @@
 #include "pace.h"
 #include "plot_painter.h"
 #include "race.h"
+#include "race_texts.h"
 #include "rate_limit.h"
 #include "run_actions.h"
 #include "run_control.h"
@@ -171,7 +172,7 @@ private:
     std::unique_ptr<RunActions> m_runActions;
     QAction* m_measureAction = nullptr;
     QAction* m_highlightAction = nullptr;
-    PictureSaveDialog m_saveDialog{"Save the race"};
+    PictureSaveDialog m_saveDialog{race_texts::SaveTitle};
     // Data given during a race, raced once that race has ended, and its sorts.
     std::vector<std::int32_t> m_next;
     std::optional<std::vector<int>> m_nextSorts;

@@ -104,6 +104,11 @@ RaceGridShape GridOf(int racers) {
     return {3, 2};
 }
 
+RaceGridCell CellOf(int racer, int racers) {
+    const int columns = GridOf(racers).columns;
+    return {racer % columns, racer / columns};
+}
+
 namespace {
 
 std::string OrdinalOf(int n) {

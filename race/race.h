@@ -99,3 +99,10 @@ struct RaceGridShape {
     int rows;
 };
 RaceGridShape GridOf(int racers);
+// Where racer `racer` of `racers` stands in that grid, counted from 0 at the top left: the one
+// placing of the race window's plots and of a recording's.
+struct RaceGridCell {
+    int column;
+    int row;
+};
+RaceGridCell CellOf(int racer, int racers);

@@ -17,9 +17,8 @@ constexpr int Line = 16;
 constexpr int GridCaption = Line + Margin;
 
 QPoint CellOrigin(int racer, int racers) {
-    const int columns = GridOf(racers).columns;
-    return {Margin + (racer % columns) * (Cell + Margin),
-            Margin + (racer / columns) * (Cell + Caption + Margin)};
+    const RaceGridCell cell = CellOf(racer, racers);
+    return {Margin + cell.column * (Cell + Margin), Margin + cell.row * (Cell + Caption + Margin)};
 }
 
 } // namespace

@@ -38,9 +38,11 @@ constexpr int Down = 344;
 RaceWindowLayout RaceLayoutOf(int racers) {
     const RaceGridShape shape = GridOf(racers);
     RaceWindowLayout layout;
-    for (int racer = 0; racer < racers; ++racer)
-        layout.plots.emplace_back(PlotLeft + (racer % shape.columns) * Across,
-                                  PlotTop + (racer / shape.columns) * Down, PlotSize, PlotSize);
+    for (int racer = 0; racer < racers; ++racer) {
+        const RaceGridCell cell = CellOf(racer, racers);
+        layout.plots.emplace_back(PlotLeft + cell.column * Across, PlotTop + cell.row * Down,
+                                  PlotSize, PlotSize);
+    }
     layout.window = {PlotLeft + shape.columns * Across, PlotTop + shape.rows * Down};
     return layout;
 }

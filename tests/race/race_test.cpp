@@ -275,6 +275,14 @@ TEST(RaceTest, TheGridIsTwoSideBySideTwoByTwoOrThreeByTwo) {
         EXPECT_EQ(GridOf(racers).columns, shape.columns) << racers;
         EXPECT_EQ(GridOf(racers).rows, shape.rows) << racers;
     }
+    // Filled row by row: three go two and one, five three and two.
+    const std::tuple<int, int, int, int> cells[] = {
+        {3, 1, 1, 0}, {3, 2, 0, 1}, {5, 2, 2, 0}, {5, 3, 0, 1}, {5, 4, 1, 1}, {2, 1, 1, 0},
+    };
+    for (const auto& [racers, racer, column, row] : cells) {
+        EXPECT_EQ(CellOf(racer, racers).column, column) << racer << " of " << racers;
+        EXPECT_EQ(CellOf(racer, racers).row, row) << racer << " of " << racers;
+    }
 }
 
 TEST(RaceTest, ASortFinishesInTheFrameThatReachesItsTotal) {

@@ -2,7 +2,7 @@
 // sort of 300 random values, rendered as the window renders it when sound is on, with the tail
 // that holds its tones on until the next step.
 
-#include "comparison_log.h"
+#include "frame_tones.h"
 #include "sort_table.h"
 #include "step_synth.h"
 
@@ -29,15 +29,16 @@ int main() {
         meter.Watch(values);
         meter.Observe(&run);
         sort.sort(values, meter);
-        const ComparisonLog log(run);
+        const FrameTones log(run, StepBy::Steps);
         StepSynth synth;
         std::vector<double> us;
         // Three rounds of every step; the first warms the caches.
         for (int round = 0; round < 3; ++round)
-            for (std::int64_t step = 1; step <= log.LastStep(); ++step) {
+            for (std::int64_t step = 1; step <= log.LastFrame(); ++step) {
+                const std::vector<TonePair> tones = log.Frame(step);
                 const auto start = std::chrono::steady_clock::now();
-                const std::vector<float> sound = synth.Render(
-                    log.Step(step), pauseMs * StepSynth::SamplesPerMs, StepSynth::LiveTail);
+                const std::vector<float> sound =
+                    synth.Render(tones, pauseMs * StepSynth::SamplesPerMs, StepSynth::LiveTail);
                 const auto end = std::chrono::steady_clock::now();
                 if (round > 0)
                     us.push_back(std::chrono::duration<double, std::micro>(end - start).count() +
@@ -46,7 +47,7 @@ int main() {
         std::sort(us.begin(), us.end());
         const double median = us[us.size() / 2];
         std::printf("%-14s %6lld %12.1f %12.1f %12.1f %9.2f%%\n", name,
-                    static_cast<long long>(log.LastStep()), median, us[us.size() * 99 / 100],
+                    static_cast<long long>(log.LastFrame()), median, us[us.size() * 99 / 100],
                     us.back(), median / (pauseMs * 10.0));
     }
     return 0;

@@ -25,6 +25,9 @@ QString CheckScript(const QCommandLineParser& given, Options& options) {
         return "--script does not go with --algorithm: the script is the sort";
     if (options.race)
         return "--script does not go with --race; name the script in --sorts";
+    // A recording draws only the table's listings beside the plot.
+    if (options.code)
+        return "--code does not go with --script: the script is its own listing, in the window";
     return {};
 }
 

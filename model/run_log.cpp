@@ -203,6 +203,16 @@ void RunLog::Clear() {
     m_counts = {};
 }
 
+void RunLog::Fit() {
+    m_events.shrink_to_fit();
+    m_stepEnds.shrink_to_fit();
+    m_checkpoints.shrink_to_fit();
+    m_states.shrink_to_fit();
+    m_stretches.shrink_to_fit();
+    m_placeChanges.shrink_to_fit();
+    m_placeMarks.shrink_to_fit();
+}
+
 RunEvent RunLog::Event(std::size_t index) const {
     return Unpack(m_events.at(index));
 }
@@ -314,6 +324,9 @@ void RunCursor::Undo(std::size_t index) {
 }
 
 void RunCursor::MoveTo(std::size_t events) {
+    // A log never started holds no run to move through.
+    if (m_log->m_checkpoints.empty())
+        return;
     events = std::min(events, m_log->m_events.size());
     const std::size_t checkpoint = m_log->CheckpointAt(events);
     const std::size_t from = checkpoint * RunLog::CheckpointEvery;
@@ -341,5 +354,6 @@ RunLog LogRun(int algorithm, std::span<const std::int32_t> start) {
     meter.Observe(&log);
     if (const SortEntry* sort = SortAt(algorithm))
         sort->sort(a, meter);
+    log.Fit();
     return log;
 }

@@ -28,6 +28,8 @@ public:
     void DropAfter(std::size_t events);
     // Frees everything.
     void Clear();
+    // Gives back the room reserved beyond what the log holds, once the run has ended.
+    void Fit();
 
     std::span<const std::int32_t> StartState() const { return m_start; }
     std::size_t EventCount() const { return m_events.size(); }

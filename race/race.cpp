@@ -29,13 +29,18 @@ std::int64_t WorkOf(const SortCounts& counts, RaceMeasure measure) {
 
 Race::Race(std::span<const std::int32_t> start, RaceMeasure measure, std::span<const int> sorts,
            StepBy stepBy)
-    : m_measure(measure), m_oneAFrame(stepBy != StepBy::Steps),
-      m_sorts(sorts.begin(), sorts.end()) {
+    : m_sorts(sorts.begin(), sorts.end()) {
+    for (const int sort : m_sorts)
+        m_logs.push_back(LogRun(sort, start));
+    ReadBy(measure, stepBy);
+}
+
+void Race::ReadBy(RaceMeasure measure, StepBy stepBy) {
+    m_measure = measure;
+    m_oneAFrame = stepBy != StepBy::Steps;
     std::vector<std::int64_t> totals;
-    for (const int sort : m_sorts) {
-        m_logs.emplace_back(sort, start);
-        totals.push_back(WorkOf(m_logs.back().Totals(), measure));
-    }
+    for (const RunLog& log : m_logs)
+        totals.push_back(WorkOf(log.Totals(), measure));
     m_places = RacePlaces(totals);
 }
 
@@ -62,10 +67,9 @@ std::size_t Race::LastFrame() const {
 }
 
 RacerFrame Race::At(int racer, std::size_t frame) const {
-    const SortLog& log = Log(racer);
-    const RunLog& run = log.Run();
+    const RunLog& run = Log(racer);
     if (frame >= FinishFrame(racer))
-        return {static_cast<std::size_t>(log.Totals().swaps), log.Totals(), true, run.EventCount()};
+        return {static_cast<std::size_t>(run.Totals().swaps), run.Totals(), true, run.EventCount()};
     // The start data, also for a sort whose run holds nothing of the measure at all.
     if (frame == 0)
         return {};
@@ -98,6 +102,11 @@ RaceGridShape GridOf(int racers) {
     if (racers <= 4)
         return {2, 2};
     return {3, 2};
+}
+
+RaceGridCell CellOf(int racer, int racers) {
+    const int columns = GridOf(racers).columns;
+    return {racer % columns, racer / columns};
 }
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "race_measure.h"
-#include "sort_log.h"
+#include "run_log.h"
 #include "sort_table.h"
 #include "step_by.h"
 
@@ -27,7 +27,7 @@ std::vector<int> FirstSorts();
 // order.
 bool IsRaceOfSorts(std::span<const int> sorts);
 
-// Where one sort stands in a frame: how far into its log, the swaps to replay, the counts to
+// Where one sort stands in a frame: how far into its log, the swaps made by then, the counts to
 // show, and whether it has finished, which it has once the frame reaches its totals.
 struct RacerFrame {
     std::size_t swaps = 0;
@@ -37,7 +37,8 @@ struct RacerFrame {
     std::size_t events = 0;
 };
 
-// The racers on the same data, each run once to its end and replayed frame by frame. Frame 0
+// The racers on the same data, each run once to its end into its log and read frame by frame
+// through cursors of it. Frame 0
 // shows the start data; in frame f every sort has done f times the frame's work, or all of it.
 // A sort that has none of the measure's work to do (radix sort compares nothing) finishes in
 // frame 1. Racers are counted 0 to Count() - 1 in the table's order. Stepped by a finer mode
@@ -48,6 +49,10 @@ public:
     // `sorts` as IsRaceOfSorts wants them.
     Race(std::span<const std::int32_t> start, RaceMeasure measure,
          std::span<const int> sorts = FirstSorts(), StepBy stepBy = StepBy::Steps);
+
+    // The same runs read by another measure or mode: their frames and places change, and
+    // nothing is sorted again.
+    void ReadBy(RaceMeasure measure, StepBy stepBy);
 
     RaceMeasure Measure() const { return m_measure; }
     // Whether a frame is one event of the measure rather than a frame's share of work.
@@ -65,13 +70,13 @@ public:
     // The racer's total of the measure, in PerFrame's units, and its place by it, 1 to Count().
     std::int64_t Total(int racer) const;
     int Place(int racer) const { return m_places[static_cast<std::size_t>(racer)]; }
-    const SortLog& Log(int racer) const { return m_logs[static_cast<std::size_t>(racer)]; }
+    const RunLog& Log(int racer) const { return m_logs[static_cast<std::size_t>(racer)]; }
 
 private:
-    RaceMeasure m_measure;
+    RaceMeasure m_measure = RaceMeasure::Comparisons;
     bool m_oneAFrame = false;
     std::vector<int> m_sorts;
-    std::vector<SortLog> m_logs;
+    std::vector<RunLog> m_logs;
     std::vector<int> m_places;
 };
 
@@ -94,3 +99,10 @@ struct RaceGridShape {
     int rows;
 };
 RaceGridShape GridOf(int racers);
+// Where racer `racer` of `racers` stands in that grid, counted from 0 at the top left: the one
+// placing of the race window's plots and of a recording's.
+struct RaceGridCell {
+    int column;
+    int row;
+};
+RaceGridCell CellOf(int racer, int racers);

@@ -5,6 +5,7 @@
 #include <QString>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 struct GifFileType;
@@ -28,6 +29,9 @@ public:
     bool Finish(QString* error);
 
     const std::vector<unsigned char>& Bytes() const { return m_bytes; }
+    // The bytes made since the last call, which it then forgets: a long GIF is written out as it
+    // is made rather than held whole.
+    std::vector<unsigned char> TakeBytes() { return std::exchange(m_bytes, {}); }
 
 private:
     static int Append(GifFileType* gif, const unsigned char* data, int length);

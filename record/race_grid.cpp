@@ -17,9 +17,8 @@ constexpr int Line = 16;
 constexpr int GridCaption = Line + Margin;
 
 QPoint CellOrigin(int racer, int racers) {
-    const int columns = GridOf(racers).columns;
-    return {Margin + (racer % columns) * (Cell + Margin),
-            Margin + (racer / columns) * (Cell + Caption + Margin)};
+    const RaceGridCell cell = CellOf(racer, racers);
+    return {Margin + cell.column * (Cell + Margin), Margin + cell.row * (Cell + Caption + Margin)};
 }
 
 } // namespace
@@ -27,14 +26,14 @@ QPoint CellOrigin(int racer, int racers) {
 RaceGrid::RaceGrid(const Race& race, int scale, bool highlight)
     : m_race(race), m_scale(scale), m_highlight(highlight) {
     for (int racer = 0; racer < race.Count(); ++racer) {
-        m_replays.emplace_back(race.Log(racer));
+        m_shown.emplace_back(race.Log(racer));
         m_before.emplace_back(race.Log(racer));
         m_plots.push_back(std::make_unique<TCanvas>(QSize(Cell, Cell), scale));
         m_plots.back()->Brush.Color = clBtnFace;
     }
     m_painters.resize(m_plots.size());
     for (PlotPainter& painter : m_painters)
-        painter.Begin(race.Log(0).Start());
+        painter.Begin(race.Log(0).StartState());
     m_image = QImage(LogicalSize(race.Count()) * scale, QImage::Format_RGB32);
 }
 
@@ -68,15 +67,15 @@ const QImage& RaceGrid::Draw(std::size_t frame, std::size_t from) {
     for (int racer = 0; racer < racers; ++racer) {
         const auto index = static_cast<std::size_t>(racer);
         const RacerFrame at = m_race.At(racer, frame);
-        m_replays[index].MoveToEvents(at.events);
+        m_shown[index].MoveTo(at.events);
         // Frame 0 has no frame before it.
         const bool marking = m_highlight && frame > 0;
         if (marking) {
             // At each index a value held since `from` where that differs from the one shown.
-            const auto shown = m_replays[index].State();
+            const auto shown = m_shown[index].State();
             m_marks.assign(shown.begin(), shown.end());
             for (std::size_t before = std::min(from, frame - 1); before < frame; ++before) {
-                m_before[index].MoveToEvents(m_race.At(racer, before).events);
+                m_before[index].MoveTo(m_race.At(racer, before).events);
                 const auto was = m_before[index].State();
                 for (std::size_t i = 0; i < m_marks.size(); ++i)
                     if (was[i] != shown[i])
@@ -84,7 +83,7 @@ const QImage& RaceGrid::Draw(std::size_t frame, std::size_t from) {
             }
         }
         TCanvas& plot = *m_plots[index];
-        m_painters[index].Draw(plot, QSize(Cell, Cell), m_replays[index].State(),
+        m_painters[index].Draw(plot, QSize(Cell, Cell), m_shown[index].State(),
                                marking ? std::span<const std::int32_t>(m_marks)
                                        : std::span<const std::int32_t>());
         const QPoint origin = CellOrigin(racer, racers) * m_scale;

@@ -38,9 +38,10 @@ private:
     const Race& m_race;
     int m_scale;
     bool m_highlight;
-    std::vector<Replay> m_replays;
-    // Each sort at the frames before, whose states the marks are counted from.
-    std::vector<Replay> m_before;
+    // Each sort at the frame drawn, and at the frames before, whose states the marks are
+    // counted from.
+    std::vector<RunCursor> m_shown;
+    std::vector<RunCursor> m_before;
     std::vector<std::int32_t> m_marks;
     std::vector<std::unique_ptr<TCanvas>> m_plots;
     // Each plot's canvas redrawn only where it changed.

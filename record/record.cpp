@@ -149,17 +149,14 @@ int Record(const RecordRequest& request, Format format, const RunLog* scripted) 
     const RunLog run = request.race ? RunLog()
                        : scripted   ? *scripted
                                     : LogRun(request.algorithm, request.start);
-    const std::vector<ValueArray> states =
-        request.race ? std::vector<ValueArray>{} : CaptureRun(run, request.stepBy);
-    const std::vector<std::string> words =
-        request.words ? FrameWords(run, RecordedAlgorithm(request), request.stepBy)
-                      : std::vector<std::string>{};
+    // Each frame's state and words are read from the log as it is drawn: none is kept.
+    RunFrames states(run, request.stepBy);
     std::optional<Race> race;
     if (request.race)
         race.emplace(request.start, request.measure,
                      request.sorts.empty() ? FirstSorts() : request.sorts, request.stepBy);
     // A race's frames take the place of a run's steps; its last frame is its final state.
-    const std::size_t steps = race ? race->LastFrame() : states.size() - 2;
+    const std::size_t steps = race ? race->LastFrame() : states.Steps();
     QuietFfmpeg quiet;
     TempOutput output(file);
     QString reason;
@@ -220,8 +217,6 @@ int Record(const RecordRequest& request, Format format, const RunLog* scripted) 
     painter.Begin(request.start);
     // Highlighted, the frames of a finer mode show their values' roles; where each frame ends.
     const bool inRoles = !race && request.highlight && request.stepBy != StepBy::Steps;
-    const std::vector<std::size_t> ends =
-        inRoles ? FrameEnds(run, request.stepBy) : std::vector<std::size_t>();
     // Draws a state over the one drawn before it, only where the two differ, and returns that
     // rectangle in the image's pixels: at large scales most of a frame stays as it was. Marks
     // go to every dot moved since `from`, the state the frame before showed.
@@ -230,20 +225,20 @@ int Record(const RecordRequest& request, Format format, const RunLog* scripted) 
             grid->Draw(std::min(state, steps), std::min(from, steps));
             return QRect(QPoint(0, 0), logical * request.scale);
         }
-        if (inRoles && state > 0 && state < ends.size()) {
+        if (inRoles && state > 0 && state <= steps) {
             // A frame of single events colours its values by their roles in the events since
             // the frame before.
-            const FrameRoles roles = RolesOfFrame(run, ends[from], ends[state], states[state]);
+            const auto shown = states.State(state);
+            const FrameRoles roles =
+                RolesOfFrame(run, states.EndOf(from), states.EndOf(state), shown);
             const QRect changed =
-                painter.Draw(canvas, logical, states[state], {}, {roles.at, HeldLine(roles)});
+                painter.Draw(canvas, logical, shown, {}, {roles.at, HeldLine(roles)});
             return QRect(changed.topLeft() * request.scale, changed.size() * request.scale);
         }
-        std::optional<ValueArray> marks;
-        if (request.highlight && state > 0)
-            marks = MarksBefore(states, from, state);
-        const QRect changed = painter.Draw(canvas, logical, states[state],
-                                           marks ? std::span<const std::int32_t>(*marks)
-                                                 : std::span<const std::int32_t>());
+        const std::span<const std::int32_t> marks = request.highlight && state > 0
+                                                        ? states.MarksBefore(from, state)
+                                                        : std::span<const std::int32_t>();
+        const QRect changed = painter.Draw(canvas, logical, states.State(state), marks);
         return QRect(changed.topLeft() * request.scale, changed.size() * request.scale);
     };
     auto draw = [&](std::size_t state, std::size_t from) {
@@ -255,9 +250,8 @@ int Record(const RecordRequest& request, Format format, const RunLog* scripted) 
     std::size_t marksFrom = 0;
     std::size_t lastShown = 0;
     auto marksOf = [&](std::size_t state) {
-        const bool same =
-            race ? std::min(state, steps) == std::min(lastShown, steps)
-                 : state == lastShown || (state == steps + 1 && states[state] == states[steps]);
+        const bool same = race ? std::min(state, steps) == std::min(lastShown, steps)
+                               : state == lastShown || (state == steps + 1 && states.FinalIsLast());
         if (!same || state == 0)
             marksFrom = lastShown;
         lastShown = state;
@@ -285,12 +279,13 @@ int Record(const RecordRequest& request, Format format, const RunLog* scripted) 
             if (interrupt.Raised())
                 return stopped();
             const QRect changed = draw(frame.state, marksOf(frame.state));
-            if (!gif.AddFrame(image, changed, static_cast<int>(frame.hold), &reason))
+            if (!gif.AddFrame(image, changed, static_cast<int>(frame.hold), &reason) ||
+                !output.Write(gif.TakeBytes(), &reason))
                 return cannotWrite();
             progress.Frame(++frames);
             lengthMs += frame.hold * 10;
         }
-        if (!gif.Finish(&reason) || !output.Write(gif.Bytes(), &reason))
+        if (!gif.Finish(&reason) || !output.Write(gif.TakeBytes(), &reason))
             return cannotWrite();
     } else {
         Mp4Writer mp4;
@@ -315,8 +310,10 @@ int Record(const RecordRequest& request, Format format, const RunLog* scripted) 
                               &reason))
                 return cannotWrite();
             // The frame's line, exactly as long as the frame.
-            if (request.words && !words[frame.state].empty() &&
-                !mp4.AddWords(lengthMs, frame.hold, words[frame.state], &reason))
+            const std::string words = request.words
+                                          ? states.Words(RecordedAlgorithm(request), frame.state)
+                                          : std::string();
+            if (!words.empty() && !mp4.AddWords(lengthMs, frame.hold, words, &reason))
                 return cannotWrite();
             progress.Frame(++frames);
             lengthMs += frame.hold;

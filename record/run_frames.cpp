@@ -11,40 +11,49 @@ const char* AlgorithmName(int algorithm) {
     return sort ? sort->item : "";
 }
 
-std::vector<ValueArray> CaptureRun(const RunLog& run, StepBy mode) {
-    std::vector<ValueArray> states;
-    RunCursor cursor(run);
-    auto keep = [&] { states.emplace_back(cursor.State().begin(), cursor.State().end()); };
-    for (const std::size_t end : FrameEnds(run, mode)) {
-        cursor.MoveTo(end);
-        keep();
-    }
-    cursor.MoveTo(run.EventCount());
-    keep();
-    return states;
+RunFrames::RunFrames(const RunLog& run, StepBy mode)
+    : m_run(&run), m_mode(mode), m_ends(FrameEnds(run, mode)), m_shown(run), m_before(run) {
+    RunCursor last(run);
+    last.MoveTo(m_ends.back());
+    m_shown.MoveTo(run.EventCount());
+    m_finalIsLast = std::ranges::equal(last.State(), m_shown.State());
 }
 
-std::vector<std::string> FrameWords(const RunLog& run, int algorithm, StepBy mode) {
-    const std::vector<std::size_t> ends = FrameEnds(run, mode);
-    std::vector<std::string> words(ends.size() + 1);
-    if (mode == StepBy::Steps) {
+std::size_t RunFrames::EndOf(std::size_t state) const {
+    return state < m_ends.size() ? m_ends[state] : m_run->EventCount();
+}
+
+std::span<const std::int32_t> RunFrames::State(std::size_t state) {
+    m_shown.MoveTo(EndOf(state));
+    return m_shown.State();
+}
+
+std::span<const std::int32_t> RunFrames::MarksBefore(std::size_t from, std::size_t to) {
+    const auto shown = State(to);
+    m_marks.assign(shown.begin(), shown.end());
+    for (std::size_t state = from; state < to; ++state) {
+        m_before.MoveTo(EndOf(state));
+        const auto was = m_before.State();
+        for (std::size_t i = 0; i < m_marks.size(); ++i)
+            if (was[i] != shown[i])
+                m_marks[i] = was[i];
+    }
+    return m_marks;
+}
+
+std::string RunFrames::Words(int algorithm, std::size_t state) const {
+    if (state == 0 || state >= m_ends.size())
+        return {};
+    if (m_mode == StepBy::Steps) {
         // A sort outside the table, such as one's own, has no rule for its steps.
         static const SortEntry unruled{};
         const SortEntry* sort = SortAt(algorithm);
-        for (std::size_t step = 1; step < ends.size(); ++step)
-            words[step] = StepWords(sort ? *sort : unruled, static_cast<std::int64_t>(step),
-                                    static_cast<int>(run.StartState().size()), run.StepCount());
-        return words;
+        return StepWords(sort ? *sort : unruled, static_cast<std::int64_t>(state),
+                         static_cast<int>(m_run->StartState().size()), m_run->StepCount());
     }
-    // An event belongs to the step after the last step end before it.
-    std::int64_t step = 1;
-    std::size_t event = 0;
-    for (std::size_t frame = 1; frame < ends.size(); ++frame) {
-        for (; event + 1 < ends[frame]; ++event)
-            step += run.Event(event).kind == RunEvent::Kind::StepEnd ? 1 : 0;
-        words[frame] = EventWords(run.Event(ends[frame] - 1), step);
-    }
-    return words;
+    // The frame's last event belongs to the step after the steps ended before it.
+    const std::size_t last = m_ends[state] - 1;
+    return EventWords(m_run->Event(last), m_run->CountsAfter(last).steps + 1);
 }
 
 namespace {
@@ -77,15 +86,6 @@ std::vector<TimedFrame> VideoFrames(std::size_t steps, int pauseMs, std::size_t 
     frames.back().hold -= last;
     frames.push_back({steps + 1, last});
     return frames;
-}
-
-ValueArray MarksBefore(const std::vector<ValueArray>& states, std::size_t from, std::size_t to) {
-    ValueArray before = states[to];
-    for (std::size_t state = from; state < to; ++state)
-        for (std::size_t i = 0; i < before.size(); ++i)
-            if (states[state][i] != states[to][i])
-                before[i] = states[state][i];
-    return before;
 }
 
 std::vector<TimedFrame> GifFrames(std::size_t steps, int pauseMs) {

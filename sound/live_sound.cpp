@@ -27,7 +27,7 @@ void LiveSound::TurnOff() {
     m_output->Stop();
 }
 
-void LiveSound::PlayStep(std::span<const Comparison> comparisons, int pauseMs) {
+void LiveSound::PlayStep(std::span<const TonePair> comparisons, int pauseMs) {
     if (m_on)
         m_output->Play(m_synth.Render(comparisons,
                                       static_cast<std::size_t>(pauseMs) * StepSynth::SamplesPerMs,

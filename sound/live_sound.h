@@ -25,7 +25,7 @@ public:
     bool On() const { return m_on; }
 
     // The sound of a step lasting `pauseMs`, from now on.
-    void PlayStep(std::span<const Comparison> comparisons, int pauseMs);
+    void PlayStep(std::span<const TonePair> comparisons, int pauseMs);
     void Silence();
 
 private:

@@ -1,40 +1,42 @@
 #include "frame_tones.h"
 
-namespace {
-
-Comparison Tone(std::int32_t x, std::int32_t y) {
-    return {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)};
-}
-
-} // namespace
-
-FrameTones::FrameTones(const RunLog& run, StepBy mode) {
-    using Kind = RunEvent::Kind;
-    const std::vector<std::size_t> ends = FrameEnds(run, mode);
-    // By steps the events after the last step's end belong to no frame.
-    for (std::size_t frame = 1, event = 0; frame < ends.size(); ++frame) {
-        for (; event < ends[frame]; ++event) {
-            const RunEvent e = run.Event(event);
-            if (mode == StepBy::Moves) {
-                if (e.kind == Kind::Swap)
-                    m_tones.push_back(Tone(e.x, e.y));
-                else if (e.kind == Kind::Write)
-                    m_tones.push_back(Tone(e.x, e.x));
-            } else if (e.kind == Kind::Comparison) {
-                m_tones.push_back(Tone(e.x, e.y));
-            } else if (e.kind == Kind::BitTest) {
-                // A bit test reads one value, which both voices sound.
-                m_tones.push_back(Tone(e.x, e.x));
-            }
-        }
-        m_ends.push_back(m_tones.size());
+std::optional<TonePair> EventTones(const RunEvent& event) {
+    const auto x = static_cast<std::int16_t>(event.x);
+    switch (event.kind) {
+    case RunEvent::Kind::Comparison:
+    case RunEvent::Kind::Swap:
+        return TonePair{x, static_cast<std::int16_t>(event.y)};
+    case RunEvent::Kind::Write:
+    case RunEvent::Kind::BitTest:
+        return TonePair{x, x};
+    case RunEvent::Kind::StepEnd:
+        break;
     }
+    return std::nullopt;
 }
 
-std::span<const Comparison> FrameTones::Step(std::int64_t frame) const {
-    if (frame <= 0 || frame > LastStep())
+bool SoundsIn(StepBy mode, RunEvent::Kind kind) {
+    // A step sounds what a frame by comparisons would.
+    return EndsFrame(mode == StepBy::Moves ? StepBy::Moves : StepBy::Comparisons, kind);
+}
+
+std::vector<TonePair> TonesBetween(const RunLog& run, std::size_t from, std::size_t to,
+                                   StepBy mode) {
+    std::vector<TonePair> tones;
+    for (std::size_t k = from; k < to; ++k) {
+        const RunEvent event = run.Event(k);
+        if (SoundsIn(mode, event.kind))
+            tones.push_back(*EventTones(event));
+    }
+    return tones;
+}
+
+FrameTones::FrameTones(const RunLog& run, StepBy mode)
+    : m_run(&run), m_mode(mode), m_ends(FrameEnds(run, mode)) {}
+
+std::vector<TonePair> FrameTones::Frame(std::int64_t frame) const {
+    if (frame <= 0 || frame > LastFrame())
         return {};
     const auto at = static_cast<std::size_t>(frame);
-    return std::span<const Comparison>(m_tones).subspan(m_ends[at - 1],
-                                                        m_ends[at] - m_ends[at - 1]);
+    return TonesBetween(*m_run, m_ends[at - 1], m_ends[at], m_mode);
 }

@@ -2,36 +2,20 @@
 
 #include <algorithm>
 
-namespace {
-
-// `Log` has LastStep() and Step(step), as ComparisonLog and FrameTones do.
-template <class Log>
-std::vector<float> Sound(const Log& log, std::int64_t startHoldMs, int pauseMs,
-                         std::int64_t finalHoldMs, float peak) {
+std::vector<float> RunSound(const FrameTones& frames, std::int64_t startHoldMs, int pauseMs,
+                            std::int64_t finalHoldMs, float peak) {
     constexpr std::int64_t perMs = StepSynth::SamplesPerMs;
-    const std::int64_t steps = log.LastStep();
+    const std::int64_t steps = frames.LastFrame();
     const auto stepSamples = static_cast<std::size_t>(pauseMs * perMs);
     std::vector<float> track(
         static_cast<std::size_t>((startHoldMs + steps * pauseMs + finalHoldMs) * perMs), 0.0f);
     StepSynth synth(peak);
     for (std::int64_t step = 1; step <= steps; ++step) {
-        const std::vector<float> sound = synth.Render(log.Step(step), stepSamples);
+        const std::vector<float> sound = synth.Render(frames.Frame(step), stepSamples);
         const auto at = static_cast<std::size_t>((startHoldMs + (step - 1) * pauseMs) * perMs);
         std::copy(sound.begin(), sound.end(), track.begin() + static_cast<std::ptrdiff_t>(at));
     }
     return track;
-}
-
-} // namespace
-
-std::vector<float> RunSound(const ComparisonLog& log, std::int64_t startHoldMs, int pauseMs,
-                            std::int64_t finalHoldMs, float peak) {
-    return Sound(log, startHoldMs, pauseMs, finalHoldMs, peak);
-}
-
-std::vector<float> RunSound(const FrameTones& frames, std::int64_t startHoldMs, int pauseMs,
-                            std::int64_t finalHoldMs, float peak) {
-    return Sound(frames, startHoldMs, pauseMs, finalHoldMs, peak);
 }
 
 RunSoundStream::RunSoundStream(const FrameTones& frames, std::int64_t startHoldMs, int pauseMs,
@@ -42,13 +26,13 @@ RunSoundStream::RunSoundStream(const FrameTones& frames, std::int64_t startHoldM
       m_ready(static_cast<std::size_t>(startHoldMs * StepSynth::SamplesPerMs), 0.0f) {}
 
 std::vector<float> RunSoundStream::Next(std::size_t samples) {
-    while (m_ready.size() < samples && m_rendered <= m_frames->LastStep()) {
+    while (m_ready.size() < samples && m_rendered <= m_frames->LastFrame()) {
         ++m_rendered;
         // Each frame in turn, the synthesizer carrying its voices on as RunSound's does; after
         // the last, the final hold's silence.
         const std::vector<float> sound =
-            m_rendered <= m_frames->LastStep()
-                ? m_synth.Render(m_frames->Step(m_rendered), m_stepSamples)
+            m_rendered <= m_frames->LastFrame()
+                ? m_synth.Render(m_frames->Frame(m_rendered), m_stepSamples)
                 : std::vector<float>(m_finalSamples, 0.0f);
         m_ready.insert(m_ready.end(), sound.begin(), sound.end());
     }

@@ -55,7 +55,7 @@ void Envelope(std::vector<float>& envelope, std::size_t samples, std::size_t tot
 // through the values compared. Their sum under the envelope goes into `mix`; the phases they
 // end in are returned.
 std::pair<std::complex<double>, std::complex<double>>
-Voices(std::span<const Comparison> comparisons, const std::vector<float>& envelope, double slot,
+Voices(std::span<const TonePair> comparisons, const std::vector<float>& envelope, double slot,
        std::complex<double> x, std::complex<double> y, std::vector<std::complex<double>>& mix) {
     const auto& turns = Turns();
     const std::size_t count = comparisons.size();
@@ -109,13 +109,13 @@ double StepSynth::Frequency(int value) {
     return LowestPitch + PitchSpan * v * v;
 }
 
-std::vector<float> StepSynth::Render(std::span<const Comparison> comparisons, std::size_t samples,
+std::vector<float> StepSynth::Render(std::span<const TonePair> comparisons, std::size_t samples,
                                      std::size_t tail) {
     const std::size_t total = samples + tail;
     std::vector<float> out(total, 0.0f);
     if (comparisons.empty() || samples < 2)
         return out;
-    // Comparison i holds the pitch over the slot around (i + 1) * samples / (count + 1); the
+    // Tone pair i holds the pitch over the slot around (i + 1) * samples / (count + 1); the
     // first from the step's start, the last to its end and on through the tail.
     const double slot = static_cast<double>(samples) / static_cast<double>(comparisons.size() + 1);
     Envelope(m_envelope, samples, total, slot);

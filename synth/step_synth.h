@@ -6,13 +6,13 @@
 #include <span>
 #include <vector>
 
-// One comparison a sort made: the two values it compared, in the order it read them; or the
-// one value a bit test read, twice.
-struct Comparison {
+// The two values one event of a run sounds together, one on each voice: a comparison's two,
+// a swap's two, or one value twice.
+struct TonePair {
     std::int16_t x;
     std::int16_t y;
 
-    friend bool operator==(const Comparison&, const Comparison&) = default;
+    friend bool operator==(const TonePair&, const TonePair&) = default;
 };
 
 // The sound of a step: every comparison it made sounds its two values together, the tones
@@ -44,7 +44,7 @@ public:
     // peaks at the level asked for; no comparison is silence, and leaves the voices where they
     // stood. A `tail` holds the last comparison's tones on past the step's end, for a live
     // output that may have to wait for the next step.
-    std::vector<float> Render(std::span<const Comparison> comparisons, std::size_t samples,
+    std::vector<float> Render(std::span<const TonePair> tones, std::size_t samples,
                               std::size_t tail = 0);
 
 private:

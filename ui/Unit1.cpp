@@ -212,15 +212,10 @@ QString TForm1::FrameWords() const {
     return QString::fromStdString(EventWords(log.Event(events - 1), step));
 }
 
-std::span<const Comparison> TForm1::ShownTones() {
-    if (!m_run.ShowsEventFrame())
-        return m_comparisons.Step(m_run.Position().shown);
-    const std::size_t events = m_run.ShownEvents();
-    const auto tones = events > 0 ? EventTones(m_run.Log().Event(events - 1)) : std::nullopt;
-    if (!tones)
-        return {};
-    m_frameTones = *tones;
-    return {&m_frameTones, 1};
+std::span<const TonePair> TForm1::ShownTones() {
+    m_frameTones = TonesBetween(m_run.Log(), m_run.ShownFrameStart(), m_run.ShownEvents(),
+                                m_run.Position().by);
+    return m_frameTones;
 }
 
 template <class Receiver>
@@ -471,7 +466,6 @@ void TForm1::Visualize(const char* algorithm, std::span<std::int32_t> sorted, So
     // Until its first frame the run shows its start.
     std::ranges::copy(log.StartState(), sorted.begin());
     m_runValues = sorted;
-    m_comparisons = ComparisonLog(log);
     m_costsPace.Reset();
     m_run.Play(algorithm, std::move(log));
 }

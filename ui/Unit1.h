@@ -1,8 +1,8 @@
 #pragma once
 
-#include "comparison_log.h"
 #include "data_source.h"
 #include "form.h"
+#include "frame_tones.h"
 #include "live_sound.h"
 #include "pace.h"
 #include "plot_painter.h"
@@ -216,8 +216,6 @@ private:
     OwnSort* m_ownSort = nullptr;
     // The sound of the steps: each step's comparisons, and the output, loaded when turned on.
     void SoundFault(const QString& reason);
-    // The comparisons of each step, read from the run's log.
-    ComparisonLog m_comparisons;
     LiveSound m_sound;
     QAction* m_soundAction = nullptr;
 
@@ -226,11 +224,11 @@ private:
     void ChooseStepBy(StepBy mode);
     // The words of the event frame on screen; none while a step's frame is.
     QString FrameWords() const;
-    // The tones of the frame on screen: a step's comparisons, or the one event's.
-    std::span<const Comparison> ShownTones();
+    // The tones of the frame on screen, as its mode sounds them.
+    std::span<const TonePair> ShownTones();
     std::unique_ptr<QMenu> m_stepByMenu;
     std::array<QAction*, StepByModes.size()> m_stepByActions{};
-    Comparison m_frameTones{};
+    std::vector<TonePair> m_frameTones;
 
     // What the plot shows: which run's step; no algorithm before a run.
     QString m_shownAlgorithm;

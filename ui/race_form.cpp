@@ -7,6 +7,7 @@
 #include "paintbox.h"
 #include "plot_picture.h"
 #include "program_window.h"
+#include "race_texts.h"
 #include "run_roles.h"
 #include "texts.h"
 #include "values.h"
@@ -37,9 +38,11 @@ constexpr int Down = 344;
 RaceWindowLayout RaceLayoutOf(int racers) {
     const RaceGridShape shape = GridOf(racers);
     RaceWindowLayout layout;
-    for (int racer = 0; racer < racers; ++racer)
-        layout.plots.emplace_back(PlotLeft + (racer % shape.columns) * Across,
-                                  PlotTop + (racer / shape.columns) * Down, PlotSize, PlotSize);
+    for (int racer = 0; racer < racers; ++racer) {
+        const RaceGridCell cell = CellOf(racer, racers);
+        layout.plots.emplace_back(PlotLeft + cell.column * Across, PlotTop + cell.row * Down,
+                                  PlotSize, PlotSize);
+    }
     layout.window = {PlotLeft + shape.columns * Across, PlotTop + shape.rows * Down};
     return layout;
 }
@@ -73,10 +76,11 @@ TRaceForm::TRaceForm(QWidget* parent) : TForm(parent) {
     auto* separator = new QAction(this);
     separator->setSeparator(true);
     addAction(separator);
-    m_measureAction = AddWindowAction(this, "Race by swaps", {}, this, &TRaceForm::ToggleMeasure);
+    m_measureAction =
+        AddWindowAction(this, race_texts::BySwapsItem, {}, this, &TRaceForm::ToggleMeasure);
     m_measureAction->setCheckable(true);
     // Each sort of the table, two to six of them checked.
-    m_sortsMenu = new QMenu("Sorts", this);
+    m_sortsMenu = new QMenu(race_texts::SortsMenu, this);
     for (const SortEntry& sort : SortTable()) {
         QAction* action = m_sortsMenu->addAction(sort.item);
         action->setCheckable(true);
@@ -87,10 +91,10 @@ TRaceForm::TRaceForm(QWidget* parent) : TForm(parent) {
     separator = new QAction(this);
     separator->setSeparator(true);
     addAction(separator);
-    AddWindowAction(this, "Copy", QKeySequence("Ctrl+C"), this, &TRaceForm::CopyGrid);
-    AddWindowAction(this, "Save...", QKeySequence("Ctrl+S"), this, &TRaceForm::SaveGrid);
-    m_highlightAction =
-        AddWindowAction(this, "Highlight the step", Qt::Key_H, this, &TRaceForm::HighlightToggled);
+    AddWindowAction(this, race_texts::CopyItem, QKeySequence("Ctrl+C"), this, &TRaceForm::CopyGrid);
+    AddWindowAction(this, race_texts::SaveItem, QKeySequence("Ctrl+S"), this, &TRaceForm::SaveGrid);
+    m_highlightAction = AddWindowAction(this, race_texts::HighlightItem, Qt::Key_H, this,
+                                        &TRaceForm::HighlightToggled);
     m_highlightAction->setCheckable(true);
     connect(&m_run, &RunControl::changed, this, &TRaceForm::RunChanged);
     connect(&m_run, &RunControl::positionChanged, this, &TRaceForm::RunPositionChanged);
@@ -179,7 +183,7 @@ void TRaceForm::LayOut() {
         m_counts[index]->setGeometry(plot.left(), plot.bottom() + 23, plot.width(), 13);
         const QString name = SortAt(m_sorts[index])->item;
         m_names[index]->setText(name);
-        m_plots[index]->setAccessibleName("Plot of " + name);
+        m_plots[index]->setAccessibleName(race_texts::PlotName(m_sorts[index]));
     }
     const QSize before = size();
     ZoomLaidOut(*this, layout.window);
@@ -198,8 +202,7 @@ void TRaceForm::SetMeasure(RaceMeasure measure) {
         return;
     m_measure = measure;
     m_measureAction->setChecked(measure == RaceMeasure::Swaps);
-    if (!m_start.empty())
-        NewRace();
+    ReadRaceAgain();
     ShowTitle();
 }
 
@@ -209,8 +212,7 @@ void TRaceForm::SetStepBy(StepBy mode) {
     m_stepBy = mode;
     // A frame of one event each shows its values' roles.
     m_roles = mode != StepBy::Steps;
-    if (!m_start.empty())
-        NewRace();
+    ReadRaceAgain();
     ShowTitle();
 }
 
@@ -262,12 +264,24 @@ void TRaceForm::closeEvent(QCloseEvent* event) {
 
 void TRaceForm::NewRace() {
     m_race.emplace(m_start, m_measure, m_sorts, m_stepBy);
-    m_replays.clear();
+    m_shown.clear();
     m_before.clear();
     for (int racer = 0; racer < m_race->Count(); ++racer) {
-        m_replays.emplace_back(m_race->Log(racer));
+        m_shown.emplace_back(m_race->Log(racer));
         m_before.emplace_back(m_race->Log(racer));
     }
+    Rewind();
+}
+
+void TRaceForm::ReadRaceAgain() {
+    // The racers' runs are those of the same data and sorts: only their frames change.
+    if (!m_race)
+        return;
+    m_race->ReadBy(m_measure, m_stepBy);
+    Rewind();
+}
+
+void TRaceForm::Rewind() {
     for (PlotPainter& painter : m_painters)
         painter.Begin(m_start);
     ShowFrame(0);
@@ -276,10 +290,14 @@ void TRaceForm::NewRace() {
 void TRaceForm::StartRace() {
     if (m_run.Running() || m_start.empty())
         return;
-    NewRace();
+    // Sorted when the data or the sorts were given; a race again on them only rewinds.
+    if (!m_race)
+        NewRace();
+    else
+        Rewind();
     m_titlePace.Reset();
     ShowTitle();
-    m_run.PlayFrames("Race", m_race->LastFrame());
+    m_run.PlayFrames(race_texts::RunName, m_race->LastFrame());
 }
 
 void TRaceForm::RaceFrameReached() {
@@ -295,9 +313,10 @@ void TRaceForm::RaceEnded() {
     const bool next = !m_next.empty() && !Application->Terminated() && isVisible();
     if (next) {
         m_start = std::exchange(m_next, {});
-        // The race that starts draws its first frame.
         if (m_nextSorts && IsRaceOfSorts(*m_nextSorts))
             ChooseSorts(*m_nextSorts);
+        // Sorted afresh as the race starts, which draws its first frame.
+        m_race.reset();
     }
     m_next.clear();
     m_nextSorts.reset();
@@ -318,8 +337,8 @@ void TRaceForm::ShowFrame(std::size_t frame, bool paced) {
     bool finishing = false;
     for (int racer = 0; racer < m_race->Count(); ++racer) {
         const auto index = static_cast<std::size_t>(racer);
-        m_replays[index].MoveToEvents(m_race->At(racer, frame).events);
-        m_before[index].MoveToEvents(frame == 0 ? 0 : m_race->At(racer, frame - 1).events);
+        m_shown[index].MoveTo(m_race->At(racer, frame).events);
+        m_before[index].MoveTo(frame == 0 ? 0 : m_race->At(racer, frame - 1).events);
         finishing |= frame == m_race->FinishFrame(racer);
     }
     DrawPlots();
@@ -346,12 +365,12 @@ void TRaceForm::ShowCounts() {
 void TRaceForm::DrawPlots() {
     // Frame 0 has no frame before it, and nothing moved.
     const bool marking = Highlight() && m_shownFrame > 0;
-    for (std::size_t index = 0; index < m_replays.size(); ++index) {
-        const auto state = m_replays[index].State();
+    for (std::size_t index = 0; index < m_shown.size(); ++index) {
+        const auto state = m_shown[index].State();
         if (marking && m_roles) {
             const int racer = static_cast<int>(index);
             const FrameRoles roles =
-                RolesOfFrame(m_race->Log(racer).Run(), m_race->At(racer, m_shownFrame - 1).events,
+                RolesOfFrame(m_race->Log(racer), m_race->At(racer, m_shownFrame - 1).events,
                              m_race->At(racer, m_shownFrame).events, state);
             m_painters[index].Draw(*m_plots[index], state, {}, {roles.at, HeldLine(roles)});
             continue;
@@ -427,5 +446,5 @@ void TRaceForm::CopyGrid() {
 void TRaceForm::SaveGrid() {
     // Taken first: the race may go on while the dialog is open.
     const QImage picture = Picture();
-    m_saveDialog.Save(this, picture, QString("race-frame-%1.png").arg(m_shownFrame));
+    m_saveDialog.Save(this, picture, race_texts::FrameFileName(m_shownFrame));
 }

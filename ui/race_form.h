@@ -4,6 +4,7 @@
 #include "pace.h"
 #include "plot_painter.h"
 #include "race.h"
+#include "race_texts.h"
 #include "rate_limit.h"
 #include "run_actions.h"
 #include "run_control.h"
@@ -113,8 +114,12 @@ private slots:
     void RaceEnded();
 
 private:
-    // A fresh race on the start data, drawn at its frame 0.
+    // The racers sorted on the start data, drawn at the race's frame 0.
     void NewRace();
+    // The race's runs read again by the measure and mode chosen, drawn at frame 0.
+    void ReadRaceAgain();
+    // The race drawn at its frame 0 again, each sort's cursor back at its start.
+    void Rewind();
     // Moves the racers to a frame and draws it; `paced` holds the counts and the title back to
     // their pace, as a running race does.
     void ShowFrame(std::size_t frame, bool paced = false);
@@ -143,9 +148,10 @@ private:
     RaceMeasure m_measure = RaceMeasure::Comparisons;
     StepBy m_stepBy = StepBy::Steps;
     std::optional<Race> m_race;
-    std::vector<Replay> m_replays;
-    // Each sort at the frame before the one shown, whose state the marks are counted from.
-    std::vector<Replay> m_before;
+    // Each sort at the frame shown, and at the frame before it, whose state the marks are
+    // counted from.
+    std::vector<RunCursor> m_shown;
+    std::vector<RunCursor> m_before;
     // Each plot redrawn only where it changed: a finished sort holds still, and a frame of work
     // moves few dots.
     std::array<PlotPainter, MostRacers> m_painters;
@@ -166,7 +172,7 @@ private:
     std::unique_ptr<RunActions> m_runActions;
     QAction* m_measureAction = nullptr;
     QAction* m_highlightAction = nullptr;
-    PictureSaveDialog m_saveDialog{"Save the race"};
+    PictureSaveDialog m_saveDialog{race_texts::SaveTitle};
     // Data given during a race, raced once that race has ended, and its sorts.
     std::vector<std::int32_t> m_next;
     std::optional<std::vector<int>> m_nextSorts;

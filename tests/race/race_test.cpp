@@ -74,24 +74,28 @@ std::string Name(int algorithm) {
 
 } // namespace
 
-TEST(SortLogTest, EachStepOfTheReplayIsTheStepOfANormalRun) {
+TEST(RacerLogTest, EachStepOfTheLogIsTheStepOfANormalRun) {
     for (const Data& data : TestData()) {
         for (int algorithm = 0; algorithm < FirstSortCount; ++algorithm) {
             SCOPED_TRACE(Name(algorithm) + " on " + data.name);
-            const SortLog log(algorithm, data.values);
+            const RunLog log = LogRun(algorithm, data.values);
             const Reference run = NormalRun(algorithm, data.values);
-            ASSERT_EQ(log.StepEnds(), run.counts);
+            std::vector<SortCounts> stepEnds;
+            for (std::int64_t step = 1; step <= log.StepCount(); ++step)
+                stepEnds.push_back(log.CountsAfter(log.StepEnd(step)));
+            ASSERT_EQ(stepEnds, run.counts);
             ASSERT_FALSE(run.counts.empty());
             ASSERT_EQ(log.Totals(), run.counts.back());
-            Replay byComparisons(log);
-            Replay bySwaps(log);
+            RunCursor byComparisons(log);
+            RunCursor bySwaps(log);
             for (std::size_t step = 0; step < run.states.size(); ++step) {
                 const SortCounts& end = run.counts[step];
-                const std::size_t swaps = log.SwapsWithin(end.comparisons);
-                EXPECT_EQ(static_cast<std::int64_t>(swaps), end.swaps) << "step " << step + 1;
-                EXPECT_EQ(log.CountsAt(swaps, end.comparisons), end) << "step " << step + 1;
-                byComparisons.MoveTo(swaps);
-                bySwaps.MoveTo(static_cast<std::size_t>(end.swaps));
+                // A comparison's swaps belong to it, and so do the step ends before the next.
+                const std::size_t within = log.EventsWithinComparisons(end.comparisons);
+                EXPECT_EQ(log.CountsAfter(within).swaps, end.swaps) << "step " << step + 1;
+                EXPECT_EQ(log.CountsAfter(within), end) << "step " << step + 1;
+                byComparisons.MoveTo(within);
+                bySwaps.MoveTo(log.EventsWithinSwaps(end.swaps));
                 EXPECT_TRUE(std::ranges::equal(byComparisons.State(), run.states[step]))
                     << "step " << step + 1;
                 EXPECT_TRUE(std::ranges::equal(bySwaps.State(), run.states[step]))
@@ -145,13 +149,13 @@ TEST(RaceTest, EveryFrameIsAPermutationAndTheTrueStateAfterItsWork) {
                     SCOPED_TRACE(Name(sort) + " of " + std::to_string(sorts.size()) + " on " +
                                  data.name +
                                  (measure == RaceMeasure::Swaps ? " by swaps" : " by comparisons"));
-                    const SortLog& log = race.Log(racer);
-                    Replay replay(log);
-                    Replay bySwaps(log);
+                    const RunLog& log = race.Log(racer);
+                    RunCursor replay(log);
+                    RunCursor bySwaps(log);
                     SortCounts before;
                     for (std::size_t frame = 0; frame <= race.LastFrame(); ++frame) {
                         const RacerFrame at = race.At(racer, frame);
-                        replay.MoveToEvents(at.events);
+                        replay.MoveTo(at.events);
                         // Between its steps a sort that writes may hold a value twice, and
                         // the one it holds aside nowhere; at a step's end it holds each once.
                         if (!SortAt(sort)->work.writes || at.finished || frame == 0) {
@@ -163,10 +167,11 @@ TEST(RaceTest, EveryFrameIsAPermutationAndTheTrueStateAfterItsWork) {
                         EXPECT_GE(at.counts.swaps, before.swaps);
                         EXPECT_GE(at.counts.writes, before.writes);
                         EXPECT_EQ(static_cast<std::int64_t>(at.swaps), at.counts.swaps);
-                        EXPECT_EQ(log.Run().CountsAfter(at.events), at.counts);
+                        EXPECT_EQ(log.CountsAfter(at.events), at.counts);
                         if (!SortAt(sort)->work.writes) {
                             // A sort that only swaps is where its swaps put it.
-                            bySwaps.MoveTo(at.swaps);
+                            bySwaps.MoveTo(
+                                log.EventsWithinSwaps(static_cast<std::int64_t>(at.swaps)));
                             EXPECT_TRUE(std::ranges::equal(bySwaps.State(), replay.State()))
                                 << "frame " << frame;
                         }
@@ -222,10 +227,10 @@ TEST(RaceTest, ASortWithNothingOfTheMeasureIsDoneInTheFirstFrame) {
     EXPECT_TRUE(first.finished);
     EXPECT_GT(first.counts.bitTests, 0);
     EXPECT_EQ(first.counts.comparisons, 0);
-    Replay replay(byComparisons.Log(radix));
-    replay.MoveToEvents(first.events);
+    RunCursor replay(byComparisons.Log(radix));
+    replay.MoveTo(first.events);
     EXPECT_TRUE(std::ranges::is_sorted(replay.State()));
-    replay.MoveToEvents(byComparisons.At(radix, 0).events);
+    replay.MoveTo(byComparisons.At(radix, 0).events);
     EXPECT_TRUE(std::ranges::equal(replay.State(), shuffled));
     EXPECT_GT(byComparisons.LastFrame(), 1u);
 
@@ -269,6 +274,14 @@ TEST(RaceTest, TheGridIsTwoSideBySideTwoByTwoOrThreeByTwo) {
     for (const auto& [racers, shape] : shapes) {
         EXPECT_EQ(GridOf(racers).columns, shape.columns) << racers;
         EXPECT_EQ(GridOf(racers).rows, shape.rows) << racers;
+    }
+    // Filled row by row: three go two and one, five three and two.
+    const std::tuple<int, int, int, int> cells[] = {
+        {3, 1, 1, 0}, {3, 2, 0, 1}, {5, 2, 2, 0}, {5, 3, 0, 1}, {5, 4, 1, 1}, {2, 1, 1, 0},
+    };
+    for (const auto& [racers, racer, column, row] : cells) {
+        EXPECT_EQ(CellOf(racer, racers).column, column) << racer << " of " << racers;
+        EXPECT_EQ(CellOf(racer, racers).row, row) << racer << " of " << racers;
     }
 }
 
@@ -365,11 +378,11 @@ TEST(RaceTest, StepByAFinerModeEveryFrameIsOneEventOfTheMeasure) {
                     static_cast<std::size_t>(std::max<std::int64_t>((total + per - 1) / per, 1));
                 EXPECT_EQ(race.FinishFrame(racer), frames) << Name(race.SortOf(racer));
                 last = std::max(last, frames);
-                Replay replay(race.Log(racer));
+                RunCursor replay(race.Log(racer));
                 // The first frames one by one, then a sample through the run.
                 for (std::size_t frame = 1; frame <= frames; frame += frame < 40 ? 1 : 97) {
                     const RacerFrame at = race.At(racer, frame);
-                    replay.MoveToEvents(at.events);
+                    replay.MoveTo(at.events);
                     const Values expected =
                         StopAfter(race.SortOf(racer), data.values,
                                   static_cast<std::int64_t>(frame) * per, measure);

@@ -49,8 +49,8 @@ QPoint Cell(int racer, int racers = FirstSortCount) {
 }
 
 std::vector<std::int32_t> Expected(const Race& race, int racer, std::size_t frame) {
-    Replay replay(race.Log(racer));
-    replay.MoveToEvents(race.At(racer, frame).events);
+    RunCursor replay(race.Log(racer));
+    replay.MoveTo(race.At(racer, frame).events);
     return {replay.State().begin(), replay.State().end()};
 }
 

@@ -1,14 +1,13 @@
-#include "comparison_log.h"
 #include "first_sorts.h"
 #include "mp4_reader.h"
 #include "mp4_writer.h"
 #include "qt_test_main.h"
 #include "record.h"
-#include "run_comparisons.h"
 #include "run_log.h"
 #include "sort_items.h"
 #include "step_by.h"
 #include "step_synth.h"
+#include "step_tones.h"
 #include "window_values.h"
 
 #include <QFile>
@@ -24,9 +23,9 @@ namespace {
 // What each frame of a recording by a finer mode sounds, read off the log event by event: a
 // comparison its two values, a swap its two, a write its one in both voices; a frame after the
 // last of them, with other events only, nothing.
-std::vector<std::vector<Comparison>> FineFrames(const RunLog& run, StepBy mode) {
+std::vector<std::vector<TonePair>> FineFrames(const RunLog& run, StepBy mode) {
     using Kind = RunEvent::Kind;
-    std::vector<std::vector<Comparison>> frames;
+    std::vector<std::vector<TonePair>> frames;
     bool trailing = false;
     for (std::size_t i = 0; i < run.EventCount(); ++i) {
         const RunEvent e = run.Event(i);
@@ -159,11 +158,11 @@ void SoundTrackTest::mp4CarriesTheStepsSound() {
     QCOMPARE(sound.codec, QString("aac"));
     QCOMPARE(sound.rate, 48000);
     QCOMPARE(sound.channels, 1);
-    const ComparisonLog log = ComparisonsOf(algorithm, request.start);
-    const std::vector<std::vector<Comparison>> fine =
+    const StepTones log = StepTonesOf(algorithm, request.start);
+    const std::vector<std::vector<TonePair>> fine =
         FineFrames(LogRun(algorithm, request.start), mode);
     const std::int64_t steps =
-        mode == StepBy::Steps ? log.LastStep() : static_cast<std::int64_t>(fine.size());
+        mode == StepBy::Steps ? log.LastFrame() : static_cast<std::int64_t>(fine.size());
     const std::size_t runStart = 1000 * 48;
     const std::size_t runEnd = static_cast<std::size_t>((1000 + steps * pause) * 48);
     const std::size_t length = runEnd + 2000 * 48;
@@ -193,10 +192,8 @@ void SoundTrackTest::mp4CarriesTheStepsSound() {
     const auto stepSamples = static_cast<std::size_t>(pause * 48);
     int matched = 0;
     for (std::int64_t step = 1; step <= steps; ++step) {
-        const auto comparisons =
-            mode == StepBy::Steps
-                ? log.Step(step)
-                : std::span<const Comparison>(fine[static_cast<std::size_t>(step - 1)]);
+        const std::vector<TonePair> comparisons =
+            mode == StepBy::Steps ? log.Frame(step) : fine[static_cast<std::size_t>(step - 1)];
         if (comparisons.empty())
             continue;
         const std::vector<float> expected = synth.Render(comparisons, stepSamples);

@@ -1,15 +1,14 @@
-#include "comparison_log.h"
 #include "course_sorts.h"
 #include "first_sorts.h"
 #include "frame_tones.h"
 #include "permutations.h"
-#include "run_comparisons.h"
 #include "run_sound.h"
 #include "run_states.h"
 #include "sort_items.h"
 #include "sort_table.h"
 #include "sound_figures.h"
 #include "step_synth.h"
+#include "step_tones.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +16,7 @@
 #include <numbers>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -43,6 +43,24 @@ double Amplitude(const std::vector<float>& samples, std::size_t begin, std::size
     }
     const double power = s1 * s1 + s2 * s2 - k * s1 * s2;
     return 2.0 * std::sqrt(std::max(power, 0.0)) / weights;
+}
+
+// Each step's comparisons and bit tests, in order, read off the log event by event; the events
+// after the last step's end belong to no step.
+std::vector<std::vector<TonePair>> StepComparisons(const RunLog& run) {
+    std::vector<std::vector<TonePair>> steps;
+    std::vector<TonePair> step;
+    for (std::size_t i = 0; i < run.EventCount(); ++i) {
+        const RunEvent e = run.Event(i);
+        const auto x = static_cast<std::int16_t>(e.x);
+        if (e.kind == RunEvent::Kind::Comparison)
+            step.push_back({x, static_cast<std::int16_t>(e.y)});
+        else if (e.kind == RunEvent::Kind::BitTest)
+            step.push_back({x, x});
+        else if (e.kind == RunEvent::Kind::StepEnd)
+            steps.push_back(std::exchange(step, {}));
+    }
+    return steps;
 }
 
 struct Case {
@@ -74,12 +92,12 @@ class StepSound : public testing::TestWithParam<Case> {};
 // comparisons' order.
 TEST_P(StepSound, ComparedValuesSoundInOrderAndOthersDoNot) {
     const Case& c = GetParam();
-    const ComparisonLog log = ComparisonsOf(c.sort, c.values);
-    ASSERT_GE(log.LastStep(), 1);
+    const StepTones log = StepTonesOf(c.sort, c.values);
+    ASSERT_GE(log.LastFrame(), 1);
     const auto samples = static_cast<std::size_t>(c.pauseMs * StepSynth::SamplesPerMs);
     StepSynth synth;
-    for (std::int64_t step = 1; step <= log.LastStep(); ++step) {
-        const auto comparisons = log.Step(step);
+    for (std::int64_t step = 1; step <= log.LastFrame(); ++step) {
+        const auto comparisons = log.Frame(step);
         const std::size_t count = comparisons.size();
         if (count == 0)
             continue;
@@ -142,12 +160,12 @@ TEST(StepSoundLevels, PeakAndEdgesOfEveryStep) {
     StepSynth synth;
     for (const SortEntry& entry : SortTable().first(FirstSortCount)) {
         const char* name = entry.item;
-        const ComparisonLog log = ComparisonsOf(entry.sort, Shuffled(300, 7));
+        const StepTones log = StepTonesOf(entry.sort, Shuffled(300, 7));
         for (int pause : {10, 50}) {
             SCOPED_TRACE(std::string(name) + " at " + std::to_string(pause) + " ms");
             const auto samples = static_cast<std::size_t>(pause * StepSynth::SamplesPerMs);
-            for (std::int64_t step = 1; step <= log.LastStep(); ++step) {
-                const auto comparisons = log.Step(step);
+            for (std::int64_t step = 1; step <= log.LastFrame(); ++step) {
+                const auto comparisons = log.Frame(step);
                 const std::vector<float> sound = synth.Render(comparisons, samples);
                 double peak = 0.0;
                 double jump = 0.0;
@@ -160,7 +178,7 @@ TEST(StepSoundLevels, PeakAndEdgesOfEveryStep) {
                 ASSERT_LE(peak, StepSynth::PeakLevel) << "step " << step;
                 ASSERT_GT(peak, 0.99 * StepSynth::PeakLevel) << "step " << step;
                 int highest = 0;
-                for (const Comparison& c : comparisons)
+                for (const TonePair& c : comparisons)
                     highest = std::max({highest, int{c.x}, int{c.y}});
                 const std::size_t tone = std::clamp<std::size_t>(
                     2 * samples / (comparisons.size() + 1), StepSynth::ShortestTone, samples);
@@ -191,16 +209,16 @@ TEST(StepSoundLevels, CurveAndSilence) {
 // level that rises and falls with the steps (a DC offset), and a dense step as loud as a sparse
 // one. A bubble pass of 300 values makes 299 comparisons, a quick-sort step a few.
 TEST(StepSoundFigures, DenseAndSparseStepsSoundAsTones) {
-    const ComparisonLog bubble = ComparisonsOf(BubbleSort, Shuffled(300, 7));
-    const ComparisonLog quick = ComparisonsOf(SortEntryNamed("quick").sort, Shuffled(300, 7));
-    ASSERT_GE(bubble.Step(1).size(), 299u);
-    ASSERT_LE(quick.Step(1).size(), 20u);
+    const StepTones bubble = StepTonesOf(BubbleSort, Shuffled(300, 7));
+    const StepTones quick = StepTonesOf(SortEntryNamed("quick").sort, Shuffled(300, 7));
+    ASSERT_GE(bubble.Frame(1).size(), 299u);
+    ASSERT_LE(quick.Frame(1).size(), 20u);
     for (int pause : {10, 30, 50}) {
         const auto samples = static_cast<std::size_t>(pause * StepSynth::SamplesPerMs);
         double loudness[2];
         int k = 0;
         for (const auto& [name, comparisons] :
-             {std::pair{"bubble pass", bubble.Step(1)}, std::pair{"quick step", quick.Step(1)}}) {
+             {std::pair{"bubble pass", bubble.Frame(1)}, std::pair{"quick step", quick.Frame(1)}}) {
             SCOPED_TRACE(std::string(name) + " at " + std::to_string(pause) + " ms");
             StepSynth synth;
             const std::vector<float> sound = synth.Render(comparisons, samples);
@@ -226,8 +244,8 @@ TEST(StepSoundFigures, WholeRunsOfEverySort) {
         for (const SortEntry& entry : SortTable().first(FirstSortCount)) {
             const char* name = entry.item;
             SCOPED_TRACE(std::string(name) + " at " + std::to_string(pause) + " ms");
-            const ComparisonLog log = ComparisonsOf(entry.sort, Shuffled(300, 7));
-            const std::vector<float> track = RunSound(log, startHold, pause, finalHold);
+            const StepTones log = StepTonesOf(entry.sort, Shuffled(300, 7));
+            const std::vector<float> track = RunSound(log.Tones(), startHold, pause, finalHold);
             EXPECT_LE(std::abs(sound_figures::DcOffset(track)), 0.01);
             const std::span<const float> run = std::span<const float>(track).subspan(
                 startHold * StepSynth::SamplesPerMs,
@@ -244,10 +262,10 @@ TEST(StepSoundFigures, WholeRunsOfEverySort) {
 
 // The recorder's track: silent holds, each step's sound from its frame's first sample on.
 TEST(RunSoundTrack, StepsAtTheirFramesAndSilentHolds) {
-    const ComparisonLog log = ComparisonsOf(BubbleSort, {299, 0, 150, 230, 90});
+    const StepTones log = StepTonesOf(BubbleSort, {299, 0, 150, 230, 90});
     const int pause = 30;
-    const std::vector<float> track = RunSound(log, 1000, pause, 2000);
-    const std::int64_t steps = log.LastStep();
+    const std::vector<float> track = RunSound(log.Tones(), 1000, pause, 2000);
+    const std::int64_t steps = log.LastFrame();
     ASSERT_EQ(track.size(), static_cast<std::size_t>((3000 + steps * pause) * 48));
     auto silent = [&](std::size_t begin, std::size_t end) {
         return std::all_of(track.begin() + static_cast<std::ptrdiff_t>(begin),
@@ -258,34 +276,34 @@ TEST(RunSoundTrack, StepsAtTheirFramesAndSilentHolds) {
     EXPECT_TRUE(silent(static_cast<std::size_t>((1000 + steps * pause) * 48), track.size()));
     StepSynth synth;
     for (std::int64_t step = 1; step <= steps; ++step) {
-        const std::vector<float> sound = synth.Render(log.Step(step), pause * 48);
+        const std::vector<float> sound = synth.Render(log.Frame(step), pause * 48);
         const auto at = static_cast<std::ptrdiff_t>((1000 + (step - 1) * pause) * 48);
         EXPECT_TRUE(std::equal(sound.begin(), sound.end(), track.begin() + at)) << "step " << step;
     }
 }
 
 // The log keeps each step's comparisons apart; step 0 and steps not taken have none.
-TEST(ComparisonLogSteps, EachStepItsOwn) {
-    const ComparisonLog log = ComparisonsOf(BubbleSort, {2, 1, 0});
-    ASSERT_EQ(log.LastStep(), 2);
-    EXPECT_TRUE(log.Step(0).empty());
-    EXPECT_TRUE(log.Step(3).empty());
-    const std::vector<Comparison> first(log.Step(1).begin(), log.Step(1).end());
-    const std::vector<Comparison> second(log.Step(2).begin(), log.Step(2).end());
-    EXPECT_EQ(first, (std::vector<Comparison>{{1, 2}, {0, 2}}));
-    EXPECT_EQ(second, (std::vector<Comparison>{{0, 1}}));
+TEST(StepTonesOfARun, EachStepItsOwn) {
+    const StepTones log = StepTonesOf(BubbleSort, {2, 1, 0});
+    ASSERT_EQ(log.LastFrame(), 2);
+    EXPECT_TRUE(log.Frame(0).empty());
+    EXPECT_TRUE(log.Frame(3).empty());
+    const std::vector<TonePair> first = log.Frame(1);
+    const std::vector<TonePair> second = log.Frame(2);
+    EXPECT_EQ(first, (std::vector<TonePair>{{1, 2}, {0, 2}}));
+    EXPECT_EQ(second, (std::vector<TonePair>{{0, 1}}));
 }
 
 // Radix sort compares nothing: each bit it tests sounds its one value in both voices. Worked
 // by hand: bit 1 over all four, then bit 0 over each half.
-TEST(ComparisonLogSteps, EachBitTestSoundsItsValue) {
-    const ComparisonLog log = ComparisonsOf(RadixSort, {3, 1, 2, 0});
-    ASSERT_EQ(log.LastStep(), 3);
-    const std::vector<std::vector<Comparison>> expected{{{3, 3}, {0, 0}, {1, 1}, {2, 2}, {2, 2}},
-                                                        {{0, 0}, {1, 1}, {1, 1}},
-                                                        {{2, 2}, {3, 3}, {3, 3}}};
+TEST(StepTonesOfARun, EachBitTestSoundsItsValue) {
+    const StepTones log = StepTonesOf(RadixSort, {3, 1, 2, 0});
+    ASSERT_EQ(log.LastFrame(), 3);
+    const std::vector<std::vector<TonePair>> expected{{{3, 3}, {0, 0}, {1, 1}, {2, 2}, {2, 2}},
+                                                      {{0, 0}, {1, 1}, {1, 1}},
+                                                      {{2, 2}, {3, 3}, {3, 3}}};
     for (std::int64_t step = 1; step <= 3; ++step) {
-        const std::vector<Comparison> sounded(log.Step(step).begin(), log.Step(step).end());
+        const std::vector<TonePair> sounded = log.Frame(step);
         EXPECT_EQ(sounded, expected[static_cast<std::size_t>(step - 1)]) << "step " << step;
     }
 }
@@ -301,14 +319,14 @@ TEST(FrameTonesOfAMode, EachComparisonOrEachMoveOnItsOwn) {
     meter.Watch(values);
     meter.Observe(&run);
     BubbleSort(values, meter);
-    using Tones = std::vector<std::vector<Comparison>>;
+    using Tones = std::vector<std::vector<TonePair>>;
     const auto tones = [&](StepBy mode) {
         const FrameTones frames(run, mode);
         Tones all;
-        for (std::int64_t frame = 1; frame <= frames.LastStep(); ++frame)
-            all.emplace_back(frames.Step(frame).begin(), frames.Step(frame).end());
-        EXPECT_TRUE(frames.Step(0).empty());
-        EXPECT_TRUE(frames.Step(frames.LastStep() + 1).empty());
+        for (std::int64_t frame = 1; frame <= frames.LastFrame(); ++frame)
+            all.push_back(frames.Frame(frame));
+        EXPECT_TRUE(frames.Frame(0).empty());
+        EXPECT_TRUE(frames.Frame(frames.LastFrame() + 1).empty());
         return all;
     };
     EXPECT_EQ(tones(StepBy::Steps), (Tones{{{1, 2}, {0, 2}}, {{0, 1}}}));
@@ -316,35 +334,43 @@ TEST(FrameTonesOfAMode, EachComparisonOrEachMoveOnItsOwn) {
     EXPECT_EQ(tones(StepBy::Moves), (Tones{{{2, 1}}, {{2, 0}}, {{1, 0}}, {}}));
 }
 
-// A write sounds its one value in both voices; by steps the frames are the comparison log's,
-// and so is the whole track.
-TEST(FrameTonesOfAMode, WritesAndStepsAsTheComparisonLogHasThem) {
+// A write sounds its one value in both voices; by steps a frame sounds the step's comparisons
+// and bit tests, read here event by event, and the whole track is theirs.
+TEST(FrameTonesOfAMode, WritesAndStepsAsTheRunHasThem) {
     const std::vector<std::int32_t> start = Shuffled(300, 7);
     for (int algorithm = 0; algorithm < SortCount; ++algorithm) {
         const RunLog run = LogRun(algorithm, start);
-        const ComparisonLog log(run);
+        const std::vector<std::vector<TonePair>> compared = StepComparisons(run);
         const FrameTones steps(run, StepBy::Steps);
-        ASSERT_EQ(steps.LastStep(), log.LastStep()) << SortAt(algorithm)->item;
-        for (std::int64_t step = 1; step <= log.LastStep(); ++step)
-            ASSERT_TRUE(std::ranges::equal(steps.Step(step), log.Step(step)))
+        ASSERT_EQ(steps.LastFrame(), static_cast<std::int64_t>(compared.size()))
+            << SortAt(algorithm)->item;
+        for (std::int64_t step = 1; step <= steps.LastFrame(); ++step)
+            ASSERT_EQ(steps.Frame(step), compared[static_cast<std::size_t>(step - 1)])
                 << SortAt(algorithm)->item << " step " << step;
         const FrameTones moves(run, StepBy::Moves);
         std::int64_t frame = 0;
         for (std::size_t i = 0; i < run.EventCount(); ++i) {
             const RunEvent event = run.Event(i);
             if (event.kind == RunEvent::Kind::Write) {
-                const auto tone = moves.Step(++frame);
+                const auto tone = moves.Frame(++frame);
                 ASSERT_EQ(tone.size(), 1u);
-                EXPECT_EQ(tone[0], (Comparison{static_cast<std::int16_t>(event.x),
-                                               static_cast<std::int16_t>(event.x)}));
+                EXPECT_EQ(tone[0], (TonePair{static_cast<std::int16_t>(event.x),
+                                             static_cast<std::int16_t>(event.x)}));
             } else if (event.kind == RunEvent::Kind::Swap) {
                 ++frame;
             }
         }
     }
-    const RunLog bubble = LogRun(0, start);
-    EXPECT_EQ(RunSound(FrameTones(bubble, StepBy::Steps), 1000, 30, 2000),
-              RunSound(ComparisonLog(bubble), 1000, 30, 2000));
+    const RunLog bubble = LogRun(SortItem("bubble"), start);
+    const std::vector<std::vector<TonePair>> compared = StepComparisons(bubble);
+    std::vector<float> track((3000 + compared.size() * 30) * 48, 0.0f);
+    StepSynth synth;
+    for (std::size_t step = 0; step < compared.size(); ++step) {
+        const std::vector<float> sound = synth.Render(compared[step], 30 * 48);
+        std::ranges::copy(sound,
+                          track.begin() + static_cast<std::ptrdiff_t>((1000 + step * 30) * 48));
+    }
+    EXPECT_EQ(RunSound(FrameTones(bubble, StepBy::Steps), 1000, 30, 2000), track);
 }
 
 // Handed out in stretches of any length, the track is the whole one's, then silence.
@@ -376,13 +402,13 @@ TEST(EventFrameSound, EachEventSoundsItsOwnValues) {
     using Kind = RunEvent::Kind;
     const struct {
         RunEvent event;
-        std::optional<Comparison> tones;
+        std::optional<TonePair> tones;
     } table[] = {
-        {{Kind::Comparison, 3, 4, 230, 40}, Comparison{230, 40}},
-        {{Kind::Comparison, 7, RunEvent::Held, 20, 180}, Comparison{20, 180}},
-        {{Kind::Swap, 3, 4, 230, 40}, Comparison{230, 40}},
-        {{Kind::Write, 2, RunEvent::Held, 270, 5}, Comparison{270, 270}},
-        {{Kind::BitTest, 9, RunEvent::Held, 120, 3}, Comparison{120, 120}},
+        {{Kind::Comparison, 3, 4, 230, 40}, TonePair{230, 40}},
+        {{Kind::Comparison, 7, RunEvent::Held, 20, 180}, TonePair{20, 180}},
+        {{Kind::Swap, 3, 4, 230, 40}, TonePair{230, 40}},
+        {{Kind::Write, 2, RunEvent::Held, 270, 5}, TonePair{270, 270}},
+        {{Kind::BitTest, 9, RunEvent::Held, 120, 3}, TonePair{120, 120}},
         {{}, std::nullopt},
     };
     const std::size_t samples = 50 * StepSynth::SamplesPerMs;
@@ -392,7 +418,7 @@ TEST(EventFrameSound, EachEventSoundsItsOwnValues) {
         if (!tones)
             continue;
         StepSynth synth;
-        const Comparison one[] = {*tones};
+        const TonePair one[] = {*tones};
         const std::vector<float> sound = synth.Render(one, samples);
         ASSERT_EQ(sound.size(), samples);
         float peak = 0.0f;

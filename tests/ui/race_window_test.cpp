@@ -86,8 +86,9 @@ std::array<QLabel*, FirstSortCount> Counts(TRaceForm& form) {
 }
 
 std::vector<std::int32_t> StateAt(const Race& race, int racer, std::size_t frame) {
-    Replay replay(race.Log(racer));
-    replay.MoveTo(race.At(racer, frame).swaps);
+    RunCursor replay(race.Log(racer));
+    replay.MoveTo(
+        race.Log(racer).EventsWithinSwaps(static_cast<std::int64_t>(race.At(racer, frame).swaps)));
     return {replay.State().begin(), replay.State().end()};
 }
 
@@ -130,8 +131,8 @@ struct Expected {
 
 Expected ExpectedAt(const Race& race, int racer, std::size_t frame) {
     const RacerFrame at = race.At(racer, frame);
-    Replay replay(race.Log(racer));
-    replay.MoveToEvents(at.events);
+    RunCursor replay(race.Log(racer));
+    replay.MoveTo(at.events);
     const QLocale english(QLocale::English);
     auto count = [&](std::int64_t n, const char* one, const char* many) {
         return english.toString(static_cast<qlonglong>(n)) + ' ' + (n == 1 ? one : many);

@@ -236,7 +236,7 @@ void RolesTest::raceDrawsEachRacersRoles() {
     QCOMPARE(frame, race.LastFrame());
     int coloured = 0;
     for (int racer = 0; racer < race.Count(); ++racer) {
-        const RunLog& log = race.Log(racer).Run();
+        const RunLog& log = race.Log(racer);
         const std::size_t to = race.At(racer, frame).events;
         RunCursor cursor(log);
         cursor.MoveTo(to);

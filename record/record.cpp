@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string.h>
@@ -133,51 +134,43 @@ bool IsValueRange(std::span<const std::int32_t> values) {
                        [](std::int32_t v) { return v >= 0 && v <= LargestOwnValue; });
 }
 
-int Record(const RecordRequest& request, Format format) {
-    const QString& file = request.file;
-    // Messages name the file as the shell would, on one line.
-    const QString named = ShellQuoted(file);
-    // From here on Ctrl+C stops between frames and leaves no file.
-    InterruptFlag interrupt;
-    // The run is sorted once: its frames and its sound are read from its log.
-    const RunLog run = request.race ? RunLog() : LogRun(request.algorithm, request.start);
-    const std::vector<ValueArray> states =
-        request.race ? std::vector<ValueArray>{} : CaptureRun(run, request.stepBy);
-    const std::vector<std::string> words = request.words
-                                               ? FrameWords(run, request.algorithm, request.stepBy)
-                                               : std::vector<std::string>{};
-    std::optional<Race> race;
-    if (request.race)
-        race.emplace(request.start, request.measure,
-                     request.sorts.empty() ? FirstSorts() : request.sorts, request.stepBy);
-    // A race's frames take the place of a run's steps; its last frame is its final state.
-    const std::size_t steps = race ? race->LastFrame() : states.size() - 2;
-    QuietFfmpeg quiet;
-    TempOutput output(file);
+// What writing a recording's frames needs, whatever its format, and its one line for each way
+// it can fail.
+struct Recording {
+    Recording(const RecordRequest& request, const InterruptFlag& interrupt, TempOutput& output,
+              RecordProgress& progress)
+        : request(request), named(ShellQuoted(request.file)), interrupt(interrupt), output(output),
+          progress(progress) {}
+
+    const RecordRequest& request;
+    // The file as the shell would name it, on one line.
+    QString named;
+    const InterruptFlag& interrupt;
+    TempOutput& output;
+    RecordProgress& progress;
+    std::vector<TimedFrame> timeline;
+    // Draws the state of a frame into the image and returns what changed, in its pixels.
+    std::function<QRect(std::size_t state)> draw;
+    const QImage* image = nullptr;
     QString reason;
-    RecordProgress progress;
-    auto cannotWrite = [&] {
+    std::size_t frames = 0;
+    std::int64_t lengthMs = 0;
+
+    int CannotWrite() {
         progress.End();
         return Complain(1, "cannot write " + named + ": " + reason);
-    };
-    auto stopped = [&] {
+    }
+    int Stopped() {
         progress.End();
         const QString by = interrupt.Status() == 128 + SIGINT ? "" : " by " + interrupt.Name();
         return Complain(interrupt.Status(), "interrupted" + by + "; " + named + " was not written");
-    };
-    // A file that cannot be made gets its one line before any progress.
-    if (!output.Create(&reason))
-        return cannotWrite();
+    }
+};
 
-    const QSize logical =
-        race ? RaceGrid::LogicalSize(race->Count()) : QSize(ValueCount, ValueCount);
-    const QSize size = logical * request.scale;
-    // Large fast frames merge steps, as a GIF's under 20 ms do, to keep the level.
-    const int perFrame = Mp4Writer::StepsPerFrame(size, request.pause);
-    const std::vector<TimedFrame> timeline =
-        format == Format::Gif
-            ? GifFrames(steps, request.pause)
-            : VideoFrames(steps, request.pause, static_cast<std::size_t>(perFrame));
+// The line before the first frame: what is recorded and how many steps, or, for a frame per
+// event, which is long, the file's frames and length.
+void AnnounceRecording(const Recording& recording, bool race, std::size_t steps, Format format) {
+    const RecordRequest& request = recording.request;
     if (request.stepBy == StepBy::Steps) {
         if (race)
             std::fprintf(stderr, "recording the race by %s: %zu %s\n",
@@ -186,18 +179,102 @@ int Record(const RecordRequest& request, Format format) {
         else
             std::fprintf(stderr, "recording %s: %zu %s\n", AlgorithmName(request.algorithm), steps,
                          Plural(steps, "step", "steps"));
-    } else {
-        // A frame per event is long: the file's frames and length, before the first of them.
-        std::int64_t total = 0;
-        for (const TimedFrame& frame : timeline)
-            total += frame.hold * (format == Format::Gif ? 10 : 1);
-        const QString what =
-            race ? "the race by " + MeasureName(request.measure) + ", one a frame"
-                 : QString(AlgorithmName(request.algorithm)) + ", " + ModeWords(request.stepBy);
-        std::fprintf(stderr, "recording %s: %zu %s, %.3f s\n", qPrintable(what), timeline.size(),
-                     Plural(timeline.size(), "frame", "frames"),
-                     static_cast<double>(total) / 1000.0);
+        return;
     }
+    std::int64_t total = 0;
+    for (const TimedFrame& frame : recording.timeline)
+        total += frame.hold * (format == Format::Gif ? 10 : 1);
+    const QString what =
+        race ? "the race by " + MeasureName(request.measure) + ", one a frame"
+             : QString(AlgorithmName(request.algorithm)) + ", " + ModeWords(request.stepBy);
+    std::fprintf(stderr, "recording %s: %zu %s, %.3f s\n", qPrintable(what),
+                 recording.timeline.size(), Plural(recording.timeline.size(), "frame", "frames"),
+                 static_cast<double>(total) / 1000.0);
+}
+
+// The GIF's colours: the background and the dots, then the roles' or the marks' colours.
+std::vector<QRgb> GifPalette(bool inRoles, bool highlight) {
+    std::vector<QRgb> palette{ToQColor(clBtnFace).rgb(), ToQColor(clBlack).rgb()};
+    if (inRoles) {
+        for (TColor colour : RoleColours)
+            palette.push_back(ToQColor(colour).rgb());
+    } else if (highlight) {
+        palette.push_back(ToQColor(clStepHighlight).rgb());
+    }
+    return palette;
+}
+
+int WriteGif(Recording& recording, QSize size, std::vector<QRgb> palette) {
+    GifWriter gif(size, std::move(palette));
+    for (const TimedFrame& frame : recording.timeline) {
+        if (recording.interrupt.Raised())
+            return recording.Stopped();
+        const QRect changed = recording.draw(frame.state);
+        if (!gif.AddFrame(*recording.image, changed, static_cast<int>(frame.hold),
+                          &recording.reason))
+            return recording.CannotWrite();
+        recording.progress.Frame(++recording.frames);
+        recording.lengthMs += frame.hold * 10;
+    }
+    if (!gif.Finish(&recording.reason) || !recording.output.Write(gif.Bytes(), &recording.reason))
+        return recording.CannotWrite();
+    return 0;
+}
+
+int WriteMp4(Recording& recording, QSize size, int perFrame, const RunLog& run,
+             const std::vector<std::string>& words) {
+    const RecordRequest& request = recording.request;
+    Mp4Writer mp4;
+    const auto frameMs =
+        static_cast<int>(ShortestVideoFrameMs(request.pause, static_cast<std::size_t>(perFrame)));
+    if (!mp4.Open(recording.output.Path(), size, frameMs, &recording.reason, request.sound,
+                  request.words))
+        return recording.CannotWrite();
+    // The run's sound as the recording lays it out, from the same run the frames come from,
+    // made a frame at a time.
+    const FrameTones tones(run, request.stepBy);
+    RunSoundStream sound(tones, StartHoldMs, request.pause, FinalHoldMs, Mp4Writer::SoundPeak);
+    constexpr std::int64_t samplesPerMs = Mp4Writer::SoundRate / 1000;
+    for (const TimedFrame& frame : recording.timeline) {
+        if (recording.interrupt.Raised())
+            return recording.Stopped();
+        const QRect changed = recording.draw(frame.state);
+        const std::int64_t at = recording.lengthMs;
+        if (!mp4.AddFrame(*recording.image, changed, at, frame.hold, &recording.reason))
+            return recording.CannotWrite();
+        // The frame's own stretch of sound, so that the two tracks interleave.
+        if (request.sound &&
+            !mp4.AddSound(sound.Next(static_cast<std::size_t>(frame.hold * samplesPerMs)),
+                          &recording.reason))
+            return recording.CannotWrite();
+        // The frame's line, exactly as long as the frame.
+        if (request.words && !words[frame.state].empty() &&
+            !mp4.AddWords(at, frame.hold, words[frame.state], &recording.reason))
+            return recording.CannotWrite();
+        recording.progress.Frame(++recording.frames);
+        recording.lengthMs += frame.hold;
+    }
+    if (!mp4.Finish(&recording.reason))
+        return recording.CannotWrite();
+    return 0;
+}
+
+// Writes the frames of a run, or of a race, into the recording's file, and commits it.
+int WriteRecording(Recording& recording, Format format, const RunLog& run,
+                   const std::vector<ValueArray>& states, const std::vector<std::string>& words,
+                   const std::optional<Race>& race) {
+    const RecordRequest& request = recording.request;
+    // A race's frames take the place of a run's steps; its last frame is its final state.
+    const std::size_t steps = race ? race->LastFrame() : states.size() - 2;
+    const QSize logical =
+        race ? RaceGrid::LogicalSize(race->Count()) : QSize(ValueCount, ValueCount);
+    const QSize size = logical * request.scale;
+    // Large fast frames merge steps, as a GIF's under 20 ms do, to keep the level.
+    const int perFrame = Mp4Writer::StepsPerFrame(size, request.pause);
+    recording.timeline = format == Format::Gif ? GifFrames(steps, request.pause)
+                                               : VideoFrames(steps, request.pause,
+                                                             static_cast<std::size_t>(perFrame));
+    AnnounceRecording(recording, race.has_value(), steps, format);
     TCanvas canvas(logical, request.scale);
     canvas.Brush.Color = clBtnFace;
     std::optional<RaceGrid> grid;
@@ -237,81 +314,54 @@ int Record(const RecordRequest& request, Format format) {
     // that shows the same values as the one before (the final hold) keeps its marks.
     std::size_t marksFrom = 0;
     std::size_t lastShown = 0;
-    auto marksOf = [&](std::size_t state) {
+    recording.draw = [&](std::size_t state) {
         const bool same =
             race ? std::min(state, steps) == std::min(lastShown, steps)
                  : state == lastShown || (state == steps + 1 && states[state] == states[steps]);
         if (!same || state == 0)
             marksFrom = lastShown;
         lastShown = state;
-        return marksFrom;
+        return draw(state, marksFrom);
     };
-    const QImage& image = grid ? grid->Image() : canvas.Image();
+    recording.image = grid ? &grid->Image() : &canvas.Image();
     // The codec needs even dimensions; every scale of an even size has them.
     static_assert(ValueCount % 2 == 0);
+    recording.progress.Begin(recording.timeline.size());
+    return format == Format::Gif ? WriteGif(recording, size, GifPalette(inRoles, request.highlight))
+                                 : WriteMp4(recording, size, perFrame, run, words);
+}
 
-    std::size_t frames = 0;
-    std::int64_t lengthMs = 0;
-    progress.Begin(timeline.size());
-    if (format == Format::Gif) {
-        std::vector<QRgb> palette{ToQColor(clBtnFace).rgb(), ToQColor(clBlack).rgb()};
-        if (inRoles) {
-            for (TColor colour : RoleColours)
-                palette.push_back(ToQColor(colour).rgb());
-        } else if (request.highlight) {
-            palette.push_back(ToQColor(clStepHighlight).rgb());
-        }
-        GifWriter gif(size, palette);
-        for (const TimedFrame& frame : timeline) {
-            if (interrupt.Raised())
-                return stopped();
-            const QRect changed = draw(frame.state, marksOf(frame.state));
-            if (!gif.AddFrame(image, changed, static_cast<int>(frame.hold), &reason))
-                return cannotWrite();
-            progress.Frame(++frames);
-            lengthMs += frame.hold * 10;
-        }
-        if (!gif.Finish(&reason) || !output.Write(gif.Bytes(), &reason))
-            return cannotWrite();
-    } else {
-        Mp4Writer mp4;
-        const auto frameMs = static_cast<int>(
-            ShortestVideoFrameMs(request.pause, static_cast<std::size_t>(perFrame)));
-        if (!mp4.Open(output.Path(), size, frameMs, &reason, request.sound, request.words))
-            return cannotWrite();
-        // The run's sound as the recording lays it out, from the same run the frames come from,
-        // made a frame at a time.
-        const FrameTones tones(run, request.stepBy);
-        RunSoundStream sound(tones, StartHoldMs, request.pause, FinalHoldMs, Mp4Writer::SoundPeak);
-        constexpr std::int64_t samplesPerMs = Mp4Writer::SoundRate / 1000;
-        for (const TimedFrame& frame : timeline) {
-            if (interrupt.Raised())
-                return stopped();
-            const QRect changed = draw(frame.state, marksOf(frame.state));
-            if (!mp4.AddFrame(image, changed, lengthMs, frame.hold, &reason))
-                return cannotWrite();
-            // The frame's own stretch of sound, so that the two tracks interleave.
-            if (request.sound &&
-                !mp4.AddSound(sound.Next(static_cast<std::size_t>(frame.hold * samplesPerMs)),
-                              &reason))
-                return cannotWrite();
-            // The frame's line, exactly as long as the frame.
-            if (request.words && !words[frame.state].empty() &&
-                !mp4.AddWords(lengthMs, frame.hold, words[frame.state], &reason))
-                return cannotWrite();
-            progress.Frame(++frames);
-            lengthMs += frame.hold;
-        }
-        if (!mp4.Finish(&reason))
-            return cannotWrite();
-    }
+int Record(const RecordRequest& request, Format format) {
+    // From here on Ctrl+C stops between frames and leaves no file.
+    InterruptFlag interrupt;
+    // The run is sorted once: its frames and its sound are read from its log.
+    const RunLog run = request.race ? RunLog() : LogRun(request.algorithm, request.start);
+    const std::vector<ValueArray> states =
+        request.race ? std::vector<ValueArray>{} : CaptureRun(run, request.stepBy);
+    const std::vector<std::string> words = request.words
+                                               ? FrameWords(run, request.algorithm, request.stepBy)
+                                               : std::vector<std::string>{};
+    std::optional<Race> race;
+    if (request.race)
+        race.emplace(request.start, request.measure,
+                     request.sorts.empty() ? FirstSorts() : request.sorts, request.stepBy);
+    QuietFfmpeg quiet;
+    TempOutput output(request.file);
+    RecordProgress progress;
+    Recording recording(request, interrupt, output, progress);
+    // A file that cannot be made gets its one line before any progress.
+    if (!output.Create(&recording.reason))
+        return recording.CannotWrite();
+    if (const int status = WriteRecording(recording, format, run, states, words, race))
+        return status;
     if (interrupt.Raised())
-        return stopped();
-    if (!output.Commit(&reason))
-        return cannotWrite();
+        return recording.Stopped();
+    if (!output.Commit(&recording.reason))
+        return recording.CannotWrite();
     progress.End();
-    std::printf("wrote %s: %zu %s, %.3f s\n", EncodeLocalName(named).constData(), frames,
-                Plural(frames, "frame", "frames"), static_cast<double>(lengthMs) / 1000.0);
+    std::printf("wrote %s: %zu %s, %.3f s\n", EncodeLocalName(recording.named).constData(),
+                recording.frames, Plural(recording.frames, "frame", "frames"),
+                static_cast<double>(recording.lengthMs) / 1000.0);
     std::fflush(stdout);
     return 0;
 }

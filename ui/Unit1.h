@@ -23,13 +23,10 @@
 #include "ui_Unit1.h"
 #include "values.h"
 
-#include <QMenu>
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
-#include <vector>
 
 struct Options;
 class TValuesDialog;

@@ -32,6 +32,20 @@ DataSource::Data DataSource::Next() {
     return Generate(m_randomShape);
 }
 
+void ShownData::RunStarts(std::span<const std::int32_t> values) {
+    // Data that never came from anywhere, as a run of the seed's own array, is not kept.
+    if (m_origin)
+        m_lastRunStart = DataSource::Data{ValueArray(values.begin(), values.end()), *m_origin};
+}
+
+void ShownData::RunStopped(std::string algorithm) {
+    m_origin = DataOrigin(Shape::Random, std::nullopt, std::move(algorithm));
+}
+
+ValueArray ShownData::OwnShown() const {
+    return m_origin && m_origin->own ? *m_origin->own : ValueArray();
+}
+
 std::string ReproducingCommand(const DataOrigin& origin) {
     if (!origin.stoppedBy.empty())
         return {};

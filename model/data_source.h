@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -68,6 +69,28 @@ private:
     std::optional<std::uint64_t> m_nextSeed;
     int m_size;
     ValueArray m_own;
+};
+
+// Where the data on the window's plot came from, and the last run's start data with its
+// origin, which the plot's menu shows again.
+class ShownData {
+public:
+    // The origin of the data shown; none before the first data.
+    const std::optional<DataOrigin>& Origin() const { return m_origin; }
+    void Show(DataOrigin origin) { m_origin = std::move(origin); }
+    // A run starts on `values`, the data shown, which become the last run's start data.
+    void RunStarts(std::span<const std::int32_t> values);
+    // A stopped run of `algorithm` left the data shown, which no seed makes again.
+    void RunStopped(std::string algorithm);
+    const std::optional<DataSource::Data>& LastRunStart() const { return m_lastRunStart; }
+    // The list of one's own values shown; empty when the data shown is not one's own.
+    ValueArray OwnShown() const;
+    // The shape of the data shown; `otherwise` before the first data.
+    Shape ShapeShown(Shape otherwise) const { return m_origin ? m_origin->shape : otherwise; }
+
+private:
+    std::optional<DataOrigin> m_origin;
+    std::optional<DataSource::Data> m_lastRunStart;
 };
 
 // The command line whose first "Random" makes the same values: "sortvis --seed 7",

@@ -122,3 +122,14 @@ std::string ValueListText(std::span<const std::int32_t> values) {
     }
     return text;
 }
+
+std::span<std::int32_t> ValuesUpTo(std::span<std::int32_t> a, int high) {
+    const int size = static_cast<int>(a.size());
+    return a.first(static_cast<std::size_t>(std::clamp(high + 1, 0, size)));
+}
+
+std::span<std::int32_t> ValuesFromTo(std::span<std::int32_t> a, int lo, int hi) {
+    const int size = static_cast<int>(a.size());
+    const int first = std::clamp(lo, 0, size);
+    return ValuesUpTo(a.subspan(static_cast<std::size_t>(first)), std::min(hi, size - 1) - first);
+}

@@ -42,3 +42,12 @@ ValueList ReadValueList(std::string_view text);
 
 // The values as ReadValueList takes them: "38,27,43".
 std::string ValueListText(std::span<const std::int32_t> values);
+
+// a[0 .. high], the first high + 1 values, never more than the array holds: none for a high
+// below 0.
+std::span<std::int32_t> ValuesUpTo(std::span<std::int32_t> a, int high);
+
+// a[lo .. hi], within the array: none where lo is past hi. A sort of the stretch alone takes
+// the same steps as one bounded to it inside the whole array: its indices are only shifted by
+// lo.
+std::span<std::int32_t> ValuesFromTo(std::span<std::int32_t> a, int lo, int hi);

@@ -9,6 +9,7 @@
 #include "first_sorts.h"
 #include "gif_writer.h"
 #include "mp4_writer.h"
+#include "offscreen.h"
 #include "plot.h"
 #include "plot_painter.h"
 #include "race_grid.h"
@@ -25,6 +26,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string.h>
@@ -135,14 +137,247 @@ bool IsValueRange(std::span<const std::int32_t> values) {
                        [](std::int32_t v) { return v >= 0 && v <= LargestOwnValue; });
 }
 
+// What writing a recording's frames needs, whatever its format, and its one line for each way
+// it can fail.
+struct Recording {
+    Recording(const RecordRequest& request, const InterruptFlag& interrupt, TempOutput& output,
+              RecordProgress& progress)
+        : request(request), named(ShellQuoted(request.file)), interrupt(interrupt), output(output),
+          progress(progress) {}
+
+    const RecordRequest& request;
+    // The file as the shell would name it, on one line.
+    QString named;
+    const InterruptFlag& interrupt;
+    TempOutput& output;
+    RecordProgress& progress;
+    std::vector<TimedFrame> timeline;
+    // Draws the state of a frame into the image and returns what changed, in its pixels.
+    std::function<QRect(std::size_t state)> draw;
+    const QImage* image = nullptr;
+    QString reason;
+    std::size_t frames = 0;
+    std::int64_t lengthMs = 0;
+
+    int CannotWrite() {
+        progress.End();
+        return Complain(1, "cannot write " + named + ": " + reason);
+    }
+    int Stopped() {
+        progress.End();
+        const QString by = interrupt.Status() == 128 + SIGINT ? "" : " by " + interrupt.Name();
+        return Complain(interrupt.Status(), "interrupted" + by + "; " + named + " was not written");
+    }
+};
+
+// The line before the first frame: what is recorded and how many steps, or, for a frame per
+// event, which is long, the file's frames and length.
+void AnnounceRecording(const Recording& recording, bool race, std::size_t steps, Format format) {
+    const RecordRequest& request = recording.request;
+    if (request.stepBy == StepBy::Steps) {
+        if (race)
+            std::fprintf(stderr, "recording the race by %s: %zu %s\n",
+                         qPrintable(MeasureName(request.measure)), steps,
+                         Plural(steps, "frame", "frames"));
+        else
+            std::fprintf(stderr, "recording %s: %zu %s\n", RecordedName(request), steps,
+                         Plural(steps, "step", "steps"));
+        return;
+    }
+    std::int64_t total = 0;
+    for (const TimedFrame& frame : recording.timeline)
+        total += frame.hold * (format == Format::Gif ? 10 : 1);
+    const QString what = race ? "the race by " + MeasureName(request.measure) + ", one a frame"
+                              : QString(RecordedName(request)) + ", " + ModeWords(request.stepBy);
+    std::fprintf(stderr, "recording %s: %zu %s, %.3f s\n", qPrintable(what),
+                 recording.timeline.size(), Plural(recording.timeline.size(), "frame", "frames"),
+                 static_cast<double>(total) / 1000.0);
+}
+
+// The GIF's colours: the background and the dots, then the roles' or the marks' colours, and
+// the listing's.
+std::vector<QRgb> GifPalette(bool inRoles, bool highlight, bool code) {
+    std::vector<QRgb> palette{ToQColor(clBtnFace).rgb(), ToQColor(clBlack).rgb()};
+    if (inRoles) {
+        for (TColor colour : RoleColours)
+            palette.push_back(ToQColor(colour).rgb());
+    } else if (highlight) {
+        palette.push_back(ToQColor(clStepHighlight).rgb());
+    }
+    if (code)
+        CodePanel::AddColours(palette);
+    return palette;
+}
+
+// The GIF is written out frame by frame, so that none of it waits in memory.
+int WriteGif(Recording& recording, QSize size, std::vector<QRgb> palette) {
+    GifWriter gif(size, std::move(palette));
+    for (const TimedFrame& frame : recording.timeline) {
+        if (recording.interrupt.Raised())
+            return recording.Stopped();
+        const QRect changed = recording.draw(frame.state);
+        if (!gif.AddFrame(*recording.image, changed, static_cast<int>(frame.hold),
+                          &recording.reason) ||
+            !recording.output.Write(gif.TakeBytes(), &recording.reason))
+            return recording.CannotWrite();
+        recording.progress.Frame(++recording.frames);
+        recording.lengthMs += frame.hold * 10;
+    }
+    if (!gif.Finish(&recording.reason) ||
+        !recording.output.Write(gif.TakeBytes(), &recording.reason))
+        return recording.CannotWrite();
+    return 0;
+}
+
+int WriteMp4(Recording& recording, QSize size, int perFrame, const RunLog& run,
+             const RunFrames& states) {
+    const RecordRequest& request = recording.request;
+    Mp4Writer mp4;
+    const auto frameMs =
+        static_cast<int>(ShortestVideoFrameMs(request.pause, static_cast<std::size_t>(perFrame)));
+    if (!mp4.Open(recording.output.Path(), size, frameMs, &recording.reason, request.sound,
+                  request.words))
+        return recording.CannotWrite();
+    // The run's sound as the recording lays it out, from the same run the frames come from,
+    // made a frame at a time.
+    const FrameTones tones(run, request.stepBy);
+    RunSoundStream sound(tones, StartHoldMs, request.pause, FinalHoldMs, Mp4Writer::SoundPeak);
+    constexpr std::int64_t samplesPerMs = Mp4Writer::SoundRate / 1000;
+    for (const TimedFrame& frame : recording.timeline) {
+        if (recording.interrupt.Raised())
+            return recording.Stopped();
+        const QRect changed = recording.draw(frame.state);
+        const std::int64_t at = recording.lengthMs;
+        if (!mp4.AddFrame(*recording.image, changed, at, frame.hold, &recording.reason))
+            return recording.CannotWrite();
+        // The frame's own stretch of sound, so that the two tracks interleave.
+        if (request.sound &&
+            !mp4.AddSound(sound.Next(static_cast<std::size_t>(frame.hold * samplesPerMs)),
+                          &recording.reason))
+            return recording.CannotWrite();
+        // The frame's line, exactly as long as the frame.
+        const std::string words =
+            request.words ? states.Words(RecordedAlgorithm(request), frame.state) : std::string();
+        if (!words.empty() && !mp4.AddWords(at, frame.hold, words, &recording.reason))
+            return recording.CannotWrite();
+        recording.progress.Frame(++recording.frames);
+        recording.lengthMs += frame.hold;
+    }
+    if (!mp4.Finish(&recording.reason))
+        return recording.CannotWrite();
+    return 0;
+}
+
+// Draws each frame of a run, or of a race, over the one before it, only where the two differ,
+// and gives back that rectangle in the image's pixels: at large scales most of a frame stays
+// as it was. Marks go to every dot moved since the state the frame before showed.
+class FramePainter {
+public:
+    FramePainter(const RecordRequest& request, const RunLog& run, RunFrames& states,
+                 const std::optional<Race>& race, std::size_t steps)
+        : m_request(request), m_run(run), m_states(states), m_steps(steps),
+          m_logical(race ? RaceGrid::LogicalSize(race->Count()) : QSize(ValueCount, ValueCount)),
+          m_canvas(m_logical, request.scale), m_race(race.has_value()),
+          // Highlighted, the frames of a finer mode show their values' roles.
+          m_inRoles(!race && request.highlight && request.stepBy != StepBy::Steps) {
+        m_canvas.Brush.Color = clBtnFace;
+        if (race)
+            m_grid.emplace(*race, request.scale, request.highlight);
+        // With the listing, the frame is the plot and the panel beside it.
+        if (request.code)
+            m_code.emplace(run, request.algorithm, request.stepBy, m_logical * request.scale,
+                           request.scale);
+        m_painter.Begin(request.start);
+    }
+
+    QSize Size() const { return m_code ? m_code->Image().size() : m_logical * m_request.scale; }
+    const QImage& Image() const {
+        return m_code ? m_code->Image() : m_grid ? m_grid->Image() : m_canvas.Image();
+    }
+    std::vector<QRgb> Palette() const {
+        return GifPalette(m_inRoles, m_request.highlight, m_code.has_value());
+    }
+
+    QRect Draw(std::size_t state) {
+        // A frame that shows the same values as the one before (the final hold) keeps its
+        // marks.
+        const bool same =
+            m_race ? std::min(state, m_steps) == std::min(m_lastShown, m_steps)
+                   : state == m_lastShown || (state == m_steps + 1 && m_states.FinalIsLast());
+        if (!same || state == 0)
+            m_marksFrom = m_lastShown;
+        m_lastShown = state;
+        const QRect changed = DrawPlot(state, m_marksFrom);
+        return m_code ? m_code->Compose(m_canvas.Image(), changed, state) : changed;
+    }
+
+private:
+    QRect DrawPlot(std::size_t state, std::size_t from) {
+        const int scale = m_request.scale;
+        if (m_grid) {
+            m_grid->Draw(std::min(state, m_steps), std::min(from, m_steps));
+            return QRect(QPoint(0, 0), m_logical * scale);
+        }
+        QRect changed;
+        if (m_inRoles && state > 0 && state <= m_steps) {
+            // A frame of single events colours its values by their roles in the events since
+            // the frame before.
+            const auto shown = m_states.State(state);
+            const FrameRoles roles =
+                RolesOfFrame(m_run, m_states.EndOf(from), m_states.EndOf(state), shown);
+            changed = m_painter.Draw(m_canvas, m_logical, shown, {}, {roles.at, HeldLine(roles)});
+        } else {
+            const std::span<const std::int32_t> marks = m_request.highlight && state > 0
+                                                            ? m_states.MarksBefore(from, state)
+                                                            : std::span<const std::int32_t>();
+            changed = m_painter.Draw(m_canvas, m_logical, m_states.State(state), marks);
+        }
+        return QRect(changed.topLeft() * scale, changed.size() * scale);
+    }
+
+    const RecordRequest& m_request;
+    const RunLog& m_run;
+    RunFrames& m_states;
+    std::size_t m_steps;
+    QSize m_logical;
+    TCanvas m_canvas;
+    bool m_race;
+    bool m_inRoles;
+    std::optional<RaceGrid> m_grid;
+    std::optional<CodePanel> m_code;
+    PlotPainter m_painter;
+    std::size_t m_marksFrom = 0;
+    std::size_t m_lastShown = 0;
+};
+
+// Writes the frames of a run, or of a race, into the recording's file.
+int WriteRecording(Recording& recording, Format format, const RunLog& run, RunFrames& states,
+                   const std::optional<Race>& race) {
+    const RecordRequest& request = recording.request;
+    // A race's frames take the place of a run's steps; its last frame is its final state.
+    const std::size_t steps = race ? race->LastFrame() : states.Steps();
+    FramePainter painter(request, run, states, race, steps);
+    const QSize size = painter.Size();
+    // Large fast frames merge steps, as a GIF's under 20 ms do, to keep the level.
+    const int perFrame = Mp4Writer::StepsPerFrame(size, request.pause);
+    recording.timeline = format == Format::Gif ? GifFrames(steps, request.pause)
+                                               : VideoFrames(steps, request.pause,
+                                                             static_cast<std::size_t>(perFrame));
+    AnnounceRecording(recording, race.has_value(), steps, format);
+    recording.draw = [&](std::size_t state) { return painter.Draw(state); };
+    recording.image = &painter.Image();
+    // The codec needs even dimensions; every scale of an even size has them.
+    static_assert(ValueCount % 2 == 0);
+    recording.progress.Begin(recording.timeline.size());
+    return format == Format::Gif ? WriteGif(recording, size, painter.Palette())
+                                 : WriteMp4(recording, size, perFrame, run, states);
+}
+
 int Record(const RecordRequest& request, Format format, const RunLog* scripted) {
-    const QString& file = request.file;
-    // Messages name the file as the shell would, on one line.
-    const QString named = ShellQuoted(file);
     if (format == Format::Mp4 && request.code)
         if (const QString fault = CodePanel::Mp4Fault(request.algorithm, request.scale);
             !fault.isEmpty())
-            return Complain(2, named + ": " + fault);
+            return Complain(2, ShellQuoted(request.file) + ": " + fault);
     // From here on Ctrl+C stops between frames and leaves no file.
     InterruptFlag interrupt;
     // The run is sorted once: its frames and its sound are read from its log.
@@ -155,179 +390,23 @@ int Record(const RecordRequest& request, Format format, const RunLog* scripted) 
     if (request.race)
         race.emplace(request.start, request.measure,
                      request.sorts.empty() ? FirstSorts() : request.sorts, request.stepBy);
-    // A race's frames take the place of a run's steps; its last frame is its final state.
-    const std::size_t steps = race ? race->LastFrame() : states.Steps();
     QuietFfmpeg quiet;
-    TempOutput output(file);
-    QString reason;
+    TempOutput output(request.file);
     RecordProgress progress;
-    auto cannotWrite = [&] {
-        progress.End();
-        return Complain(1, "cannot write " + named + ": " + reason);
-    };
-    auto stopped = [&] {
-        progress.End();
-        const QString by = interrupt.Status() == 128 + SIGINT ? "" : " by " + interrupt.Name();
-        return Complain(interrupt.Status(), "interrupted" + by + "; " + named + " was not written");
-    };
+    Recording recording(request, interrupt, output, progress);
     // A file that cannot be made gets its one line before any progress.
-    if (!output.Create(&reason))
-        return cannotWrite();
-
-    const QSize logical =
-        race ? RaceGrid::LogicalSize(race->Count()) : QSize(ValueCount, ValueCount);
-    // With the listing, the frame is the plot and the panel beside it; the level follows it.
-    std::optional<CodePanel> code;
-    if (request.code)
-        code.emplace(run, request.algorithm, request.stepBy, logical * request.scale,
-                     request.scale);
-    const QSize size = code ? code->Image().size() : logical * request.scale;
-    // Large fast frames merge steps, as a GIF's under 20 ms do, to keep the level.
-    const int perFrame = Mp4Writer::StepsPerFrame(size, request.pause);
-    const std::vector<TimedFrame> timeline =
-        format == Format::Gif
-            ? GifFrames(steps, request.pause)
-            : VideoFrames(steps, request.pause, static_cast<std::size_t>(perFrame));
-    if (request.stepBy == StepBy::Steps) {
-        if (race)
-            std::fprintf(stderr, "recording the race by %s: %zu %s\n",
-                         qPrintable(MeasureName(request.measure)), steps,
-                         Plural(steps, "frame", "frames"));
-        else
-            std::fprintf(stderr, "recording %s: %zu %s\n", RecordedName(request), steps,
-                         Plural(steps, "step", "steps"));
-    } else {
-        // A frame per event is long: the file's frames and length, before the first of them.
-        std::int64_t total = 0;
-        for (const TimedFrame& frame : timeline)
-            total += frame.hold * (format == Format::Gif ? 10 : 1);
-        const QString what =
-            race ? "the race by " + MeasureName(request.measure) + ", one a frame"
-                 : QString(RecordedName(request)) + ", " + ModeWords(request.stepBy);
-        std::fprintf(stderr, "recording %s: %zu %s, %.3f s\n", qPrintable(what), timeline.size(),
-                     Plural(timeline.size(), "frame", "frames"),
-                     static_cast<double>(total) / 1000.0);
-    }
-    TCanvas canvas(logical, request.scale);
-    canvas.Brush.Color = clBtnFace;
-    std::optional<RaceGrid> grid;
-    if (race)
-        grid.emplace(*race, request.scale, request.highlight);
-    PlotPainter painter;
-    painter.Begin(request.start);
-    // Highlighted, the frames of a finer mode show their values' roles; where each frame ends.
-    const bool inRoles = !race && request.highlight && request.stepBy != StepBy::Steps;
-    // Draws a state over the one drawn before it, only where the two differ, and returns that
-    // rectangle in the image's pixels: at large scales most of a frame stays as it was. Marks
-    // go to every dot moved since `from`, the state the frame before showed.
-    auto drawPlot = [&](std::size_t state, std::size_t from) -> QRect {
-        if (grid) {
-            grid->Draw(std::min(state, steps), std::min(from, steps));
-            return QRect(QPoint(0, 0), logical * request.scale);
-        }
-        if (inRoles && state > 0 && state <= steps) {
-            // A frame of single events colours its values by their roles in the events since
-            // the frame before.
-            const auto shown = states.State(state);
-            const FrameRoles roles =
-                RolesOfFrame(run, states.EndOf(from), states.EndOf(state), shown);
-            const QRect changed =
-                painter.Draw(canvas, logical, shown, {}, {roles.at, HeldLine(roles)});
-            return QRect(changed.topLeft() * request.scale, changed.size() * request.scale);
-        }
-        const std::span<const std::int32_t> marks = request.highlight && state > 0
-                                                        ? states.MarksBefore(from, state)
-                                                        : std::span<const std::int32_t>();
-        const QRect changed = painter.Draw(canvas, logical, states.State(state), marks);
-        return QRect(changed.topLeft() * request.scale, changed.size() * request.scale);
-    };
-    auto draw = [&](std::size_t state, std::size_t from) {
-        const QRect changed = drawPlot(state, from);
-        return code ? code->Compose(canvas.Image(), changed, state) : changed;
-    };
-    // Which state each frame's marks are counted from: the one the frame before showed. A frame
-    // that shows the same values as the one before (the final hold) keeps its marks.
-    std::size_t marksFrom = 0;
-    std::size_t lastShown = 0;
-    auto marksOf = [&](std::size_t state) {
-        const bool same = race ? std::min(state, steps) == std::min(lastShown, steps)
-                               : state == lastShown || (state == steps + 1 && states.FinalIsLast());
-        if (!same || state == 0)
-            marksFrom = lastShown;
-        lastShown = state;
-        return marksFrom;
-    };
-    const QImage& image = code ? code->Image() : grid ? grid->Image() : canvas.Image();
-    // The codec needs even dimensions; every scale of an even size has them.
-    static_assert(ValueCount % 2 == 0);
-
-    std::size_t frames = 0;
-    std::int64_t lengthMs = 0;
-    progress.Begin(timeline.size());
-    if (format == Format::Gif) {
-        std::vector<QRgb> palette{ToQColor(clBtnFace).rgb(), ToQColor(clBlack).rgb()};
-        if (inRoles) {
-            for (TColor colour : RoleColours)
-                palette.push_back(ToQColor(colour).rgb());
-        } else if (request.highlight) {
-            palette.push_back(ToQColor(clStepHighlight).rgb());
-        }
-        if (code)
-            CodePanel::AddColours(palette);
-        GifWriter gif(size, palette);
-        for (const TimedFrame& frame : timeline) {
-            if (interrupt.Raised())
-                return stopped();
-            const QRect changed = draw(frame.state, marksOf(frame.state));
-            if (!gif.AddFrame(image, changed, static_cast<int>(frame.hold), &reason) ||
-                !output.Write(gif.TakeBytes(), &reason))
-                return cannotWrite();
-            progress.Frame(++frames);
-            lengthMs += frame.hold * 10;
-        }
-        if (!gif.Finish(&reason) || !output.Write(gif.TakeBytes(), &reason))
-            return cannotWrite();
-    } else {
-        Mp4Writer mp4;
-        const auto frameMs = static_cast<int>(
-            ShortestVideoFrameMs(request.pause, static_cast<std::size_t>(perFrame)));
-        if (!mp4.Open(output.Path(), size, frameMs, &reason, request.sound, request.words))
-            return cannotWrite();
-        // The run's sound as the recording lays it out, from the same run the frames come from,
-        // made a frame at a time.
-        const FrameTones tones(run, request.stepBy);
-        RunSoundStream sound(tones, StartHoldMs, request.pause, FinalHoldMs, Mp4Writer::SoundPeak);
-        constexpr std::int64_t samplesPerMs = Mp4Writer::SoundRate / 1000;
-        for (const TimedFrame& frame : timeline) {
-            if (interrupt.Raised())
-                return stopped();
-            const QRect changed = draw(frame.state, marksOf(frame.state));
-            if (!mp4.AddFrame(image, changed, lengthMs, frame.hold, &reason))
-                return cannotWrite();
-            // The frame's own stretch of sound, so that the two tracks interleave.
-            if (request.sound &&
-                !mp4.AddSound(sound.Next(static_cast<std::size_t>(frame.hold * samplesPerMs)),
-                              &reason))
-                return cannotWrite();
-            // The frame's line, exactly as long as the frame.
-            const std::string words = request.words
-                                          ? states.Words(RecordedAlgorithm(request), frame.state)
-                                          : std::string();
-            if (!words.empty() && !mp4.AddWords(lengthMs, frame.hold, words, &reason))
-                return cannotWrite();
-            progress.Frame(++frames);
-            lengthMs += frame.hold;
-        }
-        if (!mp4.Finish(&reason))
-            return cannotWrite();
-    }
+    if (!output.Create(&recording.reason))
+        return recording.CannotWrite();
+    if (const int status = WriteRecording(recording, format, run, states, race))
+        return status;
     if (interrupt.Raised())
-        return stopped();
-    if (!output.Commit(&reason))
-        return cannotWrite();
+        return recording.Stopped();
+    if (!output.Commit(&recording.reason))
+        return recording.CannotWrite();
     progress.End();
-    std::printf("wrote %s: %zu %s, %.3f s\n", EncodeLocalName(named).constData(), frames,
-                Plural(frames, "frame", "frames"), static_cast<double>(lengthMs) / 1000.0);
+    std::printf("wrote %s: %zu %s, %.3f s\n", EncodeLocalName(recording.named).constData(),
+                recording.frames, Plural(recording.frames, "frame", "frames"),
+                static_cast<double>(recording.lengthMs) / 1000.0);
     std::fflush(stdout);
     return 0;
 }
@@ -392,16 +471,8 @@ int RecordRun(const RecordRequest& request) {
         return Record(request, format, run);
     }
     // No display needed: the offscreen platform, with the window's own colours.
-    static char name[] = "sortvis";
-    static char platformOption[] = "-platform";
-    static char platform[] = "offscreen";
-    static char* argv[] = {name, platformOption, platform, nullptr};
-    static int argc = 3;
-    // What Qt says as it starts (a missing runtime folder, say) does not touch a recording.
-    const QtMessageHandler previous =
-        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-    QApplication application(argc, argv);
-    qInstallMessageHandler(previous);
-    Application->Initialize(argc, argv);
-    return Record(request, format, run);
+    return RunOffscreen([&](int& argc, char** argv) {
+        Application->Initialize(argc, argv);
+        return Record(request, format, run);
+    });
 }

@@ -3,6 +3,7 @@
 #include "application.h"
 #include "code_form.h"
 #include "costs_loader.h"
+#include "data_menu.h"
 #include "hint.h"
 #include "library_sorts.h"
 #include "options.h"
@@ -10,7 +11,7 @@
 #include "plot_picture.h"
 #include "program_window.h"
 #include "race_form.h"
-#include "run_words.h"
+#include "run_texts.h"
 #include "sort_table.h"
 #include "values.h"
 #include "values_dialog.h"
@@ -19,7 +20,6 @@
 
 #include <QAbstractItemView>
 #include <QAction>
-#include <QActionGroup>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -32,22 +32,6 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
-int HighestOf(std::span<const std::int32_t> a) {
-    return static_cast<int>(a.size()) - 1;
-}
-
-// The first high + 1 elements, never more than the array holds.
-std::span<std::int32_t> UpTo(std::span<std::int32_t> a, int high) {
-    return a.first(static_cast<std::size_t>(std::clamp(high + 1, 0, static_cast<int>(a.size()))));
-}
-
-// a[lo .. hi], within the array. A sort of the stretch alone takes the same steps as one
-// bounded to it inside the whole array: its indices are only shifted by lo.
-std::span<std::int32_t> Stretch(std::span<std::int32_t> a, int lo, int hi) {
-    const int first = std::clamp(lo, 0, static_cast<int>(a.size()));
-    return UpTo(a.subspan(static_cast<std::size_t>(first)), std::min(hi, HighestOf(a)) - first);
-}
-
 // A position that names only the mode: the run's end, or a frame at its pace.
 RunPosition ModeOnly(StepBy by) {
     RunPosition position;
@@ -58,6 +42,13 @@ RunPosition ModeOnly(StepBy by) {
 // The table's sort of that command-line name, which the table holds.
 const SortEntry& Sort(const char* name) {
     return *SortAt(*SortNamed(name));
+}
+
+// A line between groups of a menu's items.
+QAction* Separator(QWidget* owner) {
+    auto* separator = new QAction(owner);
+    separator->setSeparator(true);
+    return separator;
 }
 
 // What a window beside the main window leaves in view: the plot and the two buttons.
@@ -98,24 +89,11 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
     connect(TrackBar1, &QSlider::valueChanged, &m_run, &RunControl::PauseChanged);
 
     // Then new data, the last run's data again, and the picture.
-    auto* separator = new QAction(PaintBox1);
-    separator->setSeparator(true);
-    PaintBox1->addAction(separator);
-    // Not a child of the window, which has only the controls of its form as children.
-    m_shapesMenu = std::make_unique<QMenu>("New data");
-    for (Shape shape : Shapes)
-        connect(m_shapesMenu->addAction(ShapeTitle(shape)), &QAction::triggered, this,
-                [this, shape] {
-                    if (BitBtn1->isEnabled())
-                        NewData(shape);
-                });
-    m_shapesMenu->addSeparator();
-    connect(m_shapesMenu->addAction(QString("Your own values\u2026")), &QAction::triggered, this,
-            &TForm1::AskOwnValues);
-    PaintBox1->addAction(m_shapesMenu->menuAction());
-    m_lastRunAction = AddPlotAction("The last run's start data", {}, this, &TForm1::LastRunData);
-    m_lastRunAction->setEnabled(false);
-    m_dataActions = {m_shapesMenu->menuAction(), m_lastRunAction};
+    PaintBox1->addAction(Separator(PaintBox1));
+    m_dataMenu = std::make_unique<DataMenu>(PaintBox1);
+    connect(m_dataMenu.get(), &DataMenu::shapeChosen, this, &TForm1::NewData);
+    connect(m_dataMenu.get(), &DataMenu::ownValuesAsked, this, &TForm1::AskOwnValues);
+    connect(m_dataMenu.get(), &DataMenu::lastRunAsked, this, &TForm1::LastRunData);
     // An empty plot has no picture.
     m_copyAction = AddPlotAction("Copy", QKeySequence("Ctrl+C"), this, &TForm1::CopyPlot);
     m_saveAction = AddPlotAction("Save...", QKeySequence("Ctrl+S"), this, &TForm1::SavePlot);
@@ -124,7 +102,7 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
     m_highlightAction =
         AddPlotAction("Highlight the step", Qt::Key_H, this, &TForm1::HighlightToggled);
     m_highlightAction->setCheckable(true);
-    SetUpStepBy();
+    m_stepByMenu = std::make_unique<StepByMenu>(PaintBox1, m_run);
     AddPlotAction("The run in words", Qt::Key_W, this, &TForm1::ShowWords);
     AddPlotAction("The code", Qt::Key_C, this, &TForm1::ShowCode);
     AddPlotAction("Costs against n", Qt::Key_K, this, &TForm1::ShowCostsAgainstN);
@@ -139,51 +117,12 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
     ComboBox1->installEventFilter(this);
 
     // Sound, last: on or off, in a run or not.
-    auto* soundSeparator = new QAction(PaintBox1);
-    soundSeparator->setSeparator(true);
-    PaintBox1->addAction(soundSeparator);
-    m_soundAction = new QAction("Sound", PaintBox1);
-    m_soundAction->setCheckable(true);
-    m_soundAction->setShortcut(Qt::Key_S);
-    m_soundAction->setShortcutContext(Qt::WindowShortcut);
-    connect(m_soundAction, &QAction::toggled, this, &TForm1::SoundToggled);
-    PaintBox1->addAction(m_soundAction);
+    PaintBox1->addAction(Separator(PaintBox1));
+    m_soundSwitch = std::make_unique<SoundSwitch>(PaintBox1, m_sound);
 
     // The zoom's keys work in the whole window; the plot's menu stays as it is.
     AddZoomActions(*this);
     FollowZoom(*this);
-}
-
-void TForm1::SetUpStepBy() {
-    // Not a child of the window, as the shapes' menu.
-    m_stepByMenu = std::make_unique<QMenu>("Step by");
-    auto* group = new QActionGroup(m_stepByMenu.get());
-    group->setExclusive(true);
-    for (std::size_t k = 0; k < StepByModes.size(); ++k) {
-        const StepBy mode = StepByModes[k];
-        QAction* action = m_stepByMenu->addAction(StepByTitle(mode));
-        action->setCheckable(true);
-        action->setChecked(mode == m_run.By());
-        group->addAction(action);
-        connect(action, &QAction::triggered, this, [this, mode] { ChooseStepBy(mode); });
-        m_stepByActions[k] = action;
-    }
-    // The item's key goes round the three, in the open menu as outside it.
-    QAction* item = m_stepByMenu->menuAction();
-    item->setShortcut(Qt::Key_G);
-    item->setShortcutContext(Qt::WindowShortcut);
-    connect(item, &QAction::triggered, this, &TForm1::NextStepByChosen);
-    PaintBox1->addAction(item);
-}
-
-void TForm1::ChooseStepBy(StepBy mode) {
-    m_run.SetStepBy(mode);
-    for (std::size_t k = 0; k < StepByModes.size(); ++k)
-        m_stepByActions[k]->setChecked(StepByModes[k] == mode);
-}
-
-void TForm1::NextStepByChosen() {
-    ChooseStepBy(NextStepBy(m_run.By()));
 }
 
 void TForm1::FrameReached() {
@@ -203,13 +142,7 @@ void TForm1::FrameReached() {
 QString TForm1::FrameWords() const {
     if (!m_run.Running() || !m_run.ShowsEventFrame())
         return {};
-    const std::size_t events = m_run.ShownEvents();
-    if (events == 0)
-        return "The start, before the first event";
-    const RunLog& log = m_run.Log();
-    // The step the event belongs to: one past the steps ended before it.
-    const std::int64_t step = log.CountsAfter(events - 1).steps + 1;
-    return QString::fromStdString(EventWords(log.Event(events - 1), step));
+    return EventFrameWords(m_run.Log(), m_run.ShownEvents());
 }
 
 std::span<const TonePair> TForm1::ShownTones() {
@@ -233,11 +166,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
             OpenPlotMenu(PaintBox1->mapToGlobal(QPoint(0, 0)));
         return watched == PaintBox1 || request->reason() == QContextMenuEvent::Keyboard;
     }
-    if (watched == BitBtn1 && event->type() == QEvent::EnabledChange) {
-        for (QAction* action : m_dataActions)
-            action->setEnabled(BitBtn1->isEnabled());
-        m_lastRunAction->setEnabled(BitBtn1->isEnabled() && m_lastRunStart);
-    }
+    if (watched == BitBtn1 && event->type() == QEvent::EnabledChange)
+        m_dataMenu->Enable(BitBtn1->isEnabled(), m_shownData.LastRunStart().has_value());
     return TForm::eventFilter(watched, event);
 }
 
@@ -250,9 +180,9 @@ void TForm1::ApplyOptions(const Options& options) {
     if (options.start)
         m_startWhenShown.Ask();
     m_highlightAction->setChecked(options.highlight);
-    ChooseStepBy(options.stepBy);
+    m_stepByMenu->Choose(options.stepBy);
     if (options.sound)
-        m_soundAction->setChecked(true);
+        m_soundSwitch->Action()->setChecked(true);
     if (options.script)
         m_ownSort->Choose(*options.script);
 }
@@ -271,10 +201,7 @@ void TForm1::ShowD() {
 }
 
 void TForm1::DrawStep(std::span<const std::int32_t> values, std::span<const std::int32_t> before) {
-    m_stepValues.assign(values.begin(), values.end());
-    m_stepBefore.assign(before.begin(), before.end());
-    m_frameRoles.reset();
-    DrawKeptStep();
+    m_plotFrame.DrawStep(*PaintBox1, values, before, m_highlightAction->isChecked());
 }
 
 FrameRoles TForm1::RolesOfFrame(std::size_t from, std::size_t to) const {
@@ -299,30 +226,11 @@ void TForm1::DrawShownFrame() {
 }
 
 void TForm1::DrawFrame(std::span<const std::int32_t> values, FrameRoles roles) {
-    m_stepValues.assign(values.begin(), values.end());
-    m_stepBefore.clear();
-    m_frameRoles = std::move(roles);
-    DrawKeptStep();
-}
-
-void TForm1::DrawKeptStep() {
-    const bool highlight = m_highlightAction->isChecked();
-    PlotRoles roles;
-    if (highlight && m_frameRoles)
-        roles = {m_frameRoles->at, HeldLine(*m_frameRoles)};
-    const QRect changed =
-        m_plotPainter.Draw(*PaintBox1, m_stepValues,
-                           highlight ? m_stepBefore : std::span<const std::int32_t>(), roles);
-    // Every step, and every toggle of the marks, is a frame on the screen, also one that moves
-    // no dot.
-    if (changed.isEmpty())
-        PaintBox1->update(QRect(0, 0, 1, 1));
+    m_plotFrame.DrawRoles(*PaintBox1, values, std::move(roles), m_highlightAction->isChecked());
 }
 
 void TForm1::HighlightToggled() {
-    // Before the first data the plot stays blank.
-    if (!m_stepValues.empty())
-        DrawKeptStep();
+    m_plotFrame.Redraw(*PaintBox1, m_highlightAction->isChecked());
 }
 
 void TForm1::ShowCosts(const QString& algorithm, const SortCounts& counts,
@@ -331,21 +239,14 @@ void TForm1::ShowCosts(const QString& algorithm, const SortCounts& counts,
     m_shownCosts = {algorithm, counts, position.by, words};
     const bool closing = m_run.Running() && Application->Terminated();
     setWindowTitle(CaptionText(algorithm, position, closing, FitsTitleBar));
-    QString costs = CostsText(algorithm, counts, position);
-    if (closing)
-        costs += "\nThe window closes when the run ends";
-    // Under the costs, where the run's data came from, so that it can be had again.
-    QString hint = m_origin ? costs + '\n' + OriginText(*m_origin) : costs;
-    if (!words.isEmpty())
-        hint += '\n' + words;
-    SetHint(*PaintBox1, hint);
+    SetHint(*PaintBox1,
+            PlotHint(CostsText(algorithm, counts, position), closing, m_shownData.Origin(), words));
     DescribePlot();
 }
 
 void TForm1::DescribePlot() {
     const QString state = RunState();
-    QString description =
-        state.isEmpty() ? PaintBox1->toolTip() : state + '\n' + PaintBox1->toolTip();
+    QString description = PlotDescription(state, PaintBox1->toolTip());
     // With the code window open, the line and the variables follow the event's words.
     const auto* code = findChild<TCodeForm*>(QString(), Qt::FindDirectChildrenOnly);
     if (code && code->isVisible() && !state.isEmpty())
@@ -355,19 +256,12 @@ void TForm1::DescribePlot() {
 }
 
 QString TForm1::RunState() const {
-    if (m_run.Running()) {
-        const RunPosition position = m_run.Position();
-        if (!m_run.Paused())
-            return position.by == StepBy::Steps ? QString("Running")
-                                                : "Running, " + StepByWords(position.by);
-        return "Paused at " + FrameNoun(position.by) + ' ' + Number(position.shown) + " of " +
-               Number(position.live);
-    }
+    if (m_run.Running())
+        return RunningText(m_run.Position(), m_run.Paused());
     // A run's plot stays until new data replaces it.
     if (m_shownAlgorithm.isEmpty())
         return {};
-    return m_run.Stopped() ? "Stopped at " + FrameNoun(m_shownCosts.by) + ' ' + Number(m_shownStep)
-                           : QString("Done");
+    return RunOverText(m_run.Stopped(), m_shownCosts.by, m_shownStep);
 }
 
 void TForm1::ShowStepCosts(const QString& algorithm, const SortCounts& counts,
@@ -412,33 +306,6 @@ void TForm1::RunShownStateChanged() {
     // A step forward or back through the steps shown sounds the step it shows, once.
     if (m_run.Paused())
         m_sound.PlayStep(ShownTones(), TrackBar1->value());
-}
-
-void TForm1::SoundToggled(bool on) {
-    if (!on) {
-        m_sound.TurnOff();
-        return;
-    }
-    QString reason;
-    // A fault comes from the output's own thread; it is handled here at the next events.
-    const bool started = m_sound.TurnOn(
-        [this](const std::string& why) {
-            QMetaObject::invokeMethod(
-                this, [this, why] { SoundFault(QString::fromStdString(why)); },
-                Qt::QueuedConnection);
-        },
-        &reason);
-    if (!started)
-        SoundFault(reason);
-}
-
-void TForm1::SoundFault(const QString& reason) {
-    if (!m_soundAction->isChecked())
-        return;
-    std::fprintf(stderr, "sortvis: no sound output: %s\n", qPrintable(reason));
-    std::fflush(stderr);
-    // The run goes on, silent.
-    m_soundAction->setChecked(false);
 }
 
 void TForm1::contextMenuEvent(QContextMenuEvent* event) {
@@ -490,10 +357,10 @@ void TForm1::RunEnded() {
     // The data now shown is what the stopped run left, which no seed makes; a library sort
     // stopped while it held a value aside gives it back, so that any sort can go on.
     if (m_run.Stopped()) {
-        if (m_lastRunStart ? PutBackHeldValues(Values, m_lastRunStart->values)
-                           : PutBackHeldValues(Values))
+        const auto& start = m_shownData.LastRunStart();
+        if (start ? PutBackHeldValues(Values, start->values) : PutBackHeldValues(Values))
             DrawStep(Values, {});
-        m_origin = DataOrigin(Shape::Random, std::nullopt, m_run.Algorithm());
+        m_shownData.RunStopped(m_run.Algorithm());
         ShowCosts(m_shownCosts.algorithm, m_shownCosts.counts, ModeOnly(m_shownCosts.by),
                   m_shownCosts.words);
     }
@@ -510,38 +377,35 @@ void TForm1::VizSort(const SortEntry& sort, std::span<std::int32_t> a) {
 }
 
 void TForm1::VizBubbleSort(std::span<std::int32_t> a, int high) {
-    VizSort(Sort("bubble"), UpTo(a, high));
+    VizSort(Sort("bubble"), ValuesUpTo(a, high));
 }
 
 void TForm1::VizShakerSort(std::span<std::int32_t> a, int high) {
-    VizSort(Sort("shaker"), UpTo(a, high));
+    VizSort(Sort("shaker"), ValuesUpTo(a, high));
 }
 
 void TForm1::VizSelectionSort(std::span<std::int32_t> a, int high) {
-    VizSort(Sort("selection"), UpTo(a, high));
+    VizSort(Sort("selection"), ValuesUpTo(a, high));
 }
 
 void TForm1::VizQuickSort(int lo, int hi, std::span<std::int32_t> a) {
-    VizSort(Sort("quick"), Stretch(a, lo, hi));
+    VizSort(Sort("quick"), ValuesFromTo(a, lo, hi));
 }
 
 void TForm1::BitBtn1Click() {
-    ShowNewData([&] {
-        DataSource::Data data = m_data.Next();
-        Values = std::move(data.values);
-        m_origin = std::move(data.origin);
-    });
+    ShowNewData(m_data.Next());
 }
 
-template <class Fill> void TForm1::ShowNewData(Fill fill) {
+void TForm1::ShowNewData(DataSource::Data data) {
     setWindowTitle(m_restingCaption);
     SetHint(*PaintBox1, {});
     BitBtn1->setEnabled(false);
-    fill();
-    m_plotPainter.Begin(Values);
+    Values = std::move(data.values);
+    m_shownData.Show(std::move(data.origin));
+    m_plotFrame.Begin(Values);
     m_shownAlgorithm.clear();
     m_shownStep = 0;
-    PaintBox1->setToolTip(OriginText(*m_origin));
+    PaintBox1->setToolTip(OriginText(*m_shownData.Origin()));
     DescribePlot();
     PaintBox1->Canvas().Brush.Color = clBtnFace;
     ShowD();
@@ -552,11 +416,9 @@ template <class Fill> void TForm1::ShowNewData(Fill fill) {
 }
 
 void TForm1::NewData(Shape shape) {
-    ShowNewData([&] {
-        DataSource::Data data = m_data.Generate(shape);
-        Values = data.values;
-        m_origin = data.origin;
-    });
+    if (!BitBtn1->isEnabled())
+        return;
+    ShowNewData(m_data.Generate(shape));
 }
 
 void TForm1::AskOwnValues() {
@@ -568,25 +430,20 @@ void TForm1::AskOwnValues() {
         connect(m_valuesDialog, &QDialog::accepted, this, &TForm1::OwnValuesTaken);
     }
     // The list of the data shown, where it is one's own, rather than the last list typed.
-    m_valuesDialog->Ask(m_origin && m_origin->own ? *m_origin->own : ValueArray());
+    m_valuesDialog->Ask(m_shownData.OwnShown());
 }
 
 void TForm1::OwnValuesTaken() {
     if (!BitBtn1->isEnabled())
         return;
-    ShowNewData([&] {
-        Values = m_valuesDialog->Values();
-        m_origin = DataOrigin::Own(Values);
-    });
+    const ValueArray own = m_valuesDialog->Values();
+    ShowNewData({own, DataOrigin::Own(own)});
 }
 
 void TForm1::LastRunData() {
-    if (!m_lastRunStart || !BitBtn1->isEnabled())
+    if (!m_shownData.LastRunStart() || !BitBtn1->isEnabled())
         return;
-    ShowNewData([&] {
-        Values = m_lastRunStart->values;
-        m_origin = m_lastRunStart->origin;
-    });
+    ShowNewData(*m_shownData.LastRunStart());
 }
 
 QString TForm1::PictureName() const {
@@ -631,7 +488,7 @@ void TForm1::RaceShownData() {
 
 void TForm1::ShowCostsAgainstN() {
     QWidget* costs = CostsWindowOf(this, ComboBox1->currentIndex(),
-                                   m_origin ? m_origin->shape : m_data.RandomShape());
+                                   m_shownData.ShapeShown(m_data.RandomShape()));
     if (!costs)
         return;
     // Made in the chart module, it takes the program's zoom and place from here.
@@ -645,18 +502,14 @@ void TForm1::ShowWords() {
         // A child, so that it goes with the window.
         m_words = new TWordsForm(this);
         // The run's keys work there too, and its menu lists them.
-        m_words->AddRunActions({m_runActions->Pause(), m_runActions->StepForward(),
-                                m_runActions->StepBack(), m_runActions->Stop()});
+        m_words->AddRunActions(m_runActions->All());
         m_words->Follow(m_run);
     }
     ShowBeside(*m_words, *this, PlotAndButtons(*this));
 }
 
 void TForm1::ShowCode() {
-    TCodeForm& code = ShowCodeWindow(*this, m_run,
-                                     {m_runActions->Pause(), m_runActions->StepForward(),
-                                      m_runActions->StepBack(), m_runActions->Stop()},
-                                     PlotAndButtons(*this));
+    TCodeForm& code = ShowCodeWindow(*this, m_run, m_runActions->All(), PlotAndButtons(*this));
     connect(&code, &TCodeForm::shownChanged, this, &TForm1::DescribePlot, Qt::UniqueConnection);
     DescribePlot();
 }
@@ -670,15 +523,14 @@ void TForm1::BitBtn2Click() {
     TrackBar1->setValue(m_pauseAtStart);
     ComboBox1->setEnabled(false);
     BitBtn1->setEnabled(false);
-    if (m_origin)
-        m_lastRunStart = StartData{Values, *m_origin};
+    m_shownData.RunStarts(Values);
     // The run's end gives the controls back, the focus too.
     m_startedHere = true;
     if (BitBtn2->hasFocus())
         BitBtn2->HoldFocus();
     // The selector is disabled, so its item stays the one run.
     if (const SortEntry* sort = SortAt(ComboBox1->currentIndex()))
-        VizSort(*sort, UpTo(Values, HighestOf(Values)));
+        VizSort(*sort, Values);
     else if (m_ownSort->Chosen())
         Visualize(m_ownSort->Name(), Values,
                   [this](SortMeter& meter) { m_ownSort->Replay(Values, meter); });

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "data_menu.h"
 #include "data_source.h"
 #include "form.h"
 #include "frame_tones.h"
 #include "live_sound.h"
 #include "pace.h"
-#include "plot_painter.h"
+#include "plot_frame.h"
 #include "rate_limit.h"
 #include "run_actions.h"
 #include "run_control.h"
@@ -15,18 +16,17 @@
 #include "save_dialog.h"
 #include "sort_meter.h"
 #include "sort_table.h"
+#include "sound_switch.h"
 #include "step_by.h"
+#include "step_by_menu.h"
 #include "texts.h"
 #include "ui_Unit1.h"
 #include "values.h"
 
-#include <QMenu>
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
-#include <vector>
 
 class OwnSort;
 struct Options;
@@ -122,17 +122,10 @@ private slots:
     void RunEnding();
     void RunEnded();
     void HighlightToggled();
-    void SoundToggled(bool on);
-    void NextStepByChosen();
 
 private:
-    struct StartData {
-        ValueArray values;
-        DataOrigin origin;
-    };
-
-    // What "Random" does, with the values made by `fill`: the Ready state.
-    template <class Fill> void ShowNewData(Fill fill);
+    // What "Random" does, with the values and origin of `data`: the Ready state.
+    void ShowNewData(DataSource::Data data);
     // An item of the plot's menu whose shortcut works whatever control has the focus.
     template <class Receiver>
     QAction* AddPlotAction(const QString& text, const QKeySequence& shortcut, Receiver* receiver,
@@ -164,9 +157,6 @@ private:
     // Draws the values of a step, with what changed since `before` marked while "Highlight the
     // step" is on. Both are kept, so that turning the marks on or off draws the same step again.
     void DrawStep(std::span<const std::int32_t> values, std::span<const std::int32_t> before);
-    void DrawKeptStep();
-    // The roles of the frame on screen, when it is drawn by DrawFrame.
-    std::optional<FrameRoles> m_frameRoles;
     // Gives a screen reader the plot's tooltip with the run's state before it; a change is
     // told at once, so it is made at the costs' pace.
     void DescribePlot();
@@ -181,10 +171,8 @@ private:
     QAction* m_highlightAction = nullptr;
     QAction* m_copyAction = nullptr;
     QAction* m_saveAction = nullptr;
-    std::vector<std::int32_t> m_stepValues;
-    std::vector<std::int32_t> m_stepBefore;
-    // The plot redrawn only where a step changed it.
-    PlotPainter m_plotPainter;
+    // The frame on the plot, redrawn only where a step changed it.
+    PlotFrame m_plotFrame;
     RateLimit m_costsPace{TextPace};
     struct HeldCosts {
         QString algorithm;
@@ -202,11 +190,8 @@ private:
     int m_pauseAtStart = DefaultPauseMs;
     StartWhenShown m_startWhenShown;
     DataSource m_data;
-    std::optional<DataOrigin> m_origin;
-    std::optional<StartData> m_lastRunStart;
-    std::unique_ptr<QMenu> m_shapesMenu;
-    QList<QAction*> m_dataActions;
-    QAction* m_lastRunAction = nullptr;
+    ShownData m_shownData;
+    std::unique_ptr<DataMenu> m_dataMenu;
     QAction* m_raceAction = nullptr;
     // The dialog of one's own values, once opened: it keeps the last list.
     TValuesDialog* m_valuesDialog = nullptr;
@@ -215,19 +200,15 @@ private:
     // The selector's last item and its editor.
     OwnSort* m_ownSort = nullptr;
     // The sound of the steps: each step's comparisons, and the output, loaded when turned on.
-    void SoundFault(const QString& reason);
     LiveSound m_sound;
-    QAction* m_soundAction = nullptr;
+    std::unique_ptr<SoundSwitch> m_soundSwitch;
 
     // How far a frame goes: the plot menu's "Step by", the key G and --step-by.
-    void SetUpStepBy();
-    void ChooseStepBy(StepBy mode);
+    std::unique_ptr<StepByMenu> m_stepByMenu;
     // The words of the event frame on screen; none while a step's frame is.
     QString FrameWords() const;
     // The tones of the frame on screen, as its mode sounds them.
     std::span<const TonePair> ShownTones();
-    std::unique_ptr<QMenu> m_stepByMenu;
-    std::array<QAction*, StepByModes.size()> m_stepByActions{};
     std::vector<TonePair> m_frameTones;
 
     // What the plot shows: which run's step; no algorithm before a run.

@@ -25,6 +25,8 @@ public:
     QAction* StepForward() const { return m_stepForward; }
     QAction* StepBack() const { return m_stepBack; }
     QAction* Stop() const { return m_stop; }
+    // The four in their menu's order, for another window's menu.
+    QList<QAction*> All() const { return {m_pause, m_stepForward, m_stepBack, m_stop}; }
 
 private slots:
     void PauseOrStart();

@@ -16,6 +16,8 @@ RunControl::RunControl(QObject* parent) : QObject(parent) {
     // The pause is the animation's clock.
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &RunControl::Next);
+    m_askedStep.setSingleShot(true);
+    connect(&m_askedStep, &QTimer::timeout, this, &RunControl::TakeAskedStep);
 }
 
 void RunControl::Play(const char* algorithm, RunLog log) {
@@ -71,6 +73,7 @@ void RunControl::PauseChanged() {
 }
 
 void RunControl::PlayToTheEnd() {
+    TakeAskedStep();
     const bool paused = Paused();
     const bool wasLive = m_player.ShowsLive();
     if (!m_player.Close())
@@ -95,6 +98,8 @@ void RunControl::PlayToTheEnd() {
 
 void RunControl::Finish() {
     m_timer.stop();
+    m_askedStep.stop();
+    m_stepAsked = false;
     emit ending();
     const bool keptOpen = m_player.Closing();
     m_player.End();
@@ -107,6 +112,7 @@ void RunControl::Finish() {
 }
 
 void RunControl::TogglePause() {
+    TakeAskedStep();
     const bool wasLive = m_player.ShowsLive();
     if (!m_player.TogglePause())
         return;
@@ -124,16 +130,14 @@ void RunControl::TogglePause() {
 }
 
 void RunControl::StepForward() {
+    TakeAskedStep();
     if (!CanStepForward() || m_player.Closing())
         return;
     if (!m_player.StepForward()) {
-        // At the live frame: the run reaches its next one at once, and stays paused.
-        if (!m_player.Advance()) {
-            Finish();
-            return;
-        }
-        emit changed();
-        emit frameReached();
+        // At the live frame: the run reaches its next one once this key is handled, and stays
+        // paused.
+        m_stepAsked = true;
+        m_askedStep.start(0);
         return;
     }
     emit shownStateChanged();
@@ -141,7 +145,22 @@ void RunControl::StepForward() {
     emit changed();
 }
 
+void RunControl::TakeAskedStep() {
+    if (!std::exchange(m_stepAsked, false))
+        return;
+    m_askedStep.stop();
+    if (!Running())
+        return;
+    if (!m_player.Advance()) {
+        Finish();
+        return;
+    }
+    emit changed();
+    emit frameReached();
+}
+
 void RunControl::StepBack() {
+    TakeAskedStep();
     if (!m_player.StepBack())
         return;
     emit shownStateChanged();
@@ -150,6 +169,7 @@ void RunControl::StepBack() {
 }
 
 void RunControl::Stop() {
+    TakeAskedStep();
     const bool paused = Paused();
     if (!m_player.Stop())
         return;

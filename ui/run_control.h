@@ -97,6 +97,8 @@ private:
     // Holds the frame on screen for the pause, counted from when it was reached.
     void Wait();
     void Finish();
+    // Reaches the frame that a step forward at the live frame asked for, if one did.
+    void TakeAskedStep();
     std::span<const std::int32_t> StateAt(std::size_t events, std::size_t cursor) const;
 
     RunLog m_log;
@@ -108,5 +110,9 @@ private:
     const char* m_algorithm = "";
     std::function<int()> m_pause = [] { return 0; };
     QTimer m_timer;
+    // A step forward at the live frame reaches the next frame once the key has been handled,
+    // and any key after it acts on that frame, as when the sort itself took the step.
+    QTimer m_askedStep;
+    bool m_stepAsked = false;
     QElapsedTimer m_sinceReached;
 };

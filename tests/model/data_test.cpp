@@ -257,3 +257,32 @@ TEST(ValueList, ReadsTheListAndNamesTheBadItem) {
 }
 
 } // namespace
+
+// The window's record of where its data came from: nothing before the first data, the last
+// run's start kept through a stop, and a stopped run's data named by the sort that left it.
+TEST(ShownData, KeepsTheLastRunsStartThroughAStop) {
+    ShownData shown;
+    const ValueArray values{3, 1, 2};
+    // Data that came from nowhere, such as a run of an array of the seed's own, is not kept.
+    shown.RunStarts(values);
+    EXPECT_FALSE(shown.Origin());
+    EXPECT_FALSE(shown.LastRunStart());
+    EXPECT_EQ(shown.ShapeShown(Shape::Sorted), Shape::Sorted);
+
+    const DataOrigin seeded(Shape::NearlySorted, 7, {}, 3);
+    shown.Show(seeded);
+    EXPECT_TRUE(shown.OwnShown().empty());
+    shown.RunStarts(values);
+    shown.RunStopped("BubbleSort");
+    ASSERT_TRUE(shown.Origin());
+    EXPECT_EQ(shown.Origin()->stoppedBy, "BubbleSort");
+    EXPECT_TRUE(ReproducingCommand(*shown.Origin()).empty());
+    ASSERT_TRUE(shown.LastRunStart());
+    EXPECT_EQ(shown.LastRunStart()->values, values);
+    EXPECT_EQ(shown.LastRunStart()->origin, seeded);
+
+    // One's own list is what the dialog offers again.
+    shown.Show(DataOrigin::Own({5, 4}));
+    EXPECT_EQ(shown.OwnShown(), (ValueArray{5, 4}));
+    EXPECT_EQ(shown.LastRunStart()->origin, seeded);
+}

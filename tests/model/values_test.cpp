@@ -51,3 +51,31 @@ TEST(Random, DrawsEveryValueBelowTheBoundAndNoOther) {
 }
 
 } // namespace
+
+// The stretch a run of the window's sorts covers, as the seed's bounds give it: where it
+// starts in the array and how many values it holds, never reaching outside the array.
+TEST(Values, StretchesStayWithinTheArray) {
+    struct Case {
+        int lo;
+        int hi;
+        std::size_t first;
+        std::size_t count;
+    };
+    const Case cases[] = {
+        {0, 7, 0, 8},  {0, 0, 0, 1},  {0, -1, 0, 0}, {2, 5, 2, 4},  {3, 2, 3, 0},
+        {0, 20, 0, 8}, {-3, 2, 0, 3}, {7, 7, 7, 1},  {8, 12, 8, 0}, {12, 20, 8, 0},
+    };
+    std::vector<std::int32_t> a(8);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "lo " << c.lo << ", hi " << c.hi);
+        const auto stretch = ValuesFromTo(a, c.lo, c.hi);
+        EXPECT_EQ(stretch.data(), a.data() + c.first);
+        EXPECT_EQ(stretch.size(), c.count);
+        if (c.lo == 0) {
+            const auto first = ValuesUpTo(a, c.hi);
+            EXPECT_EQ(first.data(), a.data());
+            EXPECT_EQ(first.size(), c.count);
+        }
+    }
+    EXPECT_TRUE(ValuesUpTo(std::span<std::int32_t>(), 5).empty());
+}

@@ -15,8 +15,8 @@
 namespace {
 
 // What the user does at a live step, one key at a time: P pause or resume, < back, > forward,
-// S stop; and what each key leaves: the step shown (-1: the run is over), the live step,
-// paused, and whether a step back is possible.
+// S stop; and what each key leaves: the step shown, the live step, paused, and whether a step
+// back is possible.
 struct Key {
     char key;
     std::int64_t shown;
@@ -65,19 +65,16 @@ const Case Cases[] = {
         {'S', 2, 2, false, false}}}},
      true,
      2},
-    {"forward at the live step takes one new step at once, still paused",
+    {"forward at the live step takes one new step, still paused",
      5,
-     {{2,
-       {{'P', 2, 2, true, true},
-        {'>', 3, 3, true, true},
-        {'<', 2, 3, true, true},
-        {'P', 3, 3, false, false}}}},
+     {{2, {{'P', 2, 2, true, true}, {'>', 2, 2, true, true}}},
+      {3, {{'<', 2, 3, true, true}, {'P', 3, 3, false, false}}}},
      false,
      5},
     {"a stop while running ends at the live step", 5, {{3, {{'S', 3, 3, false, false}}}}, true, 3},
-    {"forward while paused at the last step ends the run at once",
+    {"forward while paused at the last step lets the run end",
      3,
-     {{3, {{'P', 3, 3, true, true}, {'>', -1, -1, false, false}}}},
+     {{3, {{'P', 3, 3, true, true}, {'>', 3, 3, true, true}}}},
      false,
      3},
 };
@@ -134,8 +131,8 @@ void RunControlTest::states() {
             const std::string where =
                 std::string("key ") + key.key + " at step " + std::to_string(at->first);
             PressRunKey(run, key.key);
-            // A stop ends the run at once, as a step past the last frame does.
-            if (key.key == 'S' || key.shown < 0) {
+            // A stop ends the run at once.
+            if (key.key == 'S') {
                 QVERIFY2(!run.Running(), where.c_str());
                 continue;
             }

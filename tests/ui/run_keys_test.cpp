@@ -212,8 +212,6 @@ void RunKeysTest::keySequences() {
             sent = true;
             sinceSent.start();
         }
-        // A step forward at the live step is a new live step at once.
-        live = std::max(live, StepOnScreen(form));
         const bool paused = form.windowTitle().endsWith(" (paused)");
         if (press.expect < 0 || (StepOnScreen(form) == press.expect && paused == press.paused)) {
             if (press.expect >= 0)

@@ -105,7 +105,7 @@ const Case Cases[] = {
     {"a step asked for at the live step, told while paused",
      "shaker",
      8,
-     {{2, 'P', 2}, {2, '>', 3}, {2, '<', 2}, {2, '>', 3}, {2, 'P', 3}},
+     {{2, 'P', 2}, {2, '>', 2}, {3, '<', 2}, {3, '>', 3}, {3, 'P', 3}},
      5},
     {"a sort without a rule, 300 values, stopped on an earlier step",
      "quick",

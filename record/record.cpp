@@ -15,6 +15,7 @@
 #include "run_frames.h"
 #include "run_roles.h"
 #include "run_sound.h"
+#include "sort_table.h"
 #include "temp_output.h"
 #include "texts.h"
 
@@ -221,8 +222,12 @@ int Record(const RecordRequest& request, Format format) {
             // A frame of single events colours its values by their roles in the events since
             // the frame before.
             const FrameRoles roles = RolesOfFrame(run, ends[from], ends[state], states[state]);
+            const std::vector<CodePointer> pointers =
+                request.marks ? PointersAfter(run, SortAt(request.algorithm)->code, ends[state])
+                              : std::vector<CodePointer>();
             const QRect changed =
-                painter.Draw(canvas, logical, states[state], {}, {roles.at, HeldLine(roles)});
+                painter.Draw(canvas, logical, states[state], {}, {roles.at, HeldLine(roles)},
+                             {request.marks, pointers});
             return QRect(changed.topLeft() * request.scale, changed.size() * request.scale);
         }
         std::optional<ValueArray> marks;
@@ -230,7 +235,8 @@ int Record(const RecordRequest& request, Format format) {
             marks = MarksBefore(states, from, state);
         const QRect changed = painter.Draw(canvas, logical, states[state],
                                            marks ? std::span<const std::int32_t>(*marks)
-                                                 : std::span<const std::int32_t>());
+                                                 : std::span<const std::int32_t>(),
+                                           {}, {request.marks, {}});
         return QRect(changed.topLeft() * request.scale, changed.size() * request.scale);
     };
     // Which state each frame's marks are counted from: the one the frame before showed. A frame
@@ -261,6 +267,8 @@ int Record(const RecordRequest& request, Format format) {
         } else if (request.highlight) {
             palette.push_back(ToQColor(clStepHighlight).rgb());
         }
+        if (request.marks)
+            palette.push_back(ToQColor(clWhite).rgb());
         GifWriter gif(size, palette);
         for (const TimedFrame& frame : timeline) {
             if (interrupt.Raised())

@@ -236,6 +236,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
             OpenPlotMenu(PaintBox1->mapToGlobal(QPoint(0, 0)));
         return watched == PaintBox1 || request->reason() == QContextMenuEvent::Keyboard;
     }
+    // The plot's marks come and go with the code window.
+    if (qobject_cast<TCodeForm*>(watched) &&
+        (event->type() == QEvent::Show || event->type() == QEvent::Hide) && !m_stepValues.empty())
+        DrawKeptStep();
     if (watched == BitBtn1 && event->type() == QEvent::EnabledChange) {
         for (QAction* action : m_dataActions)
             action->setEnabled(BitBtn1->isEnabled());
@@ -292,6 +296,7 @@ void TForm1::DrawShownFrame() {
     // A frame of single events colours its values by their roles; a step's marks what it moved.
     if (m_run.ShowsEventFrame()) {
         const auto state = m_run.ShownState();
+        m_frameEvents = m_run.ShownEvents();
         DrawFrame(state,
                   ::RolesOfFrame(m_run.Log(), m_run.ShownFrameStart(), m_run.ShownEvents(), state));
     } else {
@@ -311,13 +316,26 @@ void TForm1::DrawKeptStep() {
     PlotRoles roles;
     if (highlight && m_frameRoles)
         roles = {m_frameRoles->at, HeldLine(*m_frameRoles)};
-    const QRect changed =
-        m_plotPainter.Draw(*PaintBox1, m_stepValues,
-                           highlight ? m_stepBefore : std::span<const std::int32_t>(), roles);
+    const QRect changed = m_plotPainter.Draw(
+        *PaintBox1, m_stepValues, highlight ? m_stepBefore : std::span<const std::int32_t>(), roles,
+        MarksBesideCode());
     // Every step, and every toggle of the marks, is a frame on the screen, also one that moves
     // no dot.
     if (changed.isEmpty())
         PaintBox1->update(QRect(0, 0, 1, 1));
+}
+
+PlotMarks TForm1::MarksBesideCode() {
+    const auto* code = findChild<TCodeForm*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!code || !code->isVisible())
+        return {};
+    m_framePointers.clear();
+    if (m_highlightAction->isChecked() && m_frameRoles) {
+        const auto item = SortNamed(m_run.Algorithm());
+        const SortEntry* sort = item ? SortAt(*item) : nullptr;
+        m_framePointers = PointersAfter(m_run.Log(), sort ? sort->code : nullptr, m_frameEvents);
+    }
+    return {true, m_framePointers};
 }
 
 void TForm1::HighlightToggled() {
@@ -649,6 +667,10 @@ void TForm1::ShowCode() {
                    {m_runActions->Pause(), m_runActions->StepForward(), m_runActions->StepBack(),
                     m_runActions->Stop()},
                    PlotAndButtons(*this));
+    if (auto* code = findChild<TCodeForm*>(QString(), Qt::FindDirectChildrenOnly))
+        code->installEventFilter(this);
+    if (!m_stepValues.empty())
+        DrawKeptStep();
 }
 
 void TForm1::BitBtn2Click() {

@@ -164,8 +164,14 @@ private:
     // step" is on. Both are kept, so that turning the marks on or off draws the same step again.
     void DrawStep(std::span<const std::int32_t> values, std::span<const std::int32_t> before);
     void DrawKeptStep();
-    // The roles of the frame on screen, when it is drawn by DrawFrame.
+    // The roles of the frame on screen, when it is drawn by DrawFrame, and the events it ends
+    // after, whose last one gives the listing's pointers.
     std::optional<FrameRoles> m_frameRoles;
+    std::size_t m_frameEvents = 0;
+    // The marks the plot shows beside the code window: the values and positions of small data,
+    // and in a frame of single events, highlighted, the listing's pointers.
+    PlotMarks MarksBesideCode();
+    std::vector<CodePointer> m_framePointers;
     // Gives a screen reader the plot's tooltip with the run's state before it; a change is
     // told at once, so it is made at the costs' pace.
     void DescribePlot();

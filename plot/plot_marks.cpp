@@ -48,7 +48,7 @@ std::vector<CodePointer> PointersAfter(const RunLog& log, const SortCode* code,
 }
 
 QFont TagFont() {
-    return PlainFont(8);
+    return PlainFont(10);
 }
 
 int TagHeight() {

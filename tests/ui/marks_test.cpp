@@ -1,4 +1,5 @@
 #include "Unit1.h"
+#include "code_form.h"
 #include "colors.h"
 #include "colour_vision.h"
 #include "options.h"
@@ -350,6 +351,12 @@ void MarksTest::theWindowMarksItsFrameBesideTheCode() {
     const int ratio = static_cast<int>(form.PaintBox1->devicePixelRatioF());
     const QImage shown = form.PaintBox1->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(shown, Drawn(ratio, cursor.State(), roles.at, {true, pointers}));
+
+    auto* code = form.findChild<TCodeForm*>();
+    QVERIFY(code && code->isVisible());
+    code->close();
+    QTRY_COMPARE(form.PaintBox1->grab().toImage().convertToFormat(QImage::Format_RGB32),
+                 Drawn(ratio, cursor.State(), roles.at, {}));
 }
 
 SORTVIS_QTEST_MAIN(MarksTest)

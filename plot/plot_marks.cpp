@@ -58,7 +58,9 @@ int TagHeight() {
 std::vector<PlotTag> LayOutTags(const PlotGeometry& geometry, std::span<const Role> roles,
                                 const PlotMarks& marks) {
     std::vector<PlotTag> tags;
-    if (geometry.count == 0)
+    // Most frames have none: they pay for no font.
+    const bool numbers = marks.labels && HoldsLabels(geometry);
+    if (geometry.count == 0 || (!numbers && marks.pointers.empty()))
         return tags;
     const QFontMetrics metrics(TagFont());
     const int height = TagHeight();
@@ -68,7 +70,7 @@ std::vector<PlotTag> LayOutTags(const PlotGeometry& geometry, std::span<const Ro
         return QRect(left, top, width, height);
     };
     int base = PlotGeometry::PlotSide;
-    if (marks.labels && HoldsLabels(geometry)) {
+    if (numbers) {
         base -= height;
         for (int i = 0; i < geometry.count; ++i) {
             const QString number = QString::number(i);

@@ -1,5 +1,8 @@
 #include "sort_code.h"
 
+#include <algorithm>
+#include <string_view>
+
 // Each listing makes every comparison, swap, write and bit test of its sort on one line, and
 // ends each step at its line "step". Its numbers are those the sort's meter calls name.
 
@@ -10,6 +13,7 @@ constexpr const char* BubbleLines[] = {
     "            swap A[k], A[k + 1]", "    step",
 };
 constexpr const char* BubbleVariables[] = {"m", "k"};
+constexpr const char* BubblePositions[] = {"m", "k"};
 
 constexpr const char* ShakerLines[] = {
     "for t ← 0 to n div 2",
@@ -23,12 +27,14 @@ constexpr const char* ShakerLines[] = {
     "    step",
 };
 constexpr const char* ShakerVariables[] = {"t", "top", "k"};
+constexpr const char* ShakerPositions[] = {"top", "k"};
 
 constexpr const char* SelectionLines[] = {
     "for i ← 0 to H",    "    m ← i",           "    for j ← i to H", "        if A[j] < A[m]",
     "            m ← j", "    swap A[i], A[m]", "    step",
 };
 constexpr const char* SelectionVariables[] = {"i", "m", "j"};
+constexpr const char* SelectionPositions[] = {"i", "m", "j"};
 
 constexpr const char* QuickLines[] = {
     "quick(lo, hi):",
@@ -48,6 +54,7 @@ constexpr const char* QuickLines[] = {
     "quick(0, H)",
 };
 constexpr const char* QuickVariables[] = {"lo", "hi", "i", "j", "pivot"};
+constexpr const char* QuickPositions[] = {"lo", "hi", "i", "j"};
 
 constexpr const char* InsertionLines[] = {
     "for i ← 1 to H",
@@ -58,6 +65,7 @@ constexpr const char* InsertionLines[] = {
     "    step",
 };
 constexpr const char* InsertionVariables[] = {"i", "j"};
+constexpr const char* InsertionPositions[] = {"i", "j"};
 
 constexpr const char* MergeLines[] = {
     "merge(lo, hi):",
@@ -77,6 +85,7 @@ constexpr const char* MergeLines[] = {
     "merge(0, H)",
 };
 constexpr const char* MergeVariables[] = {"lo", "hi", "mid", "k", "l", "r"};
+constexpr const char* MergePositions[] = {"lo", "hi", "mid", "k"};
 
 constexpr const char* HeapLines[] = {
     "sift(k, m):",
@@ -95,6 +104,7 @@ constexpr const char* HeapLines[] = {
     "    step",
 };
 constexpr const char* HeapVariables[] = {"k", "c", "m", "e"};
+constexpr const char* HeapPositions[] = {"k", "c", "m", "e"};
 
 constexpr const char* ShellLines[] = {
     "h ← 1",
@@ -109,6 +119,7 @@ constexpr const char* ShellLines[] = {
     "    h ← h div 3",
 };
 constexpr const char* ShellVariables[] = {"h", "i", "j"};
+constexpr const char* ShellPositions[] = {"i", "j"};
 
 constexpr const char* CombLines[] = {
     "gap ← n",
@@ -123,6 +134,7 @@ constexpr const char* CombLines[] = {
     "until gap = 1 and not swapped",
 };
 constexpr const char* CombVariables[] = {"gap", "i"};
+constexpr const char* CombPositions[] = {"i"};
 
 constexpr const char* OddEvenLines[] = {
     "repeat",
@@ -136,6 +148,7 @@ constexpr const char* OddEvenLines[] = {
     "until not swapped",
 };
 constexpr const char* OddEvenVariables[] = {"first", "i"};
+constexpr const char* OddEvenPositions[] = {"i"};
 
 constexpr const char* CycleLines[] = {
     "repeats ← whether a value of A appears twice",
@@ -150,6 +163,7 @@ constexpr const char* CycleLines[] = {
     "    step",
 };
 constexpr const char* CycleVariables[] = {"s", "p", "j"};
+constexpr const char* CyclePositions[] = {"s", "p", "j"};
 
 constexpr const char* PancakeLines[] = {
     "flip(top):",
@@ -167,6 +181,7 @@ constexpr const char* PancakeLines[] = {
     "    step",
 };
 constexpr const char* PancakeVariables[] = {"size", "m", "j", "i", "k"};
+constexpr const char* PancakePositions[] = {"m", "j", "i", "k"};
 
 constexpr const char* RadixLines[] = {
     "radix(lo, hi, b):",
@@ -183,6 +198,7 @@ constexpr const char* RadixLines[] = {
     "radix(0, H, the highest bit set in any value of A)",
 };
 constexpr const char* RadixVariables[] = {"lo", "hi", "b", "i", "j"};
+constexpr const char* RadixPositions[] = {"lo", "hi", "i", "j"};
 
 constexpr const char* StdSortLines[] = {
     "introsort(A[0..H], depth 2·log₂ n):",
@@ -208,18 +224,32 @@ constexpr const char* StdStableSortLines[] = {
 
 } // namespace
 
-const SortCode BubbleCode{BubbleLines, BubbleVariables};
-const SortCode ShakerCode{ShakerLines, ShakerVariables};
-const SortCode SelectionCode{SelectionLines, SelectionVariables};
-const SortCode QuickCode{QuickLines, QuickVariables};
-const SortCode InsertionCode{InsertionLines, InsertionVariables};
-const SortCode MergeCode{MergeLines, MergeVariables};
-const SortCode HeapCode{HeapLines, HeapVariables};
-const SortCode ShellCode{ShellLines, ShellVariables};
-const SortCode CombCode{CombLines, CombVariables};
-const SortCode OddEvenCode{OddEvenLines, OddEvenVariables};
-const SortCode CycleCode{CycleLines, CycleVariables};
-const SortCode PancakeCode{PancakeLines, PancakeVariables};
-const SortCode RadixCode{RadixLines, RadixVariables};
-const SortCode StdSortCode{StdSortLines, {}, true};
-const SortCode StdStableSortCode{StdStableSortLines, {}, true};
+const SortCode BubbleCode{BubbleLines, BubbleVariables, BubblePositions};
+const SortCode ShakerCode{ShakerLines, ShakerVariables, ShakerPositions};
+const SortCode SelectionCode{SelectionLines, SelectionVariables, SelectionPositions};
+const SortCode QuickCode{QuickLines, QuickVariables, QuickPositions};
+const SortCode InsertionCode{InsertionLines, InsertionVariables, InsertionPositions};
+const SortCode MergeCode{MergeLines, MergeVariables, MergePositions};
+const SortCode HeapCode{HeapLines, HeapVariables, HeapPositions};
+const SortCode ShellCode{ShellLines, ShellVariables, ShellPositions};
+const SortCode CombCode{CombLines, CombVariables, CombPositions};
+const SortCode OddEvenCode{OddEvenLines, OddEvenVariables, OddEvenPositions};
+const SortCode CycleCode{CycleLines, CycleVariables, CyclePositions};
+const SortCode PancakeCode{PancakeLines, PancakeVariables, PancakePositions};
+const SortCode RadixCode{RadixLines, RadixVariables, RadixPositions};
+const SortCode StdSortCode{StdSortLines, {}, {}, true};
+const SortCode StdStableSortCode{StdStableSortLines, {}, {}, true};
+
+std::vector<CodePointer> PointersAt(const SortCode& code, const SortPlace& place,
+                                    std::size_t count) {
+    std::vector<CodePointer> pointers;
+    for (std::size_t k = 0; k < code.variables.size(); ++k) {
+        const std::string_view name = code.variables[k];
+        const bool position =
+            std::ranges::any_of(code.positions, [&](const char* other) { return name == other; });
+        const std::int32_t at = place.Var(k);
+        if (position && at != SortPlace::Unset && at >= 0 && static_cast<std::size_t>(at) < count)
+            pointers.push_back({code.variables[k], at});
+    }
+    return pointers;
+}

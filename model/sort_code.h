@@ -1,6 +1,11 @@
 #pragma once
 
+#include "sort_meter.h"
+
+#include <cstddef>
+#include <cstdint>
 #include <span>
+#include <vector>
 
 // A sort's listing in the program's pseudo-code, one text per line, and the names of the
 // variables its events report, in the order the sort passes them to the meter. A line number
@@ -8,6 +13,8 @@
 struct SortCode {
     std::span<const char* const> lines;
     std::span<const char* const> variables;
+    // Those of the variables that hold a position of A, which the plot points at.
+    std::span<const char* const> positions;
     // Whether the listing outlines work that is watched from outside and whose events are tied
     // to no line.
     bool outline = false;
@@ -28,3 +35,16 @@ extern const SortCode PancakeCode;
 extern const SortCode RadixCode;
 extern const SortCode StdSortCode;
 extern const SortCode StdStableSortCode;
+
+// A position variable of a listing and the position it holds.
+struct CodePointer {
+    const char* name = "";
+    std::int32_t at = 0;
+    friend bool operator==(const CodePointer&, const CodePointer&) = default;
+};
+
+// The positions that the listing's position variables hold at `place`, in the order of the
+// listing's variables: those within an array of `count` values, for a variable may stand one
+// past either end when its loop is done.
+std::vector<CodePointer> PointersAt(const SortCode& code, const SortPlace& place,
+                                    std::size_t count);

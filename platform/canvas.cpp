@@ -1,5 +1,6 @@
 #include "canvas.h"
 
+#include <QPainter>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -23,6 +24,19 @@ TCanvas::TCanvas(QSize size, int scale)
 void TCanvas::FillRect(const QRect& rect) {
     MatchSurface();
     FillDeviceRect(rect, ToQColor(Brush.Color).rgb());
+}
+
+void TCanvas::Paint(const QRect& area, const std::function<void(QPainter&)>& paint) {
+    MatchSurface();
+    if (m_image.isNull() || area.isEmpty())
+        return;
+    {
+        QPainter painter(&m_image);
+        painter.setClipRect(area);
+        paint(painter);
+    }
+    if (m_surface)
+        m_surface->update(QRect(area.topLeft() * m_zoom, area.size() * m_zoom));
 }
 
 void TCanvas::SetPixel(int x, int y, TColor color) {

@@ -4,6 +4,9 @@
 
 #include <QImage>
 #include <QRect>
+#include <functional>
+
+class QPainter;
 
 class QWidget;
 
@@ -43,6 +46,9 @@ public:
     // Fills the rectangle, in the surface's logical pixels, with the brush colour.
     void FillRect(const QRect& rect);
     TPixel Pixels(int x, int y) { return TPixel(*this, x, y); }
+    // Lets `paint` draw what pixels and rectangles cannot, such as text, with a painter in the
+    // surface's logical pixels, clipped to `area`, which is then shown anew.
+    void Paint(const QRect& area, const std::function<void(QPainter&)>& paint);
 
     // Each logical pixel of a widget's canvas shows as zoom × zoom of the widget's own, which
     // is that many times as large: the drawing stays in the same logical pixels.

@@ -47,7 +47,8 @@ void DrawBlock(TCanvas& canvas, const QRect& area, const QRect& block, TColor co
 } // namespace
 
 void DrawPlot(TCanvas& canvas, const QRect& area, std::span<const std::int32_t> values,
-              std::span<const std::int32_t> before, const PlotRoles& roles, int span) {
+              std::span<const std::int32_t> before, const PlotRoles& roles, int span,
+              const PlotMarks& marks) {
     canvas.FillRect(area);
     const bool marking = before.size() == values.size();
     const bool inRoles = roles.at.size() == values.size();
@@ -68,6 +69,10 @@ void DrawPlot(TCanvas& canvas, const QRect& area, std::span<const std::int32_t> 
                                                                  : clBlack;
         DrawBlock(canvas, area, geometry.Dot(static_cast<int>(i), values[i]), color);
     }
+    const std::vector<PlotTag> tags =
+        LayOutTags(geometry, inRoles ? roles.at : std::span<const Role>(), marks);
+    if (!tags.empty() || marks.labels)
+        DrawMarks(canvas, area, geometry, values, marks, tags);
 }
 
 PlotChange ChangedArea(std::span<const std::int32_t> before, std::span<const std::int32_t> after) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "canvas.h"
+#include "plot_marks.h"
 #include "run_roles.h"
 
 #include <QRect>
@@ -43,9 +44,11 @@ std::optional<PlotRoles::Line> HeldLine(const FrameRoles& roles);
 // they were drawn, so an area that holds every change since the last frame gives the whole new
 // frame. The window and the recorder both draw their frames with it. With `roles`, each block
 // takes its role's colour instead of the marks, over the held value's line in clHeldLine.
-// `span` is as for PlotGeometry::Of.
+// `span` is as for PlotGeometry::Of. With `marks`, the values, positions and pointers they ask
+// for are drawn over the blocks, as DrawMarks draws them.
 void DrawPlot(TCanvas& canvas, const QRect& area, std::span<const std::int32_t> values,
-              std::span<const std::int32_t> before = {}, const PlotRoles& roles = {}, int span = 0);
+              std::span<const std::int32_t> before = {}, const PlotRoles& roles = {}, int span = 0,
+              const PlotMarks& marks = {});
 
 // Where the plots of two states differ: the columns (positions) whose value changed, from the
 // lowest to the highest of their old and new values. Empty when the states are equal. A frame

@@ -8,16 +8,18 @@
 #include <cstdlib>
 
 QRect PlotPainter::Draw(TPaintBox& plot, std::span<const std::int32_t> values,
-                        std::span<const std::int32_t> before, const PlotRoles& roles) {
+                        std::span<const std::int32_t> before, const PlotRoles& roles,
+                        const PlotMarks& marks) {
     return Draw(plot.Canvas(), plot.DrawingRect(), plot.devicePixelRatioF() * plot.Zoom(), values,
-                before, roles);
+                before, roles, marks);
 }
 
 QRect PlotPainter::Draw(TCanvas& canvas, QSize size, std::span<const std::int32_t> values,
-                        std::span<const std::int32_t> before, const PlotRoles& roles) {
+                        std::span<const std::int32_t> before, const PlotRoles& roles,
+                        const PlotMarks& marks) {
     const QImage& image = canvas.Image();
     return Draw(canvas, QRect(QPoint(0, 0), size), image.isNull() ? 0 : image.devicePixelRatio(),
-                values, before, roles);
+                values, before, roles, marks);
 }
 
 QRect PlotPainter::RolesChanged(const PlotGeometry& geometry, std::span<const std::int32_t> values,
@@ -49,7 +51,7 @@ QRect PlotPainter::RolesChanged(const PlotGeometry& geometry, std::span<const st
 
 QRect PlotPainter::Draw(TCanvas& canvas, const QRect& whole, qreal ratio,
                         std::span<const std::int32_t> values, std::span<const std::int32_t> before,
-                        const PlotRoles& given) {
+                        const PlotRoles& given, const PlotMarks& marks) {
     if (before.size() != values.size())
         before = {};
     PlotRoles roles = given;
@@ -57,10 +59,12 @@ QRect PlotPainter::Draw(TCanvas& canvas, const QRect& whole, qreal ratio,
         roles = {};
     QRect changed = whole;
     const PlotGeometry geometry = PlotGeometry::Of(values, m_span);
+    const bool labels = marks.labels && HoldsLabels(geometry);
+    std::vector<PlotTag> tags = LayOutTags(geometry, roles.at, marks);
     // A canvas made anew for another scale or size holds nothing of the last drawing, and
     // blocks of another size or height go elsewhere.
     if (ratio != 0 && ratio == m_ratio && whole == m_whole && canvas.Brush.Color == m_brush &&
-        m_values.size() == values.size() && geometry == m_geometry) {
+        m_values.size() == values.size() && geometry == m_geometry && labels == m_labels) {
         auto cover = [&](const PlotChange& change) {
             return geometry.Cover(change.left, change.top, change.right, change.bottom);
         };
@@ -71,13 +75,20 @@ QRect PlotPainter::Draw(TCanvas& canvas, const QRect& whole, qreal ratio,
         if (!before.empty())
             changed |= cover(ChangedArea(before, values));
         changed |= RolesChanged(geometry, values, roles);
+        // Tags that go, move or change colour leave what they covered to be drawn again.
+        if (tags != m_tags)
+            for (const std::vector<PlotTag>* each : {&m_tags, &tags})
+                for (const PlotTag& tag : *each)
+                    changed |= tag.plate;
     }
     if (!changed.isEmpty())
-        DrawPlot(canvas, changed, values, before, roles, m_span);
+        DrawPlot(canvas, changed, values, before, roles, m_span, marks);
     m_values.assign(values.begin(), values.end());
     m_before.assign(before.begin(), before.end());
     m_roles.assign(roles.at.begin(), roles.at.end());
     m_line = roles.line;
+    m_tags = std::move(tags);
+    m_labels = labels;
     m_whole = whole;
     m_geometry = geometry;
     m_ratio = ratio;

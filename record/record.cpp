@@ -11,6 +11,7 @@
 #include "mp4_writer.h"
 #include "offscreen.h"
 #include "plot.h"
+#include "plot_marks.h"
 #include "plot_painter.h"
 #include "race_grid.h"
 #include "record_progress.h"
@@ -18,6 +19,7 @@
 #include "run_roles.h"
 #include "run_sound.h"
 #include "script_recording.h"
+#include "sort_table.h"
 #include "temp_output.h"
 #include "texts.h"
 
@@ -194,9 +196,9 @@ void AnnounceRecording(const Recording& recording, bool race, std::size_t steps,
                  static_cast<double>(total) / 1000.0);
 }
 
-// The GIF's colours: the background and the dots, then the roles' or the marks' colours, and
-// the listing's.
-std::vector<QRgb> GifPalette(bool inRoles, bool highlight, bool code) {
+// The GIF's colours: the background and the dots, then the roles' or the marks' colours, the
+// labels' and the listing's.
+std::vector<QRgb> GifPalette(bool inRoles, bool highlight, bool marks, bool code) {
     std::vector<QRgb> palette{ToQColor(clBtnFace).rgb(), ToQColor(clBlack).rgb()};
     if (inRoles) {
         for (TColor colour : RoleColours)
@@ -204,6 +206,9 @@ std::vector<QRgb> GifPalette(bool inRoles, bool highlight, bool code) {
     } else if (highlight) {
         palette.push_back(ToQColor(clStepHighlight).rgb());
     }
+    // The labels' plates.
+    if (marks)
+        palette.push_back(ToQColor(clWhite).rgb());
     if (code)
         CodePanel::AddColours(palette);
     return palette;
@@ -295,7 +300,7 @@ public:
         return m_code ? m_code->Image() : m_grid ? m_grid->Image() : m_canvas.Image();
     }
     std::vector<QRgb> Palette() const {
-        return GifPalette(m_inRoles, m_request.highlight, m_code.has_value());
+        return GifPalette(m_inRoles, m_request.highlight, m_request.marks, m_code.has_value());
     }
 
     QRect Draw(std::size_t state) {
@@ -325,12 +330,19 @@ private:
             const auto shown = m_states.State(state);
             const FrameRoles roles =
                 RolesOfFrame(m_run, m_states.EndOf(from), m_states.EndOf(state), shown);
-            changed = m_painter.Draw(m_canvas, m_logical, shown, {}, {roles.at, HeldLine(roles)});
+            // Beside the listing, the pointers of the frame's last event.
+            const SortEntry* sort = SortAt(m_request.algorithm);
+            const std::vector<CodePointer> pointers =
+                m_request.marks && sort ? PointersAfter(m_run, sort->code, m_states.EndOf(state))
+                                        : std::vector<CodePointer>();
+            changed = m_painter.Draw(m_canvas, m_logical, shown, {}, {roles.at, HeldLine(roles)},
+                                     {m_request.marks, pointers});
         } else {
             const std::span<const std::int32_t> marks = m_request.highlight && state > 0
                                                             ? m_states.MarksBefore(from, state)
                                                             : std::span<const std::int32_t>();
-            changed = m_painter.Draw(m_canvas, m_logical, m_states.State(state), marks);
+            changed = m_painter.Draw(m_canvas, m_logical, m_states.State(state), marks, {},
+                                     {m_request.marks, {}});
         }
         return QRect(changed.topLeft() * scale, changed.size() * scale);
     }

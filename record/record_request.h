@@ -31,6 +31,9 @@ struct RecordRequest {
     int scale = 2;
     // Whether each frame marks the dots its step changed, as "Highlight the step" does.
     bool highlight = false;
+    // Whether each frame shows what the window's plot shows beside the code window: on small
+    // data each value and position, and in a finer mode, highlighted, the listing's pointers.
+    bool marks = false;
     // 2 to ValueCount values: a permutation of 0 .. size - 1, or one's own from 0 to
     // LargestOwnValue.
     ValueArray start = ValueArray(ValueCount, 0);

@@ -93,7 +93,7 @@ struct ScriptSort {
             text.pop_back();
         for (const std::string& each : text)
             lines.push_back(each.c_str());
-        code = {lines, {}};
+        code = {lines, {}, {}};
         entry = {.item = script.name.c_str(),
                  .name = script.name.c_str(),
                  .sort = nullptr,

@@ -166,6 +166,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
             OpenPlotMenu(PaintBox1->mapToGlobal(QPoint(0, 0)));
         return watched == PaintBox1 || request->reason() == QContextMenuEvent::Keyboard;
     }
+    // The plot's marks come and go with the code window.
+    if (qobject_cast<TCodeForm*>(watched) &&
+        (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        RedrawKeptFrame();
     if (watched == BitBtn1 && event->type() == QEvent::EnabledChange)
         m_dataMenu->Enable(BitBtn1->isEnabled(), m_shownData.LastRunStart().has_value());
     return TForm::eventFilter(watched, event);
@@ -201,7 +205,8 @@ void TForm1::ShowD() {
 }
 
 void TForm1::DrawStep(std::span<const std::int32_t> values, std::span<const std::int32_t> before) {
-    m_plotFrame.DrawStep(*PaintBox1, values, before, m_highlightAction->isChecked());
+    m_plotFrame.DrawStep(*PaintBox1, values, before, m_highlightAction->isChecked(),
+                         MarksBesideCode(false));
 }
 
 FrameRoles TForm1::RolesOfFrame(std::size_t from, std::size_t to) const {
@@ -218,6 +223,7 @@ void TForm1::DrawShownFrame() {
     // A frame of single events colours its values by their roles; a step's marks what it moved.
     if (m_run.ShowsEventFrame()) {
         const auto state = m_run.ShownState();
+        m_frameEvents = m_run.ShownEvents();
         DrawFrame(state,
                   ::RolesOfFrame(m_run.Log(), m_run.ShownFrameStart(), m_run.ShownEvents(), state));
     } else {
@@ -226,11 +232,30 @@ void TForm1::DrawShownFrame() {
 }
 
 void TForm1::DrawFrame(std::span<const std::int32_t> values, FrameRoles roles) {
-    m_plotFrame.DrawRoles(*PaintBox1, values, std::move(roles), m_highlightAction->isChecked());
+    m_plotFrame.DrawRoles(*PaintBox1, values, std::move(roles), m_highlightAction->isChecked(),
+                          MarksBesideCode(true));
+}
+
+PlotMarks TForm1::MarksBesideCode(bool inRoles) {
+    const auto* code = findChild<TCodeForm*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!code || !code->isVisible())
+        return {};
+    m_framePointers.clear();
+    if (m_highlightAction->isChecked() && inRoles) {
+        const auto item = SortNamed(m_run.Algorithm());
+        const SortEntry* sort = item ? SortAt(*item) : nullptr;
+        m_framePointers = PointersAfter(m_run.Log(), sort ? sort->code : nullptr, m_frameEvents);
+    }
+    return {true, m_framePointers};
 }
 
 void TForm1::HighlightToggled() {
-    m_plotFrame.Redraw(*PaintBox1, m_highlightAction->isChecked());
+    RedrawKeptFrame();
+}
+
+void TForm1::RedrawKeptFrame() {
+    m_plotFrame.Redraw(*PaintBox1, m_highlightAction->isChecked(),
+                       MarksBesideCode(m_plotFrame.InRoles()));
 }
 
 void TForm1::ShowCosts(const QString& algorithm, const SortCounts& counts,
@@ -512,6 +537,8 @@ void TForm1::ShowCode() {
     TCodeForm& code = ShowCodeWindow(*this, m_run, m_runActions->All(), PlotAndButtons(*this));
     connect(&code, &TCodeForm::shownChanged, this, &TForm1::DescribePlot, Qt::UniqueConnection);
     DescribePlot();
+    code.installEventFilter(this);
+    RedrawKeptFrame();
 }
 
 void TForm1::BitBtn2Click() {

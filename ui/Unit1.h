@@ -157,6 +157,14 @@ private:
     // Draws the values of a step, with what changed since `before` marked while "Highlight the
     // step" is on. Both are kept, so that turning the marks on or off draws the same step again.
     void DrawStep(std::span<const std::int32_t> values, std::span<const std::int32_t> before);
+    // The events the frame on screen ends after, whose last one gives the listing's pointers.
+    std::size_t m_frameEvents = 0;
+    // The marks the plot shows beside the code window: the values and positions of small data,
+    // and in a frame of single events (`inRoles`), highlighted, the listing's pointers.
+    PlotMarks MarksBesideCode(bool inRoles);
+    std::vector<CodePointer> m_framePointers;
+    // The kept frame drawn again, its marks as they now are.
+    void RedrawKeptFrame();
     // Gives a screen reader the plot's tooltip with the run's state before it; a change is
     // told at once, so it is made at the costs' pace.
     void DescribePlot();

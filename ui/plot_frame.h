@@ -1,5 +1,6 @@
 #pragma once
 
+#include "plot_marks.h"
 #include "plot_painter.h"
 #include "run_roles.h"
 
@@ -18,17 +19,20 @@ class PlotFrame {
 public:
     // New data: the next frame is drawn whole.
     void Begin(std::span<const std::int32_t> values) { m_painter.Begin(values); }
-    // A step's values, marked where they differ from `before` while `highlight` is on.
+    // A step's values, marked where they differ from `before` while `highlight` is on, with
+    // the labels and pointers of `marks`.
     void DrawStep(TPaintBox& plot, std::span<const std::int32_t> values,
-                  std::span<const std::int32_t> before, bool highlight);
+                  std::span<const std::int32_t> before, bool highlight, PlotMarks marks = {});
     // A frame of single events, its values in their roles' colours while `highlight` is on.
     void DrawRoles(TPaintBox& plot, std::span<const std::int32_t> values, FrameRoles roles,
-                   bool highlight);
+                   bool highlight, PlotMarks marks = {});
     // The kept frame again, with the marks on or off; nothing before the first frame.
-    void Redraw(TPaintBox& plot, bool highlight);
+    void Redraw(TPaintBox& plot, bool highlight, PlotMarks marks = {});
+    // Whether the kept frame is one of single events, in roles.
+    bool InRoles() const { return m_roles.has_value(); }
 
 private:
-    void Draw(TPaintBox& plot, bool highlight);
+    void Draw(TPaintBox& plot, bool highlight, PlotMarks marks);
 
     PlotPainter m_painter;
     std::vector<std::int32_t> m_values;

@@ -201,6 +201,36 @@ TEST_P(EveryListedSort, MakesEachEventOnTheLineThatDoesIt) {
 
 INSTANTIATE_TEST_SUITE_P(SortsAndData, EveryListedSort, testing::ValuesIn(AllCases()));
 
+// The pointers under the plot show where each event acts: every comparison, swap, write and
+// bit test on the array reads or stores at a position one of the listing's position variables
+// holds, and every pointer is a position variable within the array.
+TEST_P(EveryListedSort, PointsAtAPositionOfEachEvent) {
+    const SortCase& c = GetParam();
+    const SortCode& code = *SortTable()[static_cast<std::size_t>(c.sort)].code;
+    for (const char* name : code.positions)
+        EXPECT_TRUE(std::ranges::any_of(code.variables,
+                                        [&](const char* v) { return std::string_view(v) == name; }))
+            << name << " is no variable";
+    const RunLog log = LogRun(c.sort, c.start);
+    PlaceCursor places(log);
+    for (std::size_t k = 0; k < log.EventCount(); ++k) {
+        const RunEvent event = log.Event(k);
+        if (event.kind == RunEvent::Kind::StepEnd || (event.i < 0 && event.j < 0))
+            continue;
+        const std::vector<CodePointer> pointers = PointersAt(code, places.At(k), c.start.size());
+        for (const CodePointer& pointer : pointers) {
+            ASSERT_GE(pointer.at, 0);
+            ASSERT_LT(static_cast<std::size_t>(pointer.at), c.start.size());
+            ASSERT_TRUE(std::ranges::any_of(code.positions, [&](const char* p) {
+                return std::string_view(p) == pointer.name;
+            }));
+        }
+        EXPECT_TRUE(std::ranges::any_of(
+            pointers, [&](const CodePointer& p) { return p.at == event.i || p.at == event.j; }))
+            << SortTable()[static_cast<std::size_t>(c.sort)].item << " event " << k;
+    }
+}
+
 TEST(LibrarySortCode, IsAnOutlineWhoseEventsHaveNoLineNorVariables) {
     for (const char* name : {"std-sort", "std-stable-sort"}) {
         SCOPED_TRACE(name);

@@ -373,13 +373,29 @@ void OptionsTest::helpHasOneLinePerOption() {
     const qsizetype first = lines.indexOf("Options:") + 1;
     QVERIFY(first > 0);
     const QStringList options = lines.mid(first);
-    const QStringList expected{
-        "-h, --help",       "-v, --version",    "--algorithm <name>",  "--speed <ms>",
-        "--seed <n>",       "--data <shape>",   "--size <n>",          "--values <list>",
-        "--start",          "--record <file>",  "--scale <k>",         "--highlight",
-        "--sound",          "--code",           "--race",              "--race-by <measure>",
-        "--sorts <list>",   "--step-by <mode>", "--words",             "--zoom <k>",
-        "--trace <file>",   "--script <file>",  "--script-time <s>"};
+    const QStringList expected{"-h, --help",
+                               "-v, --version",
+                               "--algorithm <name>",
+                               "--speed <ms>",
+                               "--seed <n>",
+                               "--data <shape>",
+                               "--size <n>",
+                               "--values <list>",
+                               "--start",
+                               "--record <file>",
+                               "--scale <k>",
+                               "--highlight",
+                               "--sound",
+                               "--code",
+                               "--race",
+                               "--race-by <measure>",
+                               "--sorts <list>",
+                               "--step-by <mode>",
+                               "--words",
+                               "--zoom <k>",
+                               "--trace <file>",
+                               "--script <file>",
+                               "--script-time <s>"};
     QCOMPARE(options.size(), expected.size());
     for (qsizetype i = 0; i < options.size(); ++i) {
         QVERIFY2(options[i].startsWith("  " + expected[i] + "  "), qPrintable(options[i]));

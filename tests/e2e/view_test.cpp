@@ -155,7 +155,8 @@ class ViewBeside : public View, public ::testing::WithParamInterface<Beside> {};
 // a screen too narrow for both where the main window stands: "The run in words", "The code",
 // and the costs against n, which the chart module makes.
 TEST_P(ViewBeside, WindowOpensBesideThePlotAndButtons) {
-    App app(x, ProgramPath(), {"--values", "3,1,2,0,4,6,5"}, Env());
+    // Forty values: too many for the labels that small data shows beside the code window.
+    App app(x, ProgramPath(), {"--seed", "7", "--size", "40"}, Env());
     app.ClickCentre(RandomButton);
     Pause(1s);
     // The plot and the buttons' captions; the focus frame goes with the focus.

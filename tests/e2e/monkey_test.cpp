@@ -240,7 +240,15 @@ private:
     std::optional<PlotReading> ReadPlotBesideTheList() {
         const auto deadline = Clock::now() + 2s;
         for (;;) {
+            // The window moves along the screen to make room for a window of its own beside
+            // it (one's own sort's editor): the plot is read where the window now is, and read
+            // again where it moved while it was read.
+            const Rect client = m_x.ClientRect(m_app->window);
+            m_app->client = client;
             PlotReading plot = m_app->Plot();
+            const Rect after = m_x.ClientRect(m_app->window);
+            if ((after.x != client.x || after.y != client.y) && Clock::now() < deadline)
+                continue;
             if (plot.strayX < Selector.x - PlotArea.x)
                 return plot;
             if (m_x.FindPopup())

@@ -327,6 +327,28 @@ RunRecord RecordRun(App& app, const std::vector<Perm>& states, std::chrono::mill
     const auto deadline = run.clicked + timeout;
     bool started = false;
     int idleSamples = 0;
+    // Matches one reading of the plot to the earliest step at or after the last one seen.
+    const auto see = [&](const PlotReading& plot, Clock::time_point now) {
+        ++run.samples;
+        if (plot.kind != PlotReading::Complete) {
+            run.faults.push_back("incomplete frame: " + plot.why);
+            return;
+        }
+        run.last = plot.values;
+        auto match = std::find(states.begin() + step, states.end(), plot.values);
+        if (match == states.end()) {
+            const bool earlier = std::find(states.begin(), states.begin() + step, plot.values) !=
+                                 states.begin() + step;
+            run.faults.push_back(earlier ? "a frame went back to an earlier step"
+                                         : "a frame matches no step of the sort");
+        } else if (const int k = static_cast<int>(match - states.begin()); k > step) {
+            step = k;
+            run.frames.push_back({now, k});
+            // Two steps in, the run has certainly repainted its disabled controls.
+            if (k >= 2 && !app.HasReferences())
+                app.TakeRunningReferences();
+        }
+    };
     for (;;) {
         const auto now = Clock::now();
         if (now > deadline) {
@@ -334,26 +356,7 @@ RunRecord RecordRun(App& app, const std::vector<Perm>& states, std::chrono::mill
                                  app.DescribeControls());
             break;
         }
-        const PlotReading plot = app.Plot();
-        ++run.samples;
-        if (plot.kind != PlotReading::Complete) {
-            run.faults.push_back("incomplete frame: " + plot.why);
-        } else {
-            run.last = plot.values;
-            auto match = std::find(states.begin() + step, states.end(), plot.values);
-            if (match == states.end()) {
-                const bool earlier = std::find(states.begin(), states.begin() + step,
-                                               plot.values) != states.begin() + step;
-                run.faults.push_back(earlier ? "a frame went back to an earlier step"
-                                             : "a frame matches no step of the sort");
-            } else if (const int k = static_cast<int>(match - states.begin()); k > step) {
-                step = k;
-                run.frames.push_back({now, k});
-                // Two steps in, the run has certainly repainted its disabled controls.
-                if (k >= 2 && !app.HasReferences())
-                    app.TakeRunningReferences();
-            }
-        }
+        see(app.Plot(), now);
         if (step == 0 && now > run.clicked + 20s)
             run.faults.push_back("no step within 20 s of clicking Start; controls read: " +
                                  app.DescribeControls());
@@ -373,8 +376,10 @@ RunRecord RecordRun(App& app, const std::vector<Perm>& states, std::chrono::mill
                     started = true;
             }
             if (idleSamples > 0) {
+                // The last frame may have come between the sample and the controls' reading:
+                // this reading sees it.
                 run.done = Clock::now();
-                run.last = app.Plot().values;
+                see(app.Plot(), run.done);
                 break;
             }
         }

@@ -9,8 +9,13 @@ TPaintBox::TPaintBox(QWidget* parent) : QWidget(parent), m_canvas(*this) {
 }
 
 void TPaintBox::paintEvent(QPaintEvent* event) {
+    Paint(event->region());
+    emit painted();
+}
+
+void TPaintBox::Paint(const QRegion& region) {
     QPainter painter(this);
-    painter.setClipRegion(event->region());
+    painter.setClipRegion(region);
     const QImage& frame = m_canvas.Image();
     // Nothing drawn yet, or a frame of another size: the background where it does not reach.
     if (frame.isNull() || frame.deviceIndependentSize() * Zoom() != QSizeF(size()))

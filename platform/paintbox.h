@@ -19,9 +19,15 @@ public:
     // The drawing's area in its own logical pixels: the box's at zoom 1.
     QRect DrawingRect() const { return QRect(QPoint(0, 0), size() / Zoom()); }
 
+signals:
+    // The box has been painted, with whatever its canvas holds.
+    void painted();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void Paint(const QRegion& region);
+
     TCanvas m_canvas;
 };

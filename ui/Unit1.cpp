@@ -87,6 +87,7 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
     // Each frame holds for the slider's pause; a move holds the frame on screen for the new one.
     m_run.SetPause([this] { return TrackBar1->value(); });
     connect(TrackBar1, &QSlider::valueChanged, &m_run, &RunControl::PauseChanged);
+    connect(PaintBox1, &TPaintBox::painted, &m_run, &RunControl::FrameShown);
 
     // Then new data, the last run's data again, and the picture.
     PaintBox1->addAction(Separator(PaintBox1));

@@ -52,6 +52,7 @@ void RunControl::Next() {
         return;
     }
     m_sinceReached.start();
+    m_awaitingShow = true;
     // A frame reached while paused, by a step forward, makes the one before it one to go
     // back to.
     if (Paused())
@@ -70,6 +71,13 @@ void RunControl::Wait() {
 void RunControl::PauseChanged() {
     if (m_timer.isActive())
         Wait();
+}
+
+void RunControl::FrameShown() {
+    if (!std::exchange(m_awaitingShow, false) || !m_timer.isActive())
+        return;
+    m_sinceReached.start();
+    Wait();
 }
 
 void RunControl::PlayToTheEnd() {
@@ -92,6 +100,7 @@ void RunControl::PlayToTheEnd() {
         return;
     }
     m_sinceReached.start();
+    m_awaitingShow = true;
     emit frameReached();
     Wait();
 }

@@ -34,6 +34,10 @@ public:
     // The pause has changed: the frame on screen holds for the new one, counted from when it
     // was reached.
     void PauseChanged();
+    // The frame last reached has been painted. Its pause counts again from now, so that a
+    // paint held up on a busy machine never shortens the time the frame is seen; a frame that
+    // is never painted (the window hidden) still holds for its pause from when it was reached.
+    void FrameShown();
     // The program is closing: the run plays on to its end, then the program ends. Without this
     // a close of the program ends the run at once.
     void PlayToTheEnd();
@@ -115,4 +119,6 @@ private:
     QTimer m_askedStep;
     bool m_stepAsked = false;
     QElapsedTimer m_sinceReached;
+    // Whether the frame last reached has yet to be painted.
+    bool m_awaitingShow = false;
 };

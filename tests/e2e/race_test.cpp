@@ -74,20 +74,29 @@ struct RaceWatch {
     std::string broken;
 };
 
+// The name lines of `plots`, read in one capture of the window.
+std::vector<Image> NameLines(XSession& x, WindowId window, const std::vector<Rect>& plots) {
+    const Image shot = x.Capture(x.ClientRect(window));
+    std::vector<Image> names;
+    for (const Rect& plot : plots)
+        names.push_back(shot.crop(NameLine(plot)));
+    return names;
+}
+
 // `plots` where the window has them; the four two by two unless given. With `quickMayBeDone`,
-// the plots numbered in `mayBeDone` may have finished before the first look.
+// the plots numbered in `mayBeDone` may have finished before the first look. `names` are the
+// name lines as they were before the race began, read at the first look unless given.
 RaceWatch Watch(XSession& x, WindowId window, std::uint32_t face, std::chrono::seconds timeout,
                 bool quickMayBeDone = false,
                 const std::vector<Rect>& plots = {RacePlots.begin(), RacePlots.end()},
-                const std::set<std::size_t>& mayBeDone = {3}) {
+                const std::set<std::size_t>& mayBeDone = {3}, std::vector<Image> names = {}) {
     RaceWatch watch;
     watch.sortedAtMs.assign(plots.size(), -1);
     watch.placeShown.assign(plots.size(), false);
     Rect client = x.ClientRect(window);
     const auto start = Clock::now();
-    std::vector<Image> names;
-    for (const Rect& plot : plots)
-        names.push_back(x.Capture(client).crop(NameLine(plot)));
+    if (names.empty())
+        names = NameLines(x, window, plots);
     while (Clock::now() - start < timeout) {
         client = x.ClientRect(window);
         const Image shot = x.Capture(client);
@@ -146,10 +155,13 @@ TEST(Race, MenuItemOpensTheRaceWindowOnTheDataShownAndPlacesShow) {
         ASSERT_EQ(shown.kind, PlotReading::Complete) << shown.why;
         EXPECT_EQ(shown.values, data.values);
     }
-    // Space starts it; all four end on the diagonal with their places.
+    // Space starts it; all four end on the diagonal with their places. Quick sort can be done
+    // before a busy machine takes a first look, so the names are read before the start.
+    const std::vector<Rect> plots(RacePlots.begin(), RacePlots.end());
+    std::vector<Image> names = NameLines(x, *window, plots);
     x.Click(client.x + 336, client.y + 340);
     x.Key(XK_space);
-    const RaceWatch watch = Watch(x, *window, app.face, 60s);
+    const RaceWatch watch = Watch(x, *window, app.face, 60s, false, plots, {}, std::move(names));
     for (std::size_t i = 0; i < 4; ++i) {
         EXPECT_GE(watch.sortedAtMs[i], 0) << "plot " << i << " never reached the diagonal";
         EXPECT_TRUE(watch.placeShown[i]) << "plot " << i << " shows no place";

@@ -70,6 +70,8 @@ std::optional<WindowId> WaitForRaceWindow(pid_t pid, std::chrono::milliseconds t
 // was a complete plot. A sort may reach the diagonal before it has done all its work.
 struct RaceWatch {
     std::vector<double> sortedAtMs;
+    // The look, counted from 0, that first saw each plot on the diagonal; -1 for none.
+    std::vector<int> sortedAtLook;
     std::vector<bool> placeShown;
     std::string broken;
 };
@@ -93,11 +95,12 @@ RaceWatch Watch(XSession& x, WindowId window, std::uint32_t face, std::chrono::s
     RaceWatch watch;
     watch.sortedAtMs.assign(plots.size(), -1);
     watch.placeShown.assign(plots.size(), false);
+    watch.sortedAtLook.assign(plots.size(), -1);
     Rect client = x.ClientRect(window);
     const auto start = Clock::now();
     if (names.empty())
         names = NameLines(x, window, plots);
-    while (Clock::now() - start < timeout) {
+    for (int look = 0; Clock::now() - start < timeout; ++look) {
         client = x.ClientRect(window);
         const Image shot = x.Capture(client);
         bool all = true;
@@ -106,9 +109,11 @@ RaceWatch Watch(XSession& x, WindowId window, std::uint32_t face, std::chrono::s
             if (plot.kind != PlotReading::Complete && watch.broken.empty())
                 watch.broken = "plot " + std::to_string(i) + ": " + plot.why;
             const bool sorted = plot.kind == PlotReading::Complete && IsDiagonal(plot.values);
-            if (sorted && watch.sortedAtMs[i] < 0)
+            if (sorted && watch.sortedAtMs[i] < 0) {
                 watch.sortedAtMs[i] =
                     std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+                watch.sortedAtLook[i] = look;
+            }
             watch.placeShown[i] = sorted && !(shot.crop(NameLine(plots[i])) == names[i]);
             // Quick sort may have finished before the first look.
             if (mayBeDone.contains(i) && quickMayBeDone)
@@ -247,10 +252,10 @@ TEST(Race, OfSixThreeByTwoOnTheScreenEachToItsPlace) {
         EXPECT_TRUE(watch.placeShown[i]) << "plot " << i << " shows no place";
     }
     EXPECT_TRUE(watch.broken.empty()) << watch.broken;
-    // Radix sort, done in the first frame, long before bubble sort.
-    EXPECT_LT(2 * watch.sortedAtMs[5], watch.sortedAtMs[0])
-        << "radix sort at " << watch.sortedAtMs[5] << " ms, bubble sort at " << watch.sortedAtMs[0]
-        << " ms";
+    // Radix sort, done in the first frame, before the first look; bubble sort, which takes
+    // some 3 s of frames, after it. Counted in looks, since a busy machine slows each look.
+    EXPECT_EQ(watch.sortedAtLook[5], 0) << "radix sort at " << watch.sortedAtMs[5] << " ms";
+    EXPECT_GT(watch.sortedAtLook[0], 0) << "bubble sort at " << watch.sortedAtMs[0] << " ms";
     Pause(300ms);
     const std::string title = x.Title(*window);
     EXPECT_NE(title.find("the race is over: "), std::string::npos) << title;

@@ -246,6 +246,8 @@ std::vector<OptionRule> RunRules() {
 
 QString ReadCode(const QCommandLineParser&, Options& options) {
     options.code = true;
+    // The plot beside the listing shows what the window's plot shows beside the code window.
+    options.marks = true;
     if (options.record.isEmpty())
         return "--code goes with --record";
     return {};
@@ -258,6 +260,13 @@ QString CheckCode(const QCommandLineParser&, Options& options) {
     return {};
 }
 
+QString ReadMarks(const QCommandLineParser&, Options& options) {
+    options.marks = true;
+    if (options.record.isEmpty())
+        return "--marks goes with --record";
+    return {};
+}
+
 std::vector<OptionRule> RecordRules() {
     return {
         {{"record", "Records one run into <file>, .gif or .mp4, and exits.", "file"}, ReadRecord},
@@ -265,6 +274,7 @@ std::vector<OptionRule> RecordRules() {
         {{"highlight", "Marks what a step or race frame moved, in dark orchid."}, ReadHighlight},
         {{"sound", "Sounds each step; an MP4 recording gets a sound track."}, ReadSound},
         {{"code", "With --record: the sort's listing beside the plot."}, ReadCode, CheckCode},
+        {{"marks", "With --record: small data's values, the code's pointers."}, ReadMarks},
     };
 }
 

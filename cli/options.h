@@ -42,6 +42,9 @@ struct Options {
     std::optional<ScriptChoice> script;
     // A recording draws the sort's listing beside the plot, its line marked, and its variables.
     bool code = false;
+    // A recording's plot shows the values and positions of small data and, highlighted in a
+    // finer mode, the listing's pointers, as the window's plot does beside the code window.
+    bool marks = false;
     // With --costs: the table to measure instead, and nothing else of the above.
     std::optional<CostsOptions> costs;
     // With a file, or "-" for standard output, the run's events are written there as a trace

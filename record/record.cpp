@@ -330,8 +330,8 @@ private:
             const auto shown = m_states.State(state);
             const FrameRoles roles =
                 RolesOfFrame(m_run, m_states.EndOf(from), m_states.EndOf(state), shown);
-            // Beside the listing, the pointers of the frame's last event.
-            const SortEntry* sort = SortAt(m_request.algorithm);
+            // The pointers of the frame's last event; a script has no listing to take them from.
+            const SortEntry* sort = SortAt(RecordedAlgorithm(m_request));
             const std::vector<CodePointer> pointers =
                 m_request.marks && sort ? PointersAfter(m_run, sort->code, m_states.EndOf(state))
                                         : std::vector<CodePointer>();

@@ -37,6 +37,7 @@ RecordRequest RecordingOf(const Options& options) {
         request.script =
             RecordScript{options.script->name, options.script->source, options.script->seconds};
     request.code = options.code;
+    request.marks = options.marks;
     DataSource data(options.shape, options.seed, options.size,
                     options.values ? *options.values : ValueArray());
     request.start = data.Next().values;

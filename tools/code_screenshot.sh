@@ -6,41 +6,30 @@ set -eu
 cd "$(dirname "$0")/.."
 BINARY=${1:-build/sortvis}
 OUTPUT=${2:-docs/code.png}
+. tools/screen_boxes.sh
+in_fresh_screen 1280x1024 "$BINARY" "$OUTPUT"
 
-if [ "${SORTVIS_SCREENSHOT_INSIDE:-}" != 1 ]; then
-    SORTVIS_SCREENSHOT_INSIDE=1 SORTVIS_XVFB_SCREEN=1280x1024 \
-        exec tests/e2e/xrun.sh --wm -- "$0" "$BINARY" "$OUTPUT"
-fi
-
-# A settings folder of its own, so that no kept zoom or place changes the picture.
-CONFIG=$(mktemp -d)
-XDG_CONFIG_HOME=$CONFIG "$BINARY" --values 38,27,43,3,9,82,10 --algorithm insertion \
-    --step-by comparisons --highlight >/dev/null 2>&1 &
-APP=$!
-trap 'kill $APP 2>/dev/null || true; rm -rf "$CONFIG"' EXIT
-WINDOW=$(xdotool search --sync --name '^Visualization')
+start_program "$BINARY" --values 38,27,43,3,9,82,10 --algorithm insertion \
+    --step-by comparisons --highlight
 sleep 0.5
 xdotool windowactivate --sync "$WINDOW"
-# "Random" shows the values; Start, paused at once, and five comparisons on.
+# "Random" shows the values; Start, paused at once. Where the pause falls depends on the
+# machine's pace, so the run steps back to its start, then nine comparisons on, to i = 4, j = 1.
 xdotool mousemove --window "$WINDOW" 92 116 click 1
 sleep 0.3
 xdotool mousemove --window "$WINDOW" 255 116 click 1
 xdotool key space
-for _ in 1 2 3 4 5; do
+sleep 0.2
+# More steps back than the run has comparisons: at the start a step back does nothing.
+for _ in $(seq 30); do
+    xdotool key comma
+    sleep 0.05
+done
+for _ in $(seq 9); do
     xdotool key period
     sleep 0.2
 done
 xdotool key c
 CODE=$(xdotool search --sync --name '^The code')
 sleep 1
-xdotool mousemove 1270 1010
-sleep 0.5
-. tools/screen_boxes.sh
-set -- $(box "$(frame "$WINDOW")") $(box "$(frame "$CODE")")
-left=$(($1 < $5 ? $1 : $5))
-top=$(($2 < $6 ? $2 : $6))
-right=$(($3 > $7 ? $3 : $7))
-bottom=$(($4 > $8 ? $4 : $8))
-ffmpeg -loglevel error -y -f x11grab -video_size "$((right - left))x$((bottom - top))" \
-    -i "$DISPLAY+$left,$top" -frames:v 1 "$OUTPUT"
-echo "wrote $OUTPUT ($(xdotool getwindowname "$WINDOW"))"
+grab_frames "$OUTPUT" "$WINDOW" "$CODE"

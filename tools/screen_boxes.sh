@@ -1,5 +1,29 @@
-# Where windows are on the X screen, for the screenshot scripts: each box is one line of
-# left, top, right and bottom.
+# What the screenshot scripts share: the fresh X screen they run in, the program they start,
+# and where windows are on the screen, each box one line of left, top, right and bottom. Sourced
+# from the source tree's top folder.
+
+# Runs the calling script again, with its arguments $2..., in a fresh Xvfb of size $1 with a
+# window manager, unless it already runs in one. The screen's run gives the program settings of
+# its own, so that no kept zoom or place changes the picture.
+in_fresh_screen() {
+    size=$1
+    shift
+    if [ "${SORTVIS_SCREENSHOT_INSIDE:-}" != 1 ]; then
+        SORTVIS_SCREENSHOT_INSIDE=1 SORTVIS_XVFB_SCREEN=$size \
+            exec tests/e2e/xrun.sh --wm -- "$0" "$@"
+    fi
+}
+
+# Starts the program $1 with the options $2... and sets WINDOW to its main window, once shown.
+# The program ends with the script.
+start_program() {
+    program=$1
+    shift
+    "$program" "$@" >/dev/null 2>&1 &
+    APP=$!
+    trap 'kill $APP 2>/dev/null || true' EXIT
+    WINDOW=$(xdotool search --sync --name '^Visualization')
+}
 
 # The box of window $1.
 box() {
@@ -22,4 +46,32 @@ popup_boxes() {
             box "$id"
         fi
     done
+}
+
+# Writes the PNG $1 of the smallest box that holds the frames of the windows $2..., the first
+# named in the last line. The mouse pointer goes to the screen's corner first, out of the
+# picture.
+grab_frames() {
+    output=$1
+    shift
+    windows=$*
+    set -- $(xdotool getdisplaygeometry)
+    xdotool mousemove $(($1 - 10)) $(($2 - 14))
+    sleep 0.5
+    left='' top='' right='' bottom=''
+    for window in $windows; do
+        set -- $(box "$(frame "$window")")
+        if [ -z "$left" ]; then
+            left=$1 top=$2 right=$3 bottom=$4
+        else
+            left=$((left < $1 ? left : $1))
+            top=$((top < $2 ? top : $2))
+            right=$((right > $3 ? right : $3))
+            bottom=$((bottom > $4 ? bottom : $4))
+        fi
+    done
+    ffmpeg -loglevel error -y -f x11grab -video_size "$((right - left))x$((bottom - top))" \
+        -i "$DISPLAY+$left,$top" -frames:v 1 "$output"
+    set -- $windows
+    echo "wrote $output ($(xdotool getwindowname "$1"))"
 }

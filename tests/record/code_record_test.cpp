@@ -1,7 +1,7 @@
 // Recordings with the listing beside the plot, made by the program itself and read back frame by
 // frame: each frame's band stands on the line that the program's trace gives for that frame's
-// event, in the colour of the event's role, and the plot beside it is the recording's without
-// the listing.
+// event, in the colour of the event's role, and the plot beside it is the recording's with the
+// marks and without the listing, as the window's plot beside the code window.
 #include "code_panel.h"
 #include "qt_test_main.h"
 #include "run_log.h"
@@ -142,11 +142,11 @@ void CodeRecordTest::bandFollowsTheTrace() {
         data + QStringList{"--step-by", mode, "--speed", "30", "--scale", QString::number(scale)};
     if (highlight)
         options << "--highlight";
-    const QString withCode = folder.filePath("code.gif"), without = folder.filePath("plot.gif");
+    const QString withCode = folder.filePath("code.gif"), marked = folder.filePath("plot.gif");
     const Ran ran = Sortvis(options + QStringList{"--record", withCode, "--code"});
     QVERIFY2(ran.status == 0, ran.err.constData());
-    QCOMPARE(Sortvis(options + QStringList{"--record", without}).status, 0);
-    const std::vector<QImage> frames = Frames(withCode), plots = Frames(without);
+    QCOMPARE(Sortvis(options + QStringList{"--record", marked, "--marks"}).status, 0);
+    const std::vector<QImage> frames = Frames(withCode), plots = Frames(marked);
     const auto expected = FrameEvents(events, mode);
     QCOMPARE(frames.size(), expected.size());
     QCOMPARE(plots.size(), frames.size());
@@ -209,6 +209,8 @@ void CodeRecordTest::badInputIsOneLine_data() {
     QTest::newRow("without a recording") << QStringList{"--code"} << "--code goes with --record";
     QTest::newRow("with the race") << QStringList{"--race", "--record", "FOLDER/race.gif", "--code"}
                                    << "--code does not go with --race";
+    QTest::newRow("the marks without a recording")
+        << QStringList{"--marks"} << "--marks goes with --record";
     QTest::newRow("an MP4 beyond the level")
         << QStringList{"--record", "FOLDER/big.mp4", "--code", "--scale", "8"}
         << "FOLDER/big.mp4: an MP4 with this listing beside the plot is at most --scale 7";

@@ -387,6 +387,7 @@ void OptionsTest::helpHasOneLinePerOption() {
                                "--highlight",
                                "--sound",
                                "--code",
+                               "--marks",
                                "--race",
                                "--race-by <measure>",
                                "--sorts <list>",
@@ -501,7 +502,7 @@ void OptionsTest::manualPageSaysWhatHelpSays() {
     QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
     const Sections manual = ManualSections(QString::fromUtf8(file.readAll()));
     const Sections help = HelpSections(ParseCommandLine({"sortvis", "--help"}).output);
-    QCOMPARE(help.value("Options").size(), 23);
+    QCOMPARE(help.value("Options").size(), 24);
     QCOMPARE(manual.value("OPTIONS"), help.value("Options"));
     QCOMPARE(manual.value("KEYS"), help.value("Keys"));
     // Every sort of the table, by its command-line name, with its selector name and its steps.

@@ -241,7 +241,7 @@ int WriteMp4(Recording& recording, QSize size, int perFrame, const RunLog& run,
     const auto frameMs =
         static_cast<int>(ShortestVideoFrameMs(request.pause, static_cast<std::size_t>(perFrame)));
     if (!mp4.Open(recording.output.Path(), size, frameMs, &recording.reason, request.sound,
-                  request.words))
+                  request.words, recording.timeline.size()))
         return recording.CannotWrite();
     // The run's sound as the recording lays it out, from the same run the frames come from,
     // made a frame at a time.

@@ -68,7 +68,9 @@ int Mp4Writer::StepsPerFrame(QSize size, int pauseMs) {
 
 bool Mp4Writer::Open(const QByteArray& path, QSize size, int frameMs, QString* error, bool sound,
                      bool words, std::size_t frames) {
-    m_fragmented = frames > LongestWholeFile;
+    // The muxer ends a line of words by an empty sample as long as nothing; at a fragment's end
+    // it gives that sample a frame's length, which moves the next line. Words keep a whole file.
+    m_fragmented = frames > LongestWholeFile && !words;
     // libx264 where FFmpeg has it; otherwise whatever H.264 encoder it has.
     const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
     if (!codec)

@@ -32,7 +32,8 @@ public:
     // whose width and height are even; `changed` holds every pixel in which a frame differs
     // from the one before (the first frame is taken whole). Only that rectangle is read.
     // `frameMs` is the shortest frame's length, which sets the declared rate. `frames`, where
-    // known, is how many frames will come: more than LongestWholeFile are written in fragments.
+    // known, is how many frames will come: more than LongestWholeFile are written in fragments,
+    // unless the file has words.
     bool Open(const QByteArray& path, QSize size, int frameMs, QString* error, bool sound = false,
               bool words = false, std::size_t frames = 0);
     bool AddFrame(const QImage& frame, const QRect& changed, std::int64_t startMs,

@@ -1,5 +1,6 @@
-// A long recording's MP4 is written in fragments. The same frames, sound and words written as a
-// whole file and as fragments must read back alike, with the index before the frames in both.
+// A long recording's MP4 is written in fragments, unless it has words. The same frames and sound
+// written as a whole file and as fragments must read back alike, with the index before the
+// frames in both.
 
 #include "mp4_reader.h"
 #include "mp4_writer.h"
@@ -16,17 +17,19 @@
 namespace {
 
 constexpr int Side = 64;
-constexpr int Steps = 40;
-constexpr std::int64_t StepMs = 30;
+// Several fragments: the encoder puts a key frame at least every 250 frames.
+constexpr int Steps = 600;
+constexpr std::int64_t StepMs = 10;
 constexpr std::int64_t SamplesPerMs = Mp4Writer::SoundRate / 1000;
 
-// A start held 1 s in silence, a dot moving a pixel a step under a tone, an end held 2 s in
-// silence, as a recording lays out a run; `frames` is the count the writer is told to expect.
-QString Write(const QString& path, std::size_t frames) {
+// A start held 1 s in silence, a dot added each step under a tone, an end held 2 s in
+// silence, as a recording lays out a run, with a line of words a step where asked; `frames` is
+// the count the writer is told to expect.
+QString Write(const QString& path, std::size_t frames, bool words) {
     Mp4Writer mp4;
     QString error;
     if (!mp4.Open(QFile::encodeName(path), QSize(Side, Side), static_cast<int>(StepMs), &error,
-                  true, true, frames))
+                  true, words, frames))
         return error;
     QImage image(Side, Side, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -36,17 +39,17 @@ QString Write(const QString& path, std::size_t frames) {
         const bool step = frame > 0 && frame <= Steps;
         const std::int64_t hold = frame == 0 ? 1000 : step ? StepMs : 2000;
         if (step)
-            image.setPixel(frame, frame, qRgb(0, 0, 0));
+            image.setPixel(frame % Side, frame / Side, qRgb(0, 0, 0));
         if (!mp4.AddFrame(image, image.rect(), at, hold, &error))
             return error;
         std::vector<float> samples(static_cast<std::size_t>(hold * SamplesPerMs), 0.0f);
         for (float& sample : samples) {
             sample = step ? 0.3f * static_cast<float>(std::sin(phase)) : 0.0f;
-            phase += step ? 2 * M_PI * (200.0 + 10 * frame) / Mp4Writer::SoundRate : 0.0;
+            phase += step ? 2 * M_PI * (200.0 + frame % 50 * 10) / Mp4Writer::SoundRate : 0.0;
         }
         if (!mp4.AddSound(samples, &error))
             return error;
-        if (step && !mp4.AddWords(at, hold, "step " + std::to_string(frame), &error))
+        if (words && step && !mp4.AddWords(at, hold, "step " + std::to_string(frame), &error))
             return error;
         at += hold;
     }
@@ -89,8 +92,8 @@ class Mp4Fragments : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_folder.isValid());
-        ASSERT_EQ(Write(m_whole, 0), QString());
-        ASSERT_EQ(Write(m_fragments, Mp4Writer::LongestWholeFile + 1), QString());
+        ASSERT_EQ(Write(m_whole, 0, false), QString());
+        ASSERT_EQ(Write(m_fragments, Mp4Writer::LongestWholeFile + 1, false), QString());
     }
 
     QTemporaryDir m_folder;
@@ -98,7 +101,7 @@ protected:
     const QString m_fragments = m_folder.filePath("fragments.mp4");
 };
 
-TEST_F(Mp4Fragments, FramesSoundAndWordsReadAsFromAWholeFile) {
+TEST_F(Mp4Fragments, FramesAndSoundReadAsFromAWholeFile) {
     const DecodedVideo whole = DecodeVideo(m_whole);
     const DecodedVideo fragments = DecodeVideo(m_fragments);
     ASSERT_TRUE(whole.error.isEmpty()) << whole.error.toStdString();
@@ -124,13 +127,6 @@ TEST_F(Mp4Fragments, FramesSoundAndWordsReadAsFromAWholeFile) {
     for (std::size_t i = 0; i < length; ++i)
         largest = std::max(largest, std::abs(fragmentsSound[i] - wholeSound[i]));
     EXPECT_LT(largest, 0.02f);
-
-    const DecodedWords wholeWords = ReadWords(m_whole);
-    const DecodedWords fragmentsWords = ReadWords(m_fragments);
-    ASSERT_TRUE(fragmentsWords.error.isEmpty()) << fragmentsWords.error.toStdString();
-    ASSERT_EQ(wholeWords.lines.size(), static_cast<std::size_t>(Steps));
-    EXPECT_EQ(fragmentsWords.lines, wholeWords.lines);
-    EXPECT_EQ(fragmentsWords.startMs, wholeWords.startMs);
 }
 
 TEST_F(Mp4Fragments, IndexComesBeforeTheFrames) {
@@ -145,6 +141,24 @@ TEST_F(Mp4Fragments, IndexComesBeforeTheFrames) {
     EXPECT_EQ(std::count(whole.begin(), whole.end(), "moof"), 0);
     EXPECT_TRUE(before(fragments, "moov"));
     EXPECT_TRUE(before(fragments, "moof"));
+}
+
+// The muxer gives the empty sample that ends a line a frame's length where a fragment ends on
+// it, which moves the next line; so a long file with words stays whole, each line its frame's.
+TEST(Mp4Words, LongFileWithWordsStaysWhole) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath("words.mp4");
+    ASSERT_EQ(Write(path, Mp4Writer::LongestWholeFile + 1, true), QString());
+    const std::vector<std::string> boxes = Boxes(path);
+    EXPECT_EQ(std::count(boxes.begin(), boxes.end(), "moof"), 0);
+    const DecodedWords words = ReadWords(path);
+    ASSERT_TRUE(words.error.isEmpty()) << words.error.toStdString();
+    ASSERT_EQ(words.lines.size(), static_cast<std::size_t>(Steps));
+    for (std::size_t i = 0; i < words.lines.size(); ++i) {
+        EXPECT_EQ(words.lines[i], "step " + std::to_string(i + 1));
+        EXPECT_EQ(words.startMs[i], 1000 + static_cast<std::int64_t>(i) * StepMs) << "line " << i;
+        EXPECT_EQ(words.holdMs[i], StepMs) << "line " << i;
+    }
 }
 
 } // namespace

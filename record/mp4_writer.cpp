@@ -130,6 +130,18 @@ bool Mp4Writer::Open(const QByteArray& path, QSize size, int frameMs, QString* e
     if (words && !OpenWords(size, error))
         return false;
 
+    if (!WriteHeader(path, error))
+        return false;
+
+    m_frame->format = AV_PIX_FMT_YUV420P;
+    m_frame->width = size.width();
+    m_frame->height = size.height();
+    m_frame->color_range = AVCOL_RANGE_MPEG;
+    m_frame->colorspace = AVCOL_SPC_SMPTE170M;
+    return !Fail(av_frame_get_buffer(m_frame, 0), error);
+}
+
+bool Mp4Writer::WriteHeader(const QByteArray& path, QString* error) {
     if (Fail(avio_open(&m_format->pb, path.constData(), AVIO_FLAG_WRITE), error))
         return false;
     AVDictionary* muxing = nullptr;
@@ -142,15 +154,7 @@ bool Mp4Writer::Open(const QByteArray& path, QSize size, int frameMs, QString* e
     av_dict_set(&muxing, "video_track_timescale", "1000", 0);
     const int written = avformat_write_header(m_format, &muxing);
     av_dict_free(&muxing);
-    if (Fail(written, error))
-        return false;
-
-    m_frame->format = AV_PIX_FMT_YUV420P;
-    m_frame->width = size.width();
-    m_frame->height = size.height();
-    m_frame->color_range = AVCOL_RANGE_MPEG;
-    m_frame->colorspace = AVCOL_SPC_SMPTE170M;
-    return !Fail(av_frame_get_buffer(m_frame, 0), error);
+    return !Fail(written, error);
 }
 
 bool Mp4Writer::OpenSound(QString* error) {

@@ -65,6 +65,7 @@ public:
     static constexpr std::size_t LongestWholeFile = 16384;
 
 private:
+    bool WriteHeader(const QByteArray& path, QString* error);
     bool OpenSound(QString* error);
     bool OpenWords(QSize size, QString* error);
     bool SendSound(int samples, QString* error);

@@ -67,7 +67,10 @@ int Mp4Writer::StepsPerFrame(QSize size, int pauseMs) {
 }
 
 bool Mp4Writer::Open(const QByteArray& path, QSize size, int frameMs, QString* error, bool sound,
-                     bool words) {
+                     bool words, std::size_t frames) {
+    // The muxer ends a line of words by an empty sample as long as nothing; at a fragment's end
+    // it gives that sample a frame's length, which moves the next line. Words keep a whole file.
+    m_fragmented = frames > LongestWholeFile && !words;
     // libx264 where FFmpeg has it; otherwise whatever H.264 encoder it has.
     const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
     if (!codec)
@@ -127,15 +130,7 @@ bool Mp4Writer::Open(const QByteArray& path, QSize size, int frameMs, QString* e
     if (words && !OpenWords(size, error))
         return false;
 
-    if (Fail(avio_open(&m_format->pb, path.constData(), AVIO_FLAG_WRITE), error))
-        return false;
-    AVDictionary* muxing = nullptr;
-    // The index first, so that a browser starts playing before the file is in.
-    av_dict_set(&muxing, "movflags", "+faststart", 0);
-    av_dict_set(&muxing, "video_track_timescale", "1000", 0);
-    const int written = avformat_write_header(m_format, &muxing);
-    av_dict_free(&muxing);
-    if (Fail(written, error))
+    if (!WriteHeader(path, error))
         return false;
 
     m_frame->format = AV_PIX_FMT_YUV420P;
@@ -144,6 +139,22 @@ bool Mp4Writer::Open(const QByteArray& path, QSize size, int frameMs, QString* e
     m_frame->color_range = AVCOL_RANGE_MPEG;
     m_frame->colorspace = AVCOL_SPC_SMPTE170M;
     return !Fail(av_frame_get_buffer(m_frame, 0), error);
+}
+
+bool Mp4Writer::WriteHeader(const QByteArray& path, QString* error) {
+    if (Fail(avio_open(&m_format->pb, path.constData(), AVIO_FLAG_WRITE), error))
+        return false;
+    AVDictionary* muxing = nullptr;
+    // The index first, so that a browser starts playing before the file is in. Fragments put
+    // the track's header first and each fragment's index before its frames; the header waits
+    // for the first fragment, so that it knows where each track starts.
+    av_dict_set(
+        &muxing, "movflags",
+        m_fragmented ? "+frag_keyframe+empty_moov+delay_moov+default_base_moof" : "+faststart", 0);
+    av_dict_set(&muxing, "video_track_timescale", "1000", 0);
+    const int written = avformat_write_header(m_format, &muxing);
+    av_dict_free(&muxing);
+    return !Fail(written, error);
 }
 
 bool Mp4Writer::OpenSound(QString* error) {
@@ -177,6 +188,14 @@ bool Mp4Writer::OpenSound(QString* error) {
         Fail(avcodec_parameters_from_context(m_soundStream->codecpar, m_sound), error))
         return false;
     m_soundStream->time_base = {1, SoundRate};
+    // The coder's first frame primes it and decodes to silence before the first sample. A whole
+    // file's edit list hides it, but readers skip no samples at the start of fragments. There
+    // the track starts that frame late and leaves out as many samples, which are silence: every
+    // recording's sound starts with the start's silent hold. Each sample keeps its time.
+    if (m_fragmented) {
+        m_soundSkip = static_cast<std::size_t>(m_sound->initial_padding);
+        m_soundPts = m_sound->initial_padding;
+    }
     m_soundFrame->format = AV_SAMPLE_FMT_FLTP;
     m_soundFrame->sample_rate = SoundRate;
     m_soundFrame->nb_samples = m_sound->frame_size;
@@ -264,7 +283,10 @@ bool Mp4Writer::AddWords(std::int64_t startMs, std::int64_t holdMs, const std::s
 }
 
 bool Mp4Writer::AddSound(std::span<const float> samples, QString* error) {
-    m_pending.insert(m_pending.end(), samples.begin(), samples.end());
+    const std::size_t skipped = std::min(m_soundSkip, samples.size());
+    m_soundSkip -= skipped;
+    m_pending.insert(m_pending.end(), samples.begin() + static_cast<std::ptrdiff_t>(skipped),
+                     samples.end());
     const auto whole = static_cast<std::size_t>(m_sound->frame_size);
     std::size_t sent = 0;
     for (; m_pending.size() - sent >= whole; sent += whole) {

@@ -31,9 +31,11 @@ public:
     // Each returns false with the reason in *error. Frames are RGB32 images of the size given,
     // whose width and height are even; `changed` holds every pixel in which a frame differs
     // from the one before (the first frame is taken whole). Only that rectangle is read.
-    // `frameMs` is the shortest frame's length, which sets the declared rate.
+    // `frameMs` is the shortest frame's length, which sets the declared rate. `frames`, where
+    // known, is how many frames will come: more than LongestWholeFile are written in fragments,
+    // unless the file has words.
     bool Open(const QByteArray& path, QSize size, int frameMs, QString* error, bool sound = false,
-              bool words = false);
+              bool words = false, std::size_t frames = 0);
     bool AddFrame(const QImage& frame, const QRect& changed, std::int64_t startMs,
                   std::int64_t holdMs, QString* error);
     // The next mono samples of the sound track, from -1 to 1; only after Open with sound.
@@ -56,8 +58,14 @@ public:
     // by up to 0.11 of full scale with the default coder, 0.05 with the fast one. With this
     // headroom the decoded track stays under -3 dBFS with either.
     static constexpr float SoundPeak = 0.5012f;
+    // The muxer keeps 64 bytes of index for every frame of a whole file until it is closed. A
+    // longer recording is written as fragments, each from a key frame to the next, whose index
+    // is written out with it; up to this many frames the file stays whole, as every reader
+    // knows it best.
+    static constexpr std::size_t LongestWholeFile = 16384;
 
 private:
+    bool WriteHeader(const QByteArray& path, QString* error);
     bool OpenSound(QString* error);
     bool OpenWords(QSize size, QString* error);
     bool SendSound(int samples, QString* error);
@@ -79,6 +87,9 @@ private:
     // Samples waiting for a whole encoder frame, and the time of the next one, in samples.
     std::vector<float> m_pending;
     std::int64_t m_soundPts = 0;
+    // Leading samples still to be dropped, see OpenSound.
+    std::size_t m_soundSkip = 0;
+    bool m_fragmented = false;
 
     AVCodecContext* m_words = nullptr;
     AVStream* m_wordsStream = nullptr;

@@ -241,12 +241,16 @@ int WriteMp4(Recording& recording, QSize size, int perFrame, const RunLog& run,
     const auto frameMs =
         static_cast<int>(ShortestVideoFrameMs(request.pause, static_cast<std::size_t>(perFrame)));
     if (!mp4.Open(recording.output.Path(), size, frameMs, &recording.reason, request.sound,
-                  request.words))
+                  request.words, recording.timeline.size()))
         return recording.CannotWrite();
     // The run's sound as the recording lays it out, from the same run the frames come from,
-    // made a frame at a time.
-    const FrameTones tones(run, request.stepBy);
-    RunSoundStream sound(tones, StartHoldMs, request.pause, FinalHoldMs, Mp4Writer::SoundPeak);
+    // made a frame at a time; without sound, not even where its frames end.
+    std::optional<FrameTones> tones;
+    std::optional<RunSoundStream> sound;
+    if (request.sound) {
+        tones.emplace(run, request.stepBy);
+        sound.emplace(*tones, StartHoldMs, request.pause, FinalHoldMs, Mp4Writer::SoundPeak);
+    }
     constexpr std::int64_t samplesPerMs = Mp4Writer::SoundRate / 1000;
     for (const TimedFrame& frame : recording.timeline) {
         if (recording.interrupt.Raised())
@@ -257,7 +261,7 @@ int WriteMp4(Recording& recording, QSize size, int perFrame, const RunLog& run,
             return recording.CannotWrite();
         // The frame's own stretch of sound, so that the two tracks interleave.
         if (request.sound &&
-            !mp4.AddSound(sound.Next(static_cast<std::size_t>(frame.hold * samplesPerMs)),
+            !mp4.AddSound(sound->Next(static_cast<std::size_t>(frame.hold * samplesPerMs)),
                           &recording.reason))
             return recording.CannotWrite();
         // The frame's line, exactly as long as the frame.

@@ -61,7 +61,11 @@ namespace {
 // The start, a frame per `perFrame` steps with the rest joining the last of them, the end.
 std::vector<TimedFrame> StepFrames(std::size_t steps, int pauseMs, std::size_t perFrame) {
     const std::size_t per = std::max<std::size_t>(1, std::min(perFrame, steps));
-    std::vector<TimedFrame> frames{{0, StartHoldMs}};
+    // A run by comparisons has a hundred thousand frames: room for all of them, and for the
+    // video's last, at once rather than by doubling.
+    std::vector<TimedFrame> frames;
+    frames.reserve(steps / per + 4);
+    frames.push_back({0, StartHoldMs});
     for (std::size_t step = per; step <= steps; step += per)
         frames.push_back({step, static_cast<std::int64_t>(per) * pauseMs});
     if (steps % per != 0) {

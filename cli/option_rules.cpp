@@ -280,7 +280,7 @@ std::vector<OptionRule> RaceRules() {
         {{"race", "Races the four on the same data, fair by work."}, ReadRace, CheckRace},
         {{"race-by", "With --race: comparisons (150 a frame) or swaps (75).", "measure"},
          ReadRaceBy},
-        {{"sorts", "With --race: 2 to 6 algorithms or .js scripts, by commas.", "list"}, ReadSorts},
+        {{"sorts", "With --race: 2 to 6 algorithms or FILE.js, by commas.", "list"}, ReadSorts},
     };
 }
 

@@ -179,6 +179,40 @@ TEST(Script, RaceOfAScriptAndQuickSortIsRecordedAndReadBack) {
     std::filesystem::remove_all(dir);
 }
 
+// A script of the race that cannot run is one line and a status, in the window's way before
+// any window opens, and in a recording's before any file is made.
+TEST(Script, RaceOfAScriptThatCannotRunIsOneLine) {
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("sortvis-e2e-race-fault-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "broken.js") << "function sort(a) {\n    a.swap(0,\n}\n";
+    std::ofstream(dir / "throws.js") << "function sort(a) {\n    throw new Error('no');\n}\n";
+    const std::string gif = (dir / "race.gif").string(), err = (dir / "err").string();
+    struct Case {
+        std::string args;
+        int status;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"--race --sorts quick," + (dir / "broken.js").string(), 2, "sortvis: broken.js:3: "},
+        {"--race --sorts quick," + (dir / "throws.js").string(), 1, "sortvis: throws.js:2: "},
+        {"--record " + gif + " --race --sorts quick," + (dir / "throws.js").string(), 1,
+         "sortvis: throws.js:2: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const int status = std::system(
+            ("'" + ProgramPath() + "' " + c.args + " >/dev/null 2>'" + err + "'").c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), c.status);
+        const std::string said = ReadFile(err);
+        EXPECT_EQ(said.rfind(c.says, 0), 0u) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_FALSE(std::filesystem::exists(gif));
+    }
+    std::filesystem::remove_all(dir);
+}
+
 // The race window of a script and quick sort, from the command line: the race runs to its end,
 // quick sort wins, and closing the window ends the program.
 TEST(Script, RacesQuickSortInTheWindow) {

@@ -4,6 +4,7 @@
 #include "file_names.h"
 #include "options.h"
 #include "race_form.h"
+#include "race_scripts.h"
 #include "record_loader.h"
 #include "trace_run.h"
 #include "zoom.h"
@@ -20,19 +21,24 @@ int main(int argc, char* argv[]) {
         std::fputs(qPrintable(commandLine.output), commandLine.exitStatus == 0 ? stdout : stderr);
         return commandLine.exitStatus;
     }
-    const Options& options = *commandLine.options;
+    Options options = *commandLine.options;
     if (options.costs)
         return RunCosts(*options.costs);
     if (!options.record.isEmpty())
         return RecordWithModule(RecordingOf(options));
     if (!options.trace.isEmpty())
         return TraceRun(options);
+    // A race's scripts run before any display is needed, so that one that fails is one line.
+    const RaceScripts raceScripts(options);
+    if (raceScripts.Status() != 0)
+        return raceScripts.Status();
     Application->Initialize(argc, argv);
     // Before the first window, which is drawn at once at its zoom.
     TZoom::Program().Use(options.zoom.value_or(TZoom::Kept()));
     if (options.race) {
         // The race window is the program's only window.
         Application->CreateForm(RaceForm);
+        RaceForm->SetOwnRacers(raceScripts.Racers());
         RaceForm->ApplyOptions(options);
         Application->Run();
         return 0;

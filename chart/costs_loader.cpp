@@ -2,9 +2,13 @@
 
 #include "costs_module.h"
 #include "module.h"
+#include "script_costs.h"
+#include "sort_table.h"
+#include "values.h"
 
 #include <QMessageBox>
 #include <QWidget>
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -43,10 +47,16 @@ void ShowProgress(std::int64_t done, std::int64_t total, const CostRow& row) {
     std::fflush(stderr);
 }
 
+CostScript ScriptOf(const CostsOptions& options, int item) {
+    const ScriptChoice& choice = options.scripts[static_cast<std::size_t>(item - SortCount)];
+    return {choice.name, choice.source, choice.seconds};
+}
+
 CostPlan PlanOf(const CostsOptions& options) {
     CostPlan plan;
     for (int item : options.sorts)
-        plan.sorts.push_back(TableCostSort(item));
+        plan.sorts.push_back(item < SortCount ? TableCostSort(item)
+                                              : ScriptCostSort(ScriptOf(options, item)));
     plan.shapes = options.shapes;
     plan.sizes = options.sizes;
     plan.seed = options.seed;
@@ -57,7 +67,22 @@ CostPlan PlanOf(const CostsOptions& options) {
 
 } // namespace
 
+// Each script run once on the first data of the sweep, so that one that cannot run is one line
+// and its status before any row.
+int CheckScripts(const CostsOptions& options) {
+    const ValueArray start =
+        MakeValues(options.shapes.front(), options.seed,
+                   std::min(*std::ranges::min_element(options.sizes), MostScriptCostValues));
+    for (int item : options.sorts)
+        if (item >= SortCount)
+            if (const int status = CheckCostScript(ScriptOf(options, item), start))
+                return status;
+    return 0;
+}
+
 int RunCosts(const CostsOptions& options) {
+    if (const int status = CheckScripts(options))
+        return status;
     const CostPlan plan = PlanOf(options);
     const bool progress = isatty(STDERR_FILENO) == 1;
     const std::int64_t total = CostRowCount(plan);
@@ -68,7 +93,7 @@ int RunCosts(const CostsOptions& options) {
     for (std::size_t i = 0; i < std::size(StopSignals); ++i)
         sigaction(StopSignals[i], &stop, &previous[i]);
     std::vector<CostRow> rows;
-    const auto writer = MakeTableWriter(options.format, std::cout);
+    const auto writer = MakeTableWriter(options.format, std::cout, !options.scripts.empty());
     writer->Begin();
     const bool whole = RunCostSweep(
         plan,

@@ -1,5 +1,6 @@
 #include "costs_options.h"
 
+#include "script_options.h"
 #include "sizes.h"
 #include "sort_table.h"
 
@@ -39,6 +40,13 @@ QString ReadSorts(const QString& list, CostsOptions& options) {
     if (!items)
         return fault;
     for (const QString& name : *items) {
+        // A script joins the table's sorts where the list names it.
+        if (const QString fault = ReadListedScript(name, options.scripts); fault != NotAScript) {
+            if (!fault.isEmpty())
+                return fault;
+            options.sorts.push_back(SortCount + static_cast<int>(options.scripts.size()) - 1);
+            continue;
+        }
         const auto item = SortNamed(name.toStdString());
         if (!item)
             return "unknown algorithm '" + name + "' in --sorts";
@@ -141,7 +149,8 @@ CostsCommandLine ParseCostsCommandLine(const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         "Counts the sorts' work at each size without a window and prints a table of rows: "
-        "sort, data, n, seed, steps, comparisons, swaps, writes, bit_tests.\n"
+        "sort, data, n, seed, steps, comparisons, swaps, writes, bit_tests, and with a script, "
+        "sorted.\n"
         "A sort whose work at a size, estimated from its rows at smaller sizes, passes the "
         "budget is not run there, and its rows say \"skipped\". On a terminal, standard error "
         "shows the progress; Ctrl+C stops with the rows so far.\n"
@@ -149,7 +158,9 @@ CostsCommandLine ParseCostsCommandLine(const QStringList& arguments) {
     parser.addOptions({
         {"costs", "Measures and prints the table."},
         {{"h", "help"}, "Prints this help and exits."},
-        {"sorts", "The algorithms, comma-separated; all of them if not given.", "list"},
+        {"sorts",
+         "The algorithms, or FILE.js scripts, comma-separated; all the algorithms if not given.",
+         "list"},
         {"sizes",
          "Sizes of 2 to 100000: 10,100,1000, a range 2..300, or a doubling range "
          "16..65536:x2 (the default).",

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "script_choice.h"
 #include "sweep.h"
 #include "table_writer.h"
 
@@ -11,8 +12,10 @@
 
 // What `sortvis --costs` measures and writes; the defaults are --costs alone.
 struct CostsOptions {
-    // Table items, in the order given; all of them when not given.
+    // Table items, in the order given; all of them when not given. An item past the table's,
+    // SortCount + k, is the script `scripts[k]`.
     std::vector<int> sorts;
+    std::vector<ScriptChoice> scripts;
     std::vector<int> sizes;
     std::vector<Shape> shapes{Shape::Random};
     std::uint64_t seed = 1;

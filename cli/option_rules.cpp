@@ -154,9 +154,15 @@ QString ReadRaceBy(const QCommandLineParser& given, Options& options) {
 QString ReadSorts(const QCommandLineParser& given, Options& options) {
     const QString list = Value(given, "sorts");
     std::vector<int> chosen;
+    std::vector<ScriptChoice> scripts;
     for (const QString& name : ListItems(list)) {
         if (name.isEmpty())
             return "--sorts takes algorithm names separated by commas, not '" + list + "'";
+        if (const QString fault = ReadListedScript(name, scripts); fault != NotAScript) {
+            if (!fault.isEmpty())
+                return fault;
+            continue;
+        }
         const auto index = SortNamed(name.toStdString());
         if (!index)
             return "unknown algorithm '" + name + "' in --sorts";
@@ -164,7 +170,7 @@ QString ReadSorts(const QCommandLineParser& given, Options& options) {
             return "--sorts names " + QString(SortAt(*index)->name) + " twice";
         chosen.push_back(*index);
     }
-    const auto count = static_cast<int>(chosen.size());
+    const auto count = static_cast<int>(chosen.size() + scripts.size());
     if (count < FewestRacers || count > MostRacers)
         return QString("--sorts takes %1 to %2 algorithms, not %3")
             .arg(FewestRacers)
@@ -172,9 +178,10 @@ QString ReadSorts(const QCommandLineParser& given, Options& options) {
             .arg(count);
     if (!options.race)
         return "--sorts goes with --race";
-    // Raced in the table's order, whatever the list's.
+    // Raced in the table's order, whatever the list's, and the scripts after them.
     std::ranges::sort(chosen);
     options.sorts = chosen;
+    options.raceScripts = std::move(scripts);
     return {};
 }
 
@@ -283,7 +290,7 @@ std::vector<OptionRule> RaceRules() {
         {{"race", "Races the four on the same data, fair by work."}, ReadRace, CheckRace},
         {{"race-by", "With --race: comparisons (150 a frame) or swaps (75).", "measure"},
          ReadRaceBy},
-        {{"sorts", "With --race: 2 to 6 of the algorithms, comma-separated.", "list"}, ReadSorts},
+        {{"sorts", "With --race: 2 to 6 algorithms or FILE.js, by commas.", "list"}, ReadSorts},
     };
 }
 

@@ -32,8 +32,11 @@ struct Options {
     RaceMeasure raceBy = RaceMeasure::Comparisons;
     bool highlight = false; // the dots each step changed in their own colour
     bool sound = false;     // the steps sound, in the window and in an MP4
-    // The race's sorts, table items in the table's order; empty for the table's first four.
+    // The race's sorts, table items in the table's order; empty for the table's first four
+    // unless scripts race.
     std::vector<int> sorts;
+    // Scripts that race after the table's sorts, in the order --sorts names them.
+    std::vector<ScriptChoice> raceScripts;
     // How far each frame goes, in the window, the race and a recording.
     StepBy stepBy = StepBy::Steps;
     // An MP4 recording gets the run's words as a subtitle track.

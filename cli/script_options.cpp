@@ -31,21 +31,40 @@ QString CheckScript(const QCommandLineParser& given, Options& options) {
     return {};
 }
 
-// Read after --script, so that the time lands on the script already read.
+// Read after --script and --sorts, so that the time lands on the scripts already read.
 QString ReadScriptTime(const QCommandLineParser& given, Options& options) {
-    if (!options.script)
-        return "--script-time goes with --script";
+    if (!options.script && options.raceScripts.empty())
+        return "--script-time goes with --script, or a script in --sorts";
     const QString text = WithoutSpaces(given.value("script-time"));
     bool ok = false;
     const double seconds = text.toDouble(&ok);
     if (!ok || seconds < 0.1 || seconds > LongestScriptTime)
         return "--script-time takes seconds from 0.1 to 600, not '" + given.value("script-time") +
                "'";
-    options.script->seconds = seconds;
+    if (options.script)
+        options.script->seconds = seconds;
+    for (ScriptChoice& script : options.raceScripts)
+        script.seconds = seconds;
     return {};
 }
 
 } // namespace
+
+const QString NotAScript = QStringLiteral("not a script");
+
+QString ReadListedScript(const QString& item, std::vector<ScriptChoice>& scripts) {
+    if (!item.endsWith(".js", Qt::CaseInsensitive))
+        return NotAScript;
+    ScriptFile read = ReadScriptFile(item);
+    if (!read.fault.isEmpty())
+        return read.fault;
+    const QString path = QFileInfo(item).absoluteFilePath();
+    for (const ScriptChoice& script : scripts)
+        if (QFileInfo(script.file).absoluteFilePath() == path)
+            return "--sorts names " + item + " twice";
+    scripts.push_back(std::move(read.choice));
+    return {};
+}
 
 ScriptFile ReadScriptFile(const QString& file) {
     ScriptFile read;
@@ -74,6 +93,6 @@ std::vector<OptionRule> ScriptRules() {
         {{"script", "Your own sort in JavaScript, in place of --algorithm.", "file"},
          ReadScript,
          CheckScript},
-        {{"script-time", "With --script: its time limit, 0.1 to 600 s (10).", "s"}, ReadScriptTime},
+        {{"script-time", "A script's time limit, 0.1 to 600 s (10).", "s"}, ReadScriptTime},
     };
 }

@@ -75,6 +75,7 @@ std::vector<CostLine> CostLines(std::span<const CostRow> rows, Cost cost) {
         }
         if (!row.counts)
             continue;
+        lines[at].sorted = lines[at].sorted && row.sorted;
         const std::int64_t value = CostOf(*row.counts, cost);
         if (ClosedCount(row.sort, cost, row.n) != value)
             lines[at].exact = false;
@@ -93,7 +94,10 @@ std::vector<CostLine> CostLines(std::span<const CostRow> rows, Cost cost) {
     return lines;
 }
 
-std::string LegendText(const CostLine& line, bool withShape) {
+namespace {
+
+// The legend's words before whether the runs sorted.
+std::string LegendFitText(const CostLine& line, bool withShape) {
     std::string text = line.sort;
     if (withShape)
         text += std::string(", ") + ShapeName(line.shape);
@@ -114,4 +118,11 @@ std::string LegendText(const CostLine& line, bool withShape) {
     if (line.exact)
         text += ", exact";
     return text;
+}
+
+} // namespace
+
+std::string LegendText(const CostLine& line, bool withShape) {
+    const std::string unsorted = line.sorted ? "" : ", not sorted";
+    return LegendFitText(line, withShape) + unsorted;
 }

@@ -27,6 +27,8 @@ struct CostLine {
     std::optional<CostFit> fit;
     // The count is the same closed formula of n at every size, whatever the data.
     bool exact = false;
+    // Every run counted left its values sorted.
+    bool sorted = true;
 };
 
 // The rows' lines for `cost`, in the order their sorts and shapes first come; skipped rows
@@ -35,5 +37,6 @@ std::vector<CostLine> CostLines(std::span<const CostRow> rows, Cost cost);
 
 // "BubbleSort: 0.50 · n^2.00, exact", with the shape where the chart shows several:
 // "BubbleSort, sorted: ..."; "RadixSort: no comparisons" where it counted none, and "no fit"
-// where fewer than two sizes counted any.
+// where fewer than two sizes counted any. A line of runs that did not all sort ends with ", not
+// sorted".
 std::string LegendText(const CostLine& line, bool withShape);

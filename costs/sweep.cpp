@@ -48,10 +48,20 @@ bool SweepLine(const CostPlan& plan, const CostSort& sort, Shape shape,
             CostRow result{sort.name, shape, n, seed, std::nullopt};
             if (!skipping) {
                 ValueArray values = MakeValues(shape, seed.value_or(0), n);
+                // A sort of one's own may leave its values unsorted, or other values.
+                ValueArray order;
+                if (!sort.item)
+                    order = values;
                 result.counts = sort.count(values, stop);
-                if (!result.counts)
+                if (!result.counts && stop.load(std::memory_order_relaxed))
                     return false;
-                most = std::max(most, BudgetWork(*result.counts));
+                skipping = !result.counts;
+                if (result.counts)
+                    most = std::max(most, BudgetWork(*result.counts));
+                if (result.counts && !sort.item) {
+                    std::ranges::sort(order);
+                    result.sorted = order == values;
+                }
             }
             if (stop.load(std::memory_order_relaxed))
                 return false;

@@ -21,11 +21,14 @@ std::optional<Cost> CostNamed(std::string_view name);
 // The cost's share of a run's counts; a move is a swap or a write.
 std::int64_t CostOf(const SortCounts& counts, Cost cost);
 
-// One sort a sweep measures: its name in the table, and a run of it on the values, sorted in
-// place, that returns its counts. A sort of the table and one of the user's own join alike.
+// One sort a sweep measures: its name in the table, and a run of it on the values, in place,
+// that returns its counts and leaves the values as the run left them. A sort of the table and
+// one of the user's own join alike.
 struct CostSort {
     std::string name;
     // None when `stop` was set before the run ended; it is read at each of the sort's steps.
+    // None too, with no stop, from a run that could not end: a sort of one's own that passed a
+    // limit, or cannot take that many values. Its row is skipped there and at larger sizes.
     std::function<std::optional<SortCounts>(std::span<std::int32_t>, const std::atomic<bool>& stop)>
         count;
     // Of a table sort: its item, which knows the counts that no data changes.
@@ -44,6 +47,9 @@ struct CostRow {
     // The seed of a shape that draws.
     std::optional<std::uint64_t> seed;
     std::optional<SortCounts> counts;
+    // Whether the run left the values sorted, as every table sort does; a sort of one's own
+    // may not.
+    bool sorted = true;
 
     friend bool operator==(const CostRow&, const CostRow&) = default;
 };

@@ -21,6 +21,10 @@ std::string CountText(const CostRow& row, int column) {
 }
 
 // A field as CSV takes it: quoted where it holds a comma, a quote or a line break.
+std::string SortedText(const CostRow& row) {
+    return row.counts ? (row.sorted ? "yes" : "no") : "";
+}
+
 std::string CsvField(const std::string& text) {
     if (text.find_first_of(",\"\n\r") == std::string::npos)
         return text;
@@ -52,25 +56,30 @@ std::string JsonString(const std::string& text) {
 
 class CsvWriter : public TableWriter {
 public:
-    explicit CsvWriter(std::ostream& out) : m_out(out) {}
-    void Begin() override { m_out << CostCsvHeader << '\n' << std::flush; }
+    CsvWriter(std::ostream& out, bool sorted) : m_out(out), m_sorted(sorted) {}
+    void Begin() override {
+        m_out << CostCsvHeader << (m_sorted ? ",sorted" : "") << '\n' << std::flush;
+    }
     void Row(const CostRow& row) override {
         m_out << CsvField(row.sort) << ',' << ShapeName(row.shape) << ',' << row.n << ','
               << SeedText(row);
         for (int column = 0; column < 5; ++column)
             m_out << ',' << CountText(row, column);
+        if (m_sorted)
+            m_out << ',' << SortedText(row);
         m_out << '\n' << std::flush;
     }
     void End() override { m_out << std::flush; }
 
 private:
     std::ostream& m_out;
+    bool m_sorted;
 };
 
 // An array of one object a row, one a line.
 class JsonWriter : public TableWriter {
 public:
-    explicit JsonWriter(std::ostream& out) : m_out(out) {}
+    JsonWriter(std::ostream& out, bool sorted) : m_out(out), m_sorted(sorted) {}
     void Begin() override { m_out << '[' << std::flush; }
     void Row(const CostRow& row) override {
         m_out << (m_first ? "\n" : ",\n") << "{\"sort\":" << JsonString(row.sort) << ",\"data\":\""
@@ -79,39 +88,46 @@ public:
         for (int column = 0; column < 5; ++column)
             m_out << ",\"" << CountColumns[column]
                   << "\":" << (row.counts ? CountText(row, column) : "null");
-        m_out << ",\"skipped\":" << (row.counts ? "false" : "true") << '}' << std::flush;
+        m_out << ",\"skipped\":" << (row.counts ? "false" : "true");
+        if (m_sorted)
+            m_out << ",\"sorted\":" << (row.counts ? (row.sorted ? "true" : "false") : "null");
+        m_out << '}' << std::flush;
         m_first = false;
     }
     void End() override { m_out << (m_first ? "]\n" : "\n]\n") << std::flush; }
 
 private:
     std::ostream& m_out;
+    bool m_sorted;
     bool m_first = true;
 };
 
 class MarkdownWriter : public TableWriter {
 public:
-    explicit MarkdownWriter(std::ostream& out) : m_out(out) {}
+    MarkdownWriter(std::ostream& out, bool sorted) : m_out(out), m_sorted(sorted) {}
     void Begin() override {
         m_out << "| sort | data | n | seed |";
         for (const char* column : CountColumns)
             m_out << ' ' << column << " |";
-        m_out << "\n| --- | --- | ---: | ---: |";
+        m_out << (m_sorted ? " sorted |" : "") << "\n| --- | --- | ---: | ---: |";
         for (std::size_t column = 0; column < std::size(CountColumns); ++column)
             m_out << " ---: |";
-        m_out << '\n' << std::flush;
+        m_out << (m_sorted ? " --- |" : "") << '\n' << std::flush;
     }
     void Row(const CostRow& row) override {
         m_out << "| " << row.sort << " | " << ShapeName(row.shape) << " | " << row.n << " | "
               << SeedText(row) << " |";
         for (int column = 0; column < 5; ++column)
             m_out << ' ' << CountText(row, column) << " |";
+        if (m_sorted)
+            m_out << ' ' << SortedText(row) << " |";
         m_out << '\n' << std::flush;
     }
     void End() override { m_out << std::flush; }
 
 private:
     std::ostream& m_out;
+    bool m_sorted;
 };
 
 } // namespace
@@ -126,14 +142,15 @@ std::optional<TableFormat> TableFormatNamed(std::string_view name) {
     return std::nullopt;
 }
 
-std::unique_ptr<TableWriter> MakeTableWriter(TableFormat format, std::ostream& out) {
+std::unique_ptr<TableWriter> MakeTableWriter(TableFormat format, std::ostream& out,
+                                             bool sortedColumn) {
     switch (format) {
     case TableFormat::Csv:
-        return std::make_unique<CsvWriter>(out);
+        return std::make_unique<CsvWriter>(out, sortedColumn);
     case TableFormat::Json:
-        return std::make_unique<JsonWriter>(out);
+        return std::make_unique<JsonWriter>(out, sortedColumn);
     case TableFormat::Markdown:
         break;
     }
-    return std::make_unique<MarkdownWriter>(out);
+    return std::make_unique<MarkdownWriter>(out, sortedColumn);
 }

@@ -22,7 +22,10 @@ public:
     virtual void End() = 0;
 };
 
-std::unique_ptr<TableWriter> MakeTableWriter(TableFormat format, std::ostream& out);
+// With `sortedColumn`, as for a table that holds sorts of one's own, each row ends with whether
+// its run left the values sorted: "yes" or "no" (true or false in JSON), empty where skipped.
+std::unique_ptr<TableWriter> MakeTableWriter(TableFormat format, std::ostream& out,
+                                             bool sortedColumn = false);
 
 // The CSV's first line.
 inline constexpr std::string_view CostCsvHeader =

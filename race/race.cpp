@@ -10,16 +10,38 @@ std::vector<int> FirstSorts() {
     return first;
 }
 
-bool IsRaceOfSorts(std::span<const int> sorts) {
+std::vector<int> RacingSorts(std::span<const int> table, std::size_t own) {
+    std::vector<int> sorts(table.begin(), table.end());
+    for (std::size_t k = 0; k < own; ++k)
+        sorts.push_back(SortCount + static_cast<int>(k));
+    return sorts;
+}
+
+std::string RacerName(int sort, std::span<const OwnRacer> own) {
+    if (const SortEntry* entry = SortAt(sort))
+        return entry->item;
+    const auto k = static_cast<std::size_t>(sort - SortCount);
+    return sort >= SortCount && k < own.size() ? own[k].name : std::string();
+}
+
+bool IsRaceOfSorts(std::span<const int> sorts, std::size_t own) {
     const auto count = static_cast<int>(sorts.size());
     if (count < FewestRacers || count > MostRacers)
         return false;
-    const auto tableSize = static_cast<int>(SortTable().size());
+    const int items = static_cast<int>(SortTable().size()) + static_cast<int>(own);
     // Strictly ascending: different ones, in the table's order.
     for (std::size_t i = 0; i < sorts.size(); ++i)
-        if (sorts[i] < 0 || sorts[i] >= tableSize || (i > 0 && sorts[i] <= sorts[i - 1]))
+        if (sorts[i] < 0 || sorts[i] >= items || (i > 0 && sorts[i] <= sorts[i - 1]))
             return false;
     return true;
+}
+
+bool EndsSorted(const RunLog& log) {
+    RunCursor cursor(log);
+    cursor.MoveTo(log.EventCount());
+    std::vector<std::int32_t> sorted(log.StartState().begin(), log.StartState().end());
+    std::ranges::sort(sorted);
+    return std::ranges::equal(cursor.State(), sorted);
 }
 
 std::int64_t WorkOf(const SortCounts& counts, RaceMeasure measure) {
@@ -28,11 +50,27 @@ std::int64_t WorkOf(const SortCounts& counts, RaceMeasure measure) {
 }
 
 Race::Race(std::span<const std::int32_t> start, RaceMeasure measure, std::span<const int> sorts,
-           StepBy stepBy)
+           StepBy stepBy, std::span<const OwnRacer> own)
     : m_sorts(sorts.begin(), sorts.end()) {
-    for (const int sort : m_sorts)
-        m_logs.push_back(LogRun(sort, start));
+    for (const int sort : m_sorts) {
+        m_names.push_back(RacerName(sort, own));
+        if (SortAt(sort)) {
+            m_logs.push_back(LogRun(sort, start));
+            m_sorted.push_back(true);
+            continue;
+        }
+        m_logs.push_back(own[static_cast<std::size_t>(sort - SortCount)].run(start));
+        m_sorted.push_back(EndsSorted(m_logs.back()));
+    }
     ReadBy(measure, stepBy);
+}
+
+SortWork Race::Work(int racer) const {
+    if (const SortEntry* entry = SortAt(SortOf(racer)))
+        return entry->work;
+    // An own racer's counts show what it did, and always its comparisons and swaps.
+    const SortCounts totals = Log(racer).Totals();
+    return {true, true, totals.writes > 0, totals.bitTests > 0};
 }
 
 void Race::ReadBy(RaceMeasure measure, StepBy stepBy) {
@@ -41,7 +79,7 @@ void Race::ReadBy(RaceMeasure measure, StepBy stepBy) {
     std::vector<std::int64_t> totals;
     for (const RunLog& log : m_logs)
         totals.push_back(WorkOf(log.Totals(), measure));
-    m_places = RacePlaces(totals);
+    m_places = RacePlaces(totals, m_sorted);
 }
 
 std::int64_t Race::PerFrame() const {
@@ -83,11 +121,17 @@ RacerFrame Race::At(int racer, std::size_t frame) const {
     return {static_cast<std::size_t>(counts.swaps), counts, false, events};
 }
 
-std::vector<int> RacePlaces(std::span<const std::int64_t> totals) {
+std::vector<int> RacePlaces(std::span<const std::int64_t> totals, const std::vector<bool>& sorted) {
     std::vector<int> order(totals.size());
     std::iota(order.begin(), order.end(), 0);
+    // A run that did not sort has not finished the race, however little work it did.
+    const auto unsorted = [&](int racer) {
+        return !sorted.empty() && !sorted[static_cast<std::size_t>(racer)];
+    };
     // Stable, so that equal totals keep the table's order.
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        if (unsorted(a) != unsorted(b))
+            return unsorted(b);
         return totals[static_cast<std::size_t>(a)] < totals[static_cast<std::size_t>(b)];
     });
     std::vector<int> places(totals.size());

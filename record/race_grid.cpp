@@ -91,7 +91,7 @@ const QImage& RaceGrid::Draw(std::size_t frame, std::size_t from) {
         dots.setDevicePixelRatio(1);
         painter.drawImage(origin, dots);
         const QString title = RacerTitle(m_race, racer, at.finished);
-        const QString counts = RacerCounts(m_race.SortOf(racer), at.counts);
+        const QString counts = RacerCounts(m_race, racer, at.counts);
         const int lineHeight = Line * m_scale;
         QRect line(origin + QPoint(0, (Cell + 2) * m_scale), QSize(Cell * m_scale, lineHeight));
         painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, title);

@@ -389,7 +389,8 @@ int WriteRecording(Recording& recording, Format format, const RunLog& run, RunFr
                                  : WriteMp4(recording, size, perFrame, run, states);
 }
 
-int Record(const RecordRequest& request, Format format, const RunLog* scripted) {
+int Record(const RecordRequest& request, Format format, const RunLog* scripted,
+           std::span<const OwnRacer> own) {
     if (format == Format::Mp4 && request.code)
         if (const QString fault = CodePanel::Mp4Fault(request.algorithm, request.scale);
             !fault.isEmpty())
@@ -404,8 +405,7 @@ int Record(const RecordRequest& request, Format format, const RunLog* scripted) 
     RunFrames states(run, request.stepBy);
     std::optional<Race> race;
     if (request.race)
-        race.emplace(request.start, request.measure,
-                     request.sorts.empty() ? FirstSorts() : request.sorts, request.stepBy);
+        race.emplace(request.start, request.measure, RequestedRacers(request), request.stepBy, own);
     QuietFfmpeg quiet;
     TempOutput output(request.file);
     RecordProgress progress;
@@ -459,10 +459,9 @@ int RecordRun(const RecordRequest& request) {
     if (format == Format::Gif && request.sound)
         return Complain(2, ShellQuoted(request.file) +
                                ": a GIF has no sound; record an .mp4 with --sound");
-    if (request.race && !request.sorts.empty() && !IsRaceOfSorts(request.sorts))
+    if (request.race && !IsRaceOfSorts(RequestedRacers(request), request.raceScripts.size()))
         return Complain(2, "a race holds two to six different sorts, in the table's order");
-    const int racers =
-        request.sorts.empty() ? FirstSortCount : static_cast<int>(request.sorts.size());
+    const auto racers = static_cast<int>(RequestedRacers(request).size());
     if (format == Format::Mp4 && request.race &&
         !Mp4Writer::FitsLevel(RaceGrid::LogicalSize(racers) * request.scale)) {
         int largest = 1;
@@ -474,21 +473,22 @@ int RecordRun(const RecordRequest& request) {
                                    .arg(largest));
     }
 
+    int status = 0;
     std::optional<RunLog> scripted;
-    if (request.script) {
-        int status = 0;
-        if (!(scripted = RunRequestedScript(request, &status)))
-            return status;
-    }
+    if (request.script && !(scripted = RunRequestedScript(request, &status)))
+        return status;
+    const std::optional<std::vector<OwnRacer>> own = RunRequestedRaceScripts(request, &status);
+    if (!own)
+        return status;
     const RunLog* run = scripted ? &*scripted : nullptr;
     if (QCoreApplication::instance()) {
         if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
             return Complain(1, "recording needs the program's QApplication or none");
-        return Record(request, format, run);
+        return Record(request, format, run, *own);
     }
     // No display needed: the offscreen platform, with the window's own colours.
     return RunOffscreen([&](int& argc, char** argv) {
         Application->Initialize(argc, argv);
-        return Record(request, format, run);
+        return Record(request, format, run, *own);
     });
 }

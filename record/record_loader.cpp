@@ -36,6 +36,8 @@ RecordRequest RecordingOf(const Options& options) {
     if (options.script)
         request.script =
             RecordScript{options.script->name, options.script->source, options.script->seconds};
+    for (const ScriptChoice& script : options.raceScripts)
+        request.raceScripts.push_back({script.name, script.source, script.seconds});
     request.code = options.code;
     request.marks = options.marks;
     DataSource data(options.shape, options.seed, options.size,

@@ -51,6 +51,8 @@ struct RecordRequest {
     bool words = false;
     // Runs instead of `algorithm`.
     std::optional<RecordScript> script;
+    // Scripts that race after `sorts`, in their order.
+    std::vector<RecordScript> raceScripts;
     // Each frame shows the sort's listing beside the plot, the line of the frame's event marked
     // and the variables at that event under it.
     bool code = false;

@@ -1,12 +1,9 @@
 #include "race_texts.h"
 
-#include "sort_table.h"
-
 namespace race_texts {
 
-QString PlotName(int sort) {
-    const SortEntry* entry = SortAt(sort);
-    return QString("Plot of ") + (entry ? entry->item : "");
+QString PlotName(const QString& racer) {
+    return "Plot of " + racer;
 }
 
 QString FrameFileName(std::size_t frame) {

@@ -16,8 +16,8 @@ inline constexpr const char* SaveTitle = "Save the race";
 // What the race plays, for the player's title of its frames.
 inline constexpr const char* RunName = "Race";
 
-// "Plot of QuickSort": the plot of the table's sort `sort`.
-QString PlotName(int sort);
+// "Plot of QuickSort": the plot of the racer of that name.
+QString PlotName(const QString& racer);
 // "race-frame-12.png": the name a save of frame `frame` offers.
 QString FrameFileName(std::size_t frame);
 

@@ -120,34 +120,35 @@ QString MeasureName(RaceMeasure measure) {
 
 namespace {
 
-const SortEntry& Racer(const Race& race, int racer) {
-    return *SortAt(race.SortOf(racer));
-}
-
 // What a race stepped by a finer mode says after its measure.
 QString OneAFrameWords(const Race* race) {
     return race && race->OneAFrame() ? ", one a frame" : "";
 }
 
 QString RaceOver(const Race& race) {
-    return ", the race is over: " + RaceWinner(race) + " won";
+    const QString winner = RaceWinner(race);
+    return ", the race is over: " +
+           (winner.isEmpty() ? QString("no sort sorted") : winner + " won");
 }
 
 } // namespace
 
 QString RacerTitle(const Race& race, int racer, bool finished) {
-    const QString name = Racer(race, racer).item;
-    return finished ? name + ": " + PlaceName(race.Place(racer)) : name;
+    const QString name = QString::fromStdString(race.Name(racer));
+    if (!finished)
+        return name;
+    return name + ": " +
+           (race.Sorted(racer) ? QString(PlaceName(race.Place(racer))) : "not sorted");
 }
 
-QString RacerCounts(int sort, const SortCounts& counts) {
-    return WorkCounts(SortAt(sort)->work, counts).join(", ");
+QString RacerCounts(const Race& race, int racer, const SortCounts& counts) {
+    return WorkCounts(race.Work(racer), counts).join(", ");
 }
 
 QString RaceWinner(const Race& race) {
     for (int racer = 0; racer < race.Count(); ++racer)
-        if (race.Place(racer) == 1)
-            return Racer(race, racer).item;
+        if (race.Place(racer) == 1 && race.Sorted(racer))
+            return QString::fromStdString(race.Name(racer));
     return {};
 }
 

@@ -61,13 +61,14 @@ QString OriginText(const DataOrigin& origin);
 // "comparisons" or "swaps": what a race is fair by.
 QString MeasureName(RaceMeasure measure);
 
-// "BubbleSort", and once it has finished its place: "BubbleSort: 2nd".
+// "BubbleSort", and once it has finished its place: "BubbleSort: 2nd"; a run that did not sort
+// says so in place of a place: "broken.js: not sorted".
 QString RacerTitle(const Race& race, int racer, bool finished);
 
-// "2,913 comparisons, 0 swaps": the counts of a racer, the table's item `sort`, on one line.
-QString RacerCounts(int sort, const SortCounts& counts);
+// "2,913 comparisons, 0 swaps": the counts of a racer on one line.
+QString RacerCounts(const Race& race, int racer, const SortCounts& counts);
 
-// The name of the racer in first place.
+// The name of the racer in first place; empty where no racer sorted.
 QString RaceWinner(const Race& race);
 
 // Where a race stands, for the race window's title.

@@ -125,7 +125,7 @@ void TRaceForm::Load(std::span<const std::int32_t> start, std::optional<std::vec
 }
 
 void TRaceForm::SetSorts(const std::vector<int>& sorts) {
-    if (m_run.Running() || !IsRaceOfSorts(sorts))
+    if (m_run.Running() || !IsRaceOfSorts(sorts, m_own.size()))
         return;
     ChooseSorts(sorts);
     if (!m_start.empty())
@@ -147,9 +147,10 @@ void TRaceForm::SortsToggled() {
     for (std::size_t item = 0; item < m_sortActions.size(); ++item)
         if (m_sortActions[item]->isChecked())
             sorts.push_back(static_cast<int>(item));
+    sorts = RacingSorts(sorts, m_own.size());
     // A check that would leave too few or too many is undone. The items that would make one are
     // disabled; this keeps the race whole however an item is triggered.
-    if (m_run.Running() || !IsRaceOfSorts(sorts)) {
+    if (m_run.Running() || !IsRaceOfSorts(sorts, m_own.size())) {
         const std::vector<int> kept = m_sorts;
         m_sorts.clear();
         SetSorts(kept);
@@ -181,9 +182,9 @@ void TRaceForm::LayOut() {
         m_bevels[index]->setGeometry(plot.adjusted(-1, -1, 1, 1));
         m_names[index]->setGeometry(plot.left(), plot.bottom() + 7, plot.width(), 13);
         m_counts[index]->setGeometry(plot.left(), plot.bottom() + 23, plot.width(), 13);
-        const QString name = SortAt(m_sorts[index])->item;
+        const QString name = QString::fromStdString(RacerName(m_sorts[index], m_own));
         m_names[index]->setText(name);
-        m_plots[index]->setAccessibleName(race_texts::PlotName(m_sorts[index]));
+        m_plots[index]->setAccessibleName(race_texts::PlotName(name));
     }
     const QSize before = size();
     ZoomLaidOut(*this, layout.window);
@@ -242,7 +243,8 @@ void TRaceForm::ApplyOptions(const Options& options) {
     SetMeasure(options.raceBy);
     SetStepBy(options.stepBy);
     SetHighlight(options.highlight);
-    SetSorts(options.sorts.empty() ? FirstSorts() : options.sorts);
+    const bool chosen = !options.sorts.empty() || !m_own.empty();
+    SetSorts(chosen ? RacingSorts(options.sorts, m_own.size()) : FirstSorts());
     Load(start);
     m_endsProgram = true;
     m_startWhenShown.Ask();
@@ -263,7 +265,7 @@ void TRaceForm::closeEvent(QCloseEvent* event) {
 }
 
 void TRaceForm::NewRace() {
-    m_race.emplace(m_start, m_measure, m_sorts, m_stepBy);
+    m_race.emplace(m_start, m_measure, m_sorts, m_stepBy, m_own);
     m_shown.clear();
     m_before.clear();
     for (int racer = 0; racer < m_race->Count(); ++racer) {
@@ -313,7 +315,7 @@ void TRaceForm::RaceEnded() {
     const bool next = !m_next.empty() && !Application->Terminated() && isVisible();
     if (next) {
         m_start = std::exchange(m_next, {});
-        if (m_nextSorts && IsRaceOfSorts(*m_nextSorts))
+        if (m_nextSorts && IsRaceOfSorts(*m_nextSorts, m_own.size()))
             ChooseSorts(*m_nextSorts);
         // Sorted afresh as the race starts, which draws its first frame.
         m_race.reset();
@@ -358,7 +360,7 @@ void TRaceForm::ShowCounts() {
         const auto index = static_cast<std::size_t>(racer);
         const RacerFrame at = m_race->At(racer, m_shownFrame);
         m_names[index]->setText(RacerTitle(*m_race, racer, at.finished));
-        m_counts[index]->setText(RacerCounts(m_race->SortOf(racer), at.counts));
+        m_counts[index]->setText(RacerCounts(*m_race, racer, at.counts));
     }
 }
 

@@ -58,6 +58,8 @@ public:
     // window takes their layout, and the menu's "Sorts" checks them.
     void SetSorts(const std::vector<int>& sorts);
     const std::vector<int>& Sorts() const { return m_sorts; }
+    // Sorts of one's own that race after the table's, by the items RacingSorts gives them.
+    void SetOwnRacers(std::vector<OwnRacer> own) { m_own = std::move(own); }
     // The plot, and the lines under it, of each racer in the table's order.
     TPaintBox* PlotOf(int racer) const { return m_plots[static_cast<std::size_t>(racer)]; }
     QLabel* NameOf(int racer) const { return m_names[static_cast<std::size_t>(racer)]; }
@@ -141,6 +143,7 @@ private:
     std::array<QLabel*, MostRacers> m_names{};
     std::array<QLabel*, MostRacers> m_counts{};
     std::vector<int> m_sorts = FirstSorts();
+    std::vector<OwnRacer> m_own;
     QMenu* m_sortsMenu = nullptr;
     std::vector<QAction*> m_sortActions;
 

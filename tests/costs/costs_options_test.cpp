@@ -96,4 +96,21 @@ TEST(CostsOptions, HelpNamesEveryOption) {
     EXPECT_TRUE(ParseCommandLine({"sortvis", "--help"}).output.contains("sortvis --costs"));
 }
 
+TEST(CostsOptions, AScriptJoinsTheSortsWhereTheListNamesIt) {
+    const QString gnome = QStringLiteral(EXAMPLES_DIR "/gnome-sort.js");
+    const CommandLine line = Parse({"--sorts", gnome + ",insertion"});
+    ASSERT_TRUE(line.options && line.options->costs) << qPrintable(line.output);
+    const CostsOptions& costs = *line.options->costs;
+    EXPECT_EQ(costs.sorts, (std::vector<int>{SortCount, *SortNamed("insertion")}));
+    ASSERT_EQ(costs.scripts.size(), 1u);
+    EXPECT_EQ(costs.scripts[0].name, "gnome-sort.js");
+    EXPECT_NE(costs.scripts[0].source.find("function sort(a)"), std::string::npos);
+    for (const QString& list : {"quick," + gnome + "," + gnome, QString("quick,missing.js")}) {
+        const CommandLine bad = Parse({"--sorts", list});
+        EXPECT_FALSE(bad.options);
+        EXPECT_EQ(bad.exitStatus, 2);
+        EXPECT_EQ(bad.output.count('\n'), 1) << qPrintable(bad.output);
+    }
+}
+
 } // namespace

@@ -268,4 +268,83 @@ TEST(CostTables, SkippedRowsSaySoAndNamesAreQuoted) {
     EXPECT_NE(markdown.str().find("| QuickSort | random | 8 | 9 | skipped |"), std::string::npos);
 }
 
+// A sort of one's own as a sweep takes it: a run of `sort` that leaves `left` in place of
+// the values where it would not sort them, and runs at no more than `most` values.
+CostSort OwnSort(const char* name, bool sorts, int most = 1 << 20) {
+    auto count = [sorts, most](std::span<std::int32_t> a,
+                               const std::atomic<bool>&) -> std::optional<SortCounts> {
+        if (static_cast<int>(a.size()) > most)
+            return std::nullopt;
+        if (sorts)
+            std::ranges::sort(a);
+        else
+            std::ranges::fill(a, 0);
+        return SortCounts{1, static_cast<std::int64_t>(a.size()), 0, 0, 0};
+    };
+    return {name, count, std::nullopt};
+}
+
+TEST(CostSweep, AnOwnSortIsMarkedWhereItDidNotSortAndSkippedWhereItCouldNotRun) {
+    CostPlan plan = PlanOf({*SortNamed("quick")}, {Shape::Random, Shape::Sorted}, {4, 8, 16});
+    plan.sorts.push_back(OwnSort("sorts.js", true, 8));
+    plan.sorts.push_back(OwnSort("breaks.js", false));
+    const std::vector<CostRow> rows = Sweep(plan);
+    ASSERT_EQ(rows.size(), 3u * 2 * 3);
+    for (const CostRow& row : rows) {
+        SCOPED_TRACE(row.sort + " at n = " + std::to_string(row.n));
+        // Past what it takes it is skipped, and the sweep goes on with the next sort.
+        EXPECT_EQ(row.counts.has_value(), row.sort != "sorts.js" || row.n <= 8);
+        // Zeros are in order, but not the values it was given.
+        EXPECT_EQ(row.sorted, row.sort != "breaks.js" || !row.counts);
+    }
+}
+
+TEST(CostTables, AColumnSaysWhetherEachRunSortedWhereAsked) {
+    CostRow unsorted{"mine.js", Shape::Random, 8, 9, SortCounts{1, 2, 3, 0, 0}};
+    unsorted.sorted = false;
+    const std::vector<CostRow> rows{
+        {"QuickSort", Shape::Sorted, 4, std::nullopt, SortCounts{3, 6, 1, 0, 0}},
+        unsorted,
+        {"mine.js", Shape::Random, 16, 9, std::nullopt},
+    };
+    std::ostringstream csv, json, markdown;
+    for (auto [format, out] :
+         {std::pair{TableFormat::Csv, &csv}, std::pair{TableFormat::Json, &json},
+          std::pair{TableFormat::Markdown, &markdown}}) {
+        const auto writer = MakeTableWriter(format, *out, true);
+        writer->Begin();
+        for (const CostRow& row : rows)
+            writer->Row(row);
+        writer->End();
+    }
+    EXPECT_EQ(csv.str(), std::string(CostCsvHeader) +
+                             ",sorted\n"
+                             "QuickSort,sorted,4,,3,6,1,0,0,yes\n"
+                             "mine.js,random,8,9,1,2,3,0,0,no\n"
+                             "mine.js,random,16,9,skipped,skipped,skipped,skipped,skipped,\n");
+    for (const char* field :
+         {"\"skipped\":false,\"sorted\":true}", "\"skipped\":false,\"sorted\":false}",
+          "\"skipped\":true,\"sorted\":null}"})
+        EXPECT_NE(json.str().find(field), std::string::npos) << field << " in " << json.str();
+    EXPECT_NE(markdown.str().find("| bit_tests | sorted |\n"), std::string::npos) << markdown.str();
+    EXPECT_NE(markdown.str().find("| mine.js | random | 8 | 9 | 1 | 2 | 3 | 0 | 0 | no |"),
+              std::string::npos)
+        << markdown.str();
+}
+
+TEST(CostFit, ALineOfRunsThatDidNotAllSortSaysSo) {
+    CostRow unsorted{"mine.js", Shape::Random, 64, 1, SortCounts{1, 640, 0, 0, 0}};
+    unsorted.sorted = false;
+    const std::vector<CostRow> rows{
+        {"mine.js", Shape::Random, 32, 1, SortCounts{1, 320, 0, 0, 0}},
+        unsorted,
+        {"QuickSort", Shape::Random, 32, 1, SortCounts{1, 200, 0, 0, 0}},
+        {"QuickSort", Shape::Random, 64, 1, SortCounts{1, 450, 0, 0, 0}},
+    };
+    const std::vector<CostLine> lines = CostLines(rows, Cost::Comparisons);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(LegendText(lines[0], false), "mine.js: 10.00 \u00B7 n^1.00, not sorted");
+    EXPECT_EQ(LegendText(lines[1], false).find("not sorted"), std::string::npos);
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """sortvis --costs's tables read back by Python's own CSV and JSON readers, the same rows in
-each, and Ctrl+C: the rows so far, as a whole table, and status 130."""
+each, and Ctrl+C: the rows so far, as a whole table, and status 130. Scripts swept beside the
+table's sorts: a column says whether each run sorted, and the chart's legend says so too."""
 
 import csv
 import io
@@ -9,8 +10,10 @@ import os
 import signal
 import subprocess
 import sys
+import tempfile
 
 PROGRAM = sys.argv[1]
+EXAMPLES = sys.argv[2]
 HEADER = ["sort", "data", "n", "seed", "steps", "comparisons", "swaps", "writes", "bit_tests"]
 COUNTS = HEADER[4:]
 FAULTS = []
@@ -63,6 +66,67 @@ for row, item in zip(table, objects):
 markdown = costs(*SWEEP, "--format", "markdown").splitlines()
 check(len(markdown) == len(table) + 2, f"{len(markdown)} markdown lines")
 check(markdown[0].startswith("| sort | data | n | seed |"), markdown[0])
+
+# Scripts beside a table sort: the insertion sort by writes compares as the table's does; one
+# pass of bubble sort does not sort, and says so; past 8,192 values no script runs.
+with tempfile.TemporaryDirectory() as folder:
+    one_pass = os.path.join(folder, "one-pass.js")
+    with open(one_pass, "w", encoding="utf-8") as script:
+        script.write("function sort(a) {\n  for (let i = 0; i + 1 < a.length; i++)\n"
+                     "    if (a.less(i + 1, i)) a.swap(i, i + 1);\n}\n")
+    SCRIPTS = ["--sorts", f"insertion,{EXAMPLES}/insertion-by-writes.js,{one_pass}",
+               "--sizes", "8,64,16384"]
+    SHAPES = ["--data", "random,sorted"]
+    done = subprocess.run([PROGRAM, "--costs", *SCRIPTS, *SHAPES], capture_output=True, text=True,
+                          timeout=240, check=False)
+    check(done.returncode == 0, f"scripts: status {done.returncode}: {done.stderr}")
+    check("one-pass.js: not sorted" in done.stderr, f"scripts: {done.stderr!r}")
+    rows = list(csv.reader(io.StringIO(done.stdout)))
+    check(rows[0] == HEADER + ["sorted"], f"header with scripts {rows[0]}")
+    table = [dict(zip(rows[0], row)) for row in rows[1:]]
+    check(len(table) == 3 * 3 * 2, f"{len(table)} rows with scripts")
+    by = {(row["sort"], row["data"], row["n"]): row for row in table}
+    for data in ("random", "sorted"):
+        for n in ("8", "64"):
+            table_sort = by[("InsertionSort", data, n)]
+            mine = by[("insertion-by-writes.js", data, n)]
+            check(mine["comparisons"] == table_sort["comparisons"] and mine["sorted"] == "yes",
+                  f"insertion by writes {mine} against {table_sort}")
+            check(by[("one-pass.js", data, n)]["sorted"] == ("yes" if data == "sorted" else "no"),
+                  f"one pass {by[('one-pass.js', data, n)]}")
+        for script in ("insertion-by-writes.js", "one-pass.js"):
+            big = by[(script, data, "16384")]
+            check(big["comparisons"] == "skipped" and big["sorted"] == "", f"{script} {big}")
+        check(by[("InsertionSort", data, "16384")]["sorted"] == "yes", "the table's sort sorted")
+    objects = json.loads(subprocess.run([PROGRAM, "--costs", *SCRIPTS, *SHAPES, "--format", "json"],
+                                        capture_output=True, text=True, timeout=240,
+                                        check=False).stdout)
+    check([item["sorted"] for item in objects]
+          == [None if row["sorted"] == "" else row["sorted"] == "yes" for row in table],
+          "json's sorted is csv's")
+    markdown = subprocess.run([PROGRAM, "--costs", *SCRIPTS, *SHAPES, "--format", "markdown"],
+                              capture_output=True, text=True, timeout=240,
+                              check=False).stdout.splitlines()
+    check(markdown[0].endswith("| bit_tests | sorted |"), markdown[0])
+    check(any(line.startswith("| one-pass.js | random | 8 |") and line.endswith("| no |")
+              for line in markdown), "markdown's unsorted row")
+    chart = os.path.join(folder, "costs.svg")
+    done = subprocess.run([PROGRAM, "--costs", *SCRIPTS, "--plot", chart],
+                          capture_output=True, text=True, timeout=240, check=False)
+    check(done.returncode == 0, f"chart: status {done.returncode}: {done.stderr}")
+    with open(chart, encoding="utf-8") as svg:
+        drawn = svg.read()
+    check("one-pass.js: " in drawn and ", not sorted" in drawn, "the legend's unsorted line")
+    check(drawn.count("not sorted") == 1, "only the unsorted line says so")
+    # A script that does not read as one is one line and status 2, before any row.
+    broken = os.path.join(folder, "broken.js")
+    with open(broken, "w", encoding="utf-8") as script:
+        script.write("function sort(a) {\n  a.swap(0,\n}\n")
+    done = subprocess.run([PROGRAM, "--costs", "--sorts", f"insertion,{broken}"],
+                          capture_output=True, text=True, timeout=240, check=False)
+    check(done.returncode == 2 and done.stdout == "" and done.stderr.count("\n") == 1
+          and done.stderr.startswith("sortvis: broken.js:3: SyntaxError"),
+          f"broken script: {done.returncode} {done.stdout!r} {done.stderr!r}")
 
 # Ctrl+C in a long sweep: the rows so far, each whole, then a closed JSON array.
 for format_name in ("csv", "json"):

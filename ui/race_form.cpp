@@ -5,6 +5,7 @@
 #include "data_source.h"
 #include "options.h"
 #include "paintbox.h"
+#include "plot_marks.h"
 #include "plot_picture.h"
 #include "program_window.h"
 #include "race_texts.h"
@@ -96,6 +97,9 @@ TRaceForm::TRaceForm(QWidget* parent) : TForm(parent) {
     m_highlightAction = AddWindowAction(this, race_texts::HighlightItem, Qt::Key_H, this,
                                         &TRaceForm::HighlightToggled);
     m_highlightAction->setCheckable(true);
+    m_marksAction =
+        AddWindowAction(this, race_texts::MarksItem, {}, this, &TRaceForm::HighlightToggled);
+    m_marksAction->setCheckable(true);
     connect(&m_run, &RunControl::changed, this, &TRaceForm::RunChanged);
     connect(&m_run, &RunControl::positionChanged, this, &TRaceForm::RunPositionChanged);
     connect(&m_run, &RunControl::shownStateChanged, this, &TRaceForm::RunShownStateChanged);
@@ -225,6 +229,15 @@ void TRaceForm::SetHighlight(bool on) {
 
 bool TRaceForm::Highlight() const {
     return m_highlightAction->isChecked();
+}
+
+void TRaceForm::SetMarks(bool on) {
+    m_marksAction->setChecked(on);
+    HighlightToggled();
+}
+
+bool TRaceForm::Marks() const {
+    return m_marksAction->isChecked();
 }
 
 void TRaceForm::HighlightToggled() {
@@ -365,18 +378,26 @@ void TRaceForm::ShowCounts() {
 void TRaceForm::DrawPlots() {
     // Frame 0 has no frame before it, and nothing moved.
     const bool marking = Highlight() && m_shownFrame > 0;
+    const bool marks = Marks();
     for (std::size_t index = 0; index < m_shown.size(); ++index) {
         const auto state = m_shown[index].State();
+        const int racer = static_cast<int>(index);
         if (marking && m_roles) {
-            const int racer = static_cast<int>(index);
-            const FrameRoles roles =
-                RolesOfFrame(m_race->Log(racer), m_race->At(racer, m_shownFrame - 1).events,
-                             m_race->At(racer, m_shownFrame).events, state);
-            m_painters[index].Draw(*m_plots[index], state, {}, {roles.at, HeldLine(roles)});
+            const std::size_t events = m_race->At(racer, m_shownFrame).events;
+            const FrameRoles roles = RolesOfFrame(
+                m_race->Log(racer), m_race->At(racer, m_shownFrame - 1).events, events, state);
+            // The pointers of the frame's one event, as the main window shows them.
+            const std::vector<CodePointer> pointers =
+                marks && m_race->OneAFrame()
+                    ? PointersAfter(m_race->Log(racer), SortAt(m_race->SortOf(racer))->code, events)
+                    : std::vector<CodePointer>();
+            m_painters[index].Draw(*m_plots[index], state, {}, {roles.at, HeldLine(roles)},
+                                   {marks, pointers});
             continue;
         }
         m_painters[index].Draw(*m_plots[index], state,
-                               marking ? m_before[index].State() : std::span<const std::int32_t>());
+                               marking ? m_before[index].State() : std::span<const std::int32_t>(),
+                               {}, {marks, {}});
     }
 }
 

@@ -77,6 +77,11 @@ public:
     // Whether, while highlighting, each plot colours its values by their roles in the events
     // since the frame before instead: for frames that are one event each. Off at first.
     void SetRoles(bool on);
+    // Whether each plot shows the values and positions of small data and, in a finer mode
+    // while highlighting, the pointers of its sort's listing, as the main window's plot shows
+    // them beside the code window. Off at first.
+    void SetMarks(bool on);
+    bool Marks() const;
     // The window alone is the program: it races the data the first "Random" would make, at
     // once when shown, at the pause --speed gives, and closing it ends the program.
     void ApplyOptions(const Options& options);
@@ -172,6 +177,7 @@ private:
     std::unique_ptr<RunActions> m_runActions;
     QAction* m_measureAction = nullptr;
     QAction* m_highlightAction = nullptr;
+    QAction* m_marksAction = nullptr;
     PictureSaveDialog m_saveDialog{race_texts::SaveTitle};
     // Data given during a race, raced once that race has ended, and its sorts.
     std::vector<std::int32_t> m_next;

@@ -25,29 +25,6 @@
 
 TRaceForm* RaceForm = nullptr;
 
-namespace {
-
-// The form's grid of four: plots 324 apart across and 344 down, the first at (24, 16).
-constexpr int PlotLeft = 24;
-constexpr int PlotTop = 16;
-constexpr int PlotSize = 300;
-constexpr int Across = 324;
-constexpr int Down = 344;
-
-} // namespace
-
-RaceWindowLayout RaceLayoutOf(int racers) {
-    const RaceGridShape shape = GridOf(racers);
-    RaceWindowLayout layout;
-    for (int racer = 0; racer < racers; ++racer) {
-        const RaceGridCell cell = CellOf(racer, racers);
-        layout.plots.emplace_back(PlotLeft + cell.column * Across, PlotTop + cell.row * Down,
-                                  PlotSize, PlotSize);
-    }
-    layout.window = {PlotLeft + shape.columns * Across, PlotTop + shape.rows * Down};
-    return layout;
-}
-
 TRaceForm::TRaceForm(QWidget* parent) : TForm(parent) {
     setupUi(this);
     SetUpProgramWindow(*this);
@@ -63,8 +40,12 @@ TRaceForm::TRaceForm(QWidget* parent) : TForm(parent) {
         m_names[more] = new QLabel(this);
         m_counts[more] = new QLabel(this);
     }
-    for (TPaintBox* plot : m_plots)
-        plot->Canvas().Brush.Color = clBtnFace;
+    std::array<RaceCellParts, MostRacers> parts;
+    for (std::size_t index = 0; index < m_plots.size(); ++index) {
+        m_plots[index]->Canvas().Brush.Color = clBtnFace;
+        parts[index] = {m_plots[index], m_bevels[index], m_names[index], m_counts[index]};
+    }
+    m_cells = std::make_unique<RaceCells>(*this, parts);
 
     // The main window's keys, for every racer at once, listed first in the window's menu.
     setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -111,6 +92,9 @@ TRaceForm::TRaceForm(QWidget* parent) : TForm(parent) {
     ShowTitle();
     AddZoomActions(*this);
     FollowZoom(*this);
+    // The cells take their sizes at the zoom, and the layout places them.
+    m_cells->Fit(TZoom::Program().Level());
+    connect(&TZoom::Program(), &TZoom::changed, this, [this](int level) { m_cells->Fit(level); });
 }
 
 void TRaceForm::Load(std::span<const std::int32_t> start, std::optional<std::vector<int>> sorts) {
@@ -172,25 +156,15 @@ void TRaceForm::EnableSorts() {
 }
 
 void TRaceForm::LayOut() {
-    const RaceWindowLayout layout = RaceLayoutOf(static_cast<int>(m_sorts.size()));
-    for (std::size_t index = 0; index < m_plots.size(); ++index) {
-        const bool racing = index < layout.plots.size();
-        for (QWidget* part : std::initializer_list<QWidget*>{m_plots[index], m_bevels[index],
-                                                             m_names[index], m_counts[index]})
-            part->setVisible(racing);
-        if (!racing)
-            continue;
-        const QRect plot = layout.plots[index];
-        m_plots[index]->setGeometry(plot);
-        m_bevels[index]->setGeometry(plot.adjusted(-1, -1, 1, 1));
-        m_names[index]->setGeometry(plot.left(), plot.bottom() + 7, plot.width(), 13);
-        m_counts[index]->setGeometry(plot.left(), plot.bottom() + 23, plot.width(), 13);
-        const QString name = SortAt(m_sorts[index])->item;
-        m_names[index]->setText(name);
-        m_plots[index]->setAccessibleName(race_texts::PlotName(m_sorts[index]));
+    const auto racers = static_cast<int>(m_sorts.size());
+    for (int racer = 0; racer < racers; ++racer) {
+        const int sort = m_sorts[static_cast<std::size_t>(racer)];
+        NameOf(racer)->setText(SortAt(sort)->item);
+        PlotOf(racer)->setAccessibleName(race_texts::PlotName(sort));
     }
     const QSize before = size();
-    ZoomLaidOut(*this, layout.window);
+    ZoomLaidOut(*this, RaceLayoutOf(racers).window);
+    m_cells->Place(racers);
     if (size() == before)
         return;
     // A window that grew stays on the screen, shown or still to be placed.

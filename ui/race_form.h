@@ -4,6 +4,7 @@
 #include "pace.h"
 #include "plot_painter.h"
 #include "race.h"
+#include "race_cells.h"
 #include "race_texts.h"
 #include "rate_limit.h"
 #include "run_actions.h"
@@ -30,15 +31,6 @@ class QMenu;
 class TBevel;
 class TPaintBox;
 struct Options;
-
-// Where a race window's parts go for a number of racers: the plots row by row in the table's
-// order, two side by side, three or four two by two, five or six three by two, each 300 × 300
-// with its two lines under it, and the window's size. Four are where the form file has them.
-struct RaceWindowLayout {
-    std::vector<QRect> plots;
-    QSize window;
-};
-RaceWindowLayout RaceLayoutOf(int racers);
 
 // Two to six sorts race on the same data, side by side in the selector's order: the table's
 // first four unless the menu's "Sorts" chooses others. In each frame every sort does the same
@@ -135,7 +127,7 @@ private:
     void ShowTitle();
     // The racers checked and laid out, not yet raced.
     void ChooseSorts(const std::vector<int>& sorts);
-    // Puts the racers' plots where RaceLayoutOf has them, hides the others, and fits the window.
+    // Places the racers' cells in the grid, hides the others, and fits the window.
     void LayOut();
     // A sort may be checked or unchecked while no race runs and the race keeps two to six.
     void EnableSorts();
@@ -145,6 +137,7 @@ private:
     std::array<TBevel*, MostRacers> m_bevels{};
     std::array<QLabel*, MostRacers> m_names{};
     std::array<QLabel*, MostRacers> m_counts{};
+    std::unique_ptr<RaceCells> m_cells;
     std::vector<int> m_sorts = FirstSorts();
     QMenu* m_sortsMenu = nullptr;
     std::vector<QAction*> m_sortActions;

@@ -99,17 +99,21 @@ TRaceForm::TRaceForm(QWidget* parent) : TForm(parent) {
 
 void TRaceForm::Load(std::span<const std::int32_t> start, std::optional<std::vector<int>> sorts) {
     if (m_run.Running()) {
-        // The race under way ends, and the new data is raced once it has.
-        m_next.assign(start.begin(), start.end());
-        m_nextSorts = std::move(sorts);
+        // The race under way ends, and the new data is loaded and raced once it has.
+        m_next = NextRace{{start.begin(), start.end()}, std::move(sorts)};
         m_run.Stop();
         return;
     }
+    TakeData(start, sorts);
+    NewRace();
+}
+
+void TRaceForm::TakeData(std::span<const std::int32_t> start,
+                         const std::optional<std::vector<int>>& sorts) {
     m_start.assign(start.begin(), start.end());
-    if (sorts && *sorts != m_sorts)
-        SetSorts(*sorts);
-    else
-        NewRace();
+    if (sorts && IsRaceOfSorts(*sorts) && *sorts != m_sorts)
+        ChooseSorts(*sorts);
+    m_race.reset();
 }
 
 void TRaceForm::SetSorts(const std::vector<int>& sorts) {
@@ -297,18 +301,13 @@ void TRaceForm::RaceEnded() {
     // However the race ended, the counts are those of the frame on screen.
     ShowCounts();
     ShowTitle();
-    const bool next = !m_next.empty() && !Application->Terminated() && isVisible();
-    if (next) {
-        m_start = std::exchange(m_next, {});
-        if (m_nextSorts && IsRaceOfSorts(*m_nextSorts))
-            ChooseSorts(*m_nextSorts);
-        // Sorted afresh as the race starts, which draws its first frame.
-        m_race.reset();
-    }
-    m_next.clear();
-    m_nextSorts.reset();
-    if (next)
+    // Data given during the race is raced now, as if given before a start.
+    std::optional<NextRace> next = std::exchange(m_next, std::nullopt);
+    if (next && !Application->Terminated() && isVisible()) {
+        // Sorted as the race starts, which draws its first frame.
+        TakeData(next->start, next->sorts);
         StartRace();
+    }
 }
 
 bool TRaceForm::eventFilter(QObject* watched, QEvent* event) {

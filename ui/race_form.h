@@ -111,6 +111,9 @@ private slots:
     void RaceEnded();
 
 private:
+    // The data to race and its sorts taken, each new race's way in; not yet sorted.
+    void TakeData(std::span<const std::int32_t> start,
+                  const std::optional<std::vector<int>>& sorts);
     // The racers sorted on the start data, drawn at the race's frame 0.
     void NewRace();
     // The race's runs read again by the measure and mode chosen, drawn at frame 0.
@@ -172,9 +175,12 @@ private:
     QAction* m_highlightAction = nullptr;
     QAction* m_marksAction = nullptr;
     PictureSaveDialog m_saveDialog{race_texts::SaveTitle};
-    // Data given during a race, raced once that race has ended, and its sorts.
-    std::vector<std::int32_t> m_next;
-    std::optional<std::vector<int>> m_nextSorts;
+    // Data given during a race, and its sorts, raced once that race has ended.
+    struct NextRace {
+        std::vector<std::int32_t> start;
+        std::optional<std::vector<int>> sorts;
+    };
+    std::optional<NextRace> m_next;
 };
 
 // The race window, once made: by `sortvis --race`, or by the main window's plot menu.

@@ -1,7 +1,12 @@
 #include "race_cells.h"
 
+#include "paintbox.h"
+#include "plot_picture.h"
+
 #include <QGridLayout>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QSpacerItem>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -115,4 +120,30 @@ void RaceCells::Settle() {
     // At once, so that the parts stand in their cells before anything is drawn or read.
     m_grid->invalidate();
     m_grid->activate();
+}
+
+QImage RaceCells::Picture(QWidget& window, const QString& caption) const {
+    TPaintBox& first = *static_cast<TPaintBox*>(m_cells[0].parts.plot);
+    // The plots' whole scale, so that the picture is never blurred by a fractional one.
+    const int scale = std::max(1, PlotPicture(first).width() / first.width());
+    // Under the grid, the title's words: the measure, and the winner once the race is over.
+    const int margin = first.x();
+    const int under = window.fontMetrics().height() + margin;
+    QImage picture((window.size() + QSize(0, under)) * scale, QImage::Format_RGB32);
+    picture.setDevicePixelRatio(scale);
+    picture.fill(window.palette().color(QPalette::Window));
+    window.render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+    QPainter painter(&picture);
+    painter.setFont(window.font());
+    painter.setPen(window.palette().color(QPalette::WindowText));
+    painter.drawText(QRect(margin, window.height(), window.width() - 2 * margin, under - margin),
+                     Qt::AlignLeft | Qt::AlignVCenter, caption);
+    painter.scale(1.0 / scale, 1.0 / scale);
+    for (int racer = 0; racer < m_racers; ++racer) {
+        auto& plot = *static_cast<TPaintBox*>(m_cells[static_cast<std::size_t>(racer)].parts.plot);
+        painter.drawImage(plot.geometry().topLeft() * scale, PlotPicture(plot));
+    }
+    painter.end();
+    picture.setDevicePixelRatio(1);
+    return picture;
 }

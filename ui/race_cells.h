@@ -8,6 +8,8 @@
 #include <vector>
 
 class QGridLayout;
+class QImage;
+class QString;
 class QLabel;
 class QSpacerItem;
 class QVBoxLayout;
@@ -44,6 +46,9 @@ public:
     void Place(int racers);
     // Every cell's parts at `level` times their designed sizes.
     void Fit(int level);
+    // The whole window, each racer's plot dot for dot as PlotPicture makes it, with `caption`
+    // under the grid.
+    QImage Picture(QWidget& window, const QString& caption) const;
 
 private:
     void Settle();

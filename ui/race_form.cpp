@@ -19,8 +19,6 @@
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QPainter>
-#include <cmath>
 #include <utility>
 
 TRaceForm* RaceForm = nullptr;
@@ -409,28 +407,7 @@ void TRaceForm::RunShownStateChanged() {
 }
 
 QImage TRaceForm::Picture() {
-    // The plots' whole scale, so that the picture is never blurred by a fractional one.
-    const QImage first = PlotPicture(*PaintBox1);
-    const int scale = std::max(1, first.width() / PaintBox1->width());
-    // Under the grid, the title's words: the measure, and the winner once the race is over.
-    const int margin = PaintBox1->x();
-    const int caption = fontMetrics().height() + margin;
-    QImage picture((size() + QSize(0, caption)) * scale, QImage::Format_RGB32);
-    picture.setDevicePixelRatio(scale);
-    picture.fill(palette().color(QPalette::Window));
-    render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
-    QPainter painter(&picture);
-    painter.setFont(font());
-    painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(QRect(margin, height(), width() - 2 * margin, caption - margin),
-                     Qt::AlignLeft | Qt::AlignVCenter, windowTitle());
-    painter.scale(1.0 / scale, 1.0 / scale);
-    for (std::size_t index = 0; index < m_sorts.size(); ++index)
-        painter.drawImage(m_plots[index]->geometry().topLeft() * scale,
-                          PlotPicture(*m_plots[index]));
-    painter.end();
-    picture.setDevicePixelRatio(1);
-    return picture;
+    return m_cells->Picture(*this, windowTitle());
 }
 
 void TRaceForm::CopyGrid() {

@@ -73,6 +73,11 @@ SortWork Race::Work(int racer) const {
     return {true, true, totals.writes > 0, totals.bitTests > 0};
 }
 
+const SortCode* Race::Code(int racer) const {
+    const SortEntry* sort = SortAt(SortOf(racer));
+    return sort ? sort->code : nullptr;
+}
+
 void Race::ReadBy(RaceMeasure measure, StepBy stepBy) {
     m_measure = measure;
     m_oneAFrame = stepBy != StepBy::Steps;

@@ -80,6 +80,8 @@ public:
     int SortOf(int racer) const { return m_sorts[static_cast<std::size_t>(racer)]; }
     // The table's item name ("QuickSort"), or an own racer's.
     const std::string& Name(int racer) const { return m_names[static_cast<std::size_t>(racer)]; }
+    // The table sort's listing, whose pointers its plot may show; none for an own racer.
+    const SortCode* Code(int racer) const;
     // What its counts show: the table's, or for an own racer whatever its run did.
     SortWork Work(int racer) const;
     // Whether its run ends with the start data sorted, as every table sort's does.

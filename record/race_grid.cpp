@@ -1,6 +1,7 @@
 #include "race_grid.h"
 
 #include "colors.h"
+#include "plot_marks.h"
 #include "texts.h"
 
 #include <QFont>
@@ -23,8 +24,8 @@ QPoint CellOrigin(int racer, int racers) {
 
 } // namespace
 
-RaceGrid::RaceGrid(const Race& race, int scale, bool highlight)
-    : m_race(race), m_scale(scale), m_highlight(highlight) {
+RaceGrid::RaceGrid(const Race& race, int scale, bool highlight, bool marks)
+    : m_race(race), m_scale(scale), m_highlight(highlight), m_marks(marks) {
     for (int racer = 0; racer < race.Count(); ++racer) {
         m_shown.emplace_back(race.Log(racer));
         m_before.emplace_back(race.Log(racer));
@@ -73,19 +74,24 @@ const QImage& RaceGrid::Draw(std::size_t frame, std::size_t from) {
         if (marking) {
             // At each index a value held since `from` where that differs from the one shown.
             const auto shown = m_shown[index].State();
-            m_marks.assign(shown.begin(), shown.end());
+            m_moved.assign(shown.begin(), shown.end());
             for (std::size_t before = std::min(from, frame - 1); before < frame; ++before) {
                 m_before[index].MoveTo(m_race.At(racer, before).events);
                 const auto was = m_before[index].State();
-                for (std::size_t i = 0; i < m_marks.size(); ++i)
+                for (std::size_t i = 0; i < m_moved.size(); ++i)
                     if (was[i] != shown[i])
-                        m_marks[i] = was[i];
+                        m_moved[i] = was[i];
             }
         }
+        // The pointers belong to frames of one event, as the window shows them.
+        m_pointers.clear();
+        if (m_marks && marking && m_race.OneAFrame())
+            m_pointers = PointersAfter(m_race.Log(racer), m_race.Code(racer), at.events);
         TCanvas& plot = *m_plots[index];
         m_painters[index].Draw(plot, QSize(Cell, Cell), m_shown[index].State(),
-                               marking ? std::span<const std::int32_t>(m_marks)
-                                       : std::span<const std::int32_t>());
+                               marking ? std::span<const std::int32_t>(m_moved)
+                                       : std::span<const std::int32_t>(),
+                               {}, {m_marks, m_pointers});
         const QPoint origin = CellOrigin(racer, racers) * m_scale;
         QImage dots = plot.Image();
         dots.setDevicePixelRatio(1);

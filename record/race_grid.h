@@ -3,6 +3,7 @@
 #include "canvas.h"
 #include "plot_painter.h"
 #include "race.h"
+#include "sort_code.h"
 
 #include <QFont>
 #include <QImage>
@@ -20,8 +21,10 @@
 // every pixel.
 class RaceGrid {
 public:
-    // With `highlight`, each plot marks the dots its frame moved, as the race window does.
-    RaceGrid(const Race& race, int scale, bool highlight = false);
+    // With `highlight`, each plot marks the dots its frame moved, as the race window does. With
+    // `marks`, each plot shows the values and positions of small data, and in a race of one
+    // event a frame, highlighted, the pointers of its sort's listing.
+    RaceGrid(const Race& race, int scale, bool highlight = false, bool marks = false);
 
     // The grid's size in logical pixels for a race of `racers`; even, as the video codec needs.
     static QSize LogicalSize(int racers = FirstSortCount);
@@ -38,11 +41,13 @@ private:
     const Race& m_race;
     int m_scale;
     bool m_highlight;
+    bool m_marks;
     // Each sort at the frame drawn, and at the frames before, whose states the marks are
     // counted from.
     std::vector<RunCursor> m_shown;
     std::vector<RunCursor> m_before;
-    std::vector<std::int32_t> m_marks;
+    std::vector<std::int32_t> m_moved;
+    std::vector<CodePointer> m_pointers;
     std::vector<std::unique_ptr<TCanvas>> m_plots;
     // Each plot's canvas redrawn only where it changed.
     std::vector<PlotPainter> m_painters;

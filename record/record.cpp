@@ -291,7 +291,7 @@ public:
           m_inRoles(!race && request.highlight && request.stepBy != StepBy::Steps) {
         m_canvas.Brush.Color = clBtnFace;
         if (race)
-            m_grid.emplace(*race, request.scale, request.highlight);
+            m_grid.emplace(*race, request.scale, request.highlight, request.marks);
         // With the listing, the frame is the plot and the panel beside it.
         if (request.code)
             m_code.emplace(run, request.algorithm, request.stepBy, m_logical * request.scale,

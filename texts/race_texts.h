@@ -12,6 +12,7 @@ inline constexpr const char* SortsMenu = "Sorts";
 inline constexpr const char* CopyItem = "Copy";
 inline constexpr const char* SaveItem = "Save...";
 inline constexpr const char* HighlightItem = "Highlight the step";
+inline constexpr const char* MarksItem = "Show the pointers and values";
 inline constexpr const char* SaveTitle = "Save the race";
 // What the race plays, for the player's title of its frames.
 inline constexpr const char* RunName = "Race";

@@ -5,6 +5,7 @@
 #include "data_source.h"
 #include "options.h"
 #include "paintbox.h"
+#include "plot_marks.h"
 #include "plot_picture.h"
 #include "program_window.h"
 #include "race_texts.h"
@@ -18,34 +19,9 @@
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QPainter>
-#include <cmath>
 #include <utility>
 
 TRaceForm* RaceForm = nullptr;
-
-namespace {
-
-// The form's grid of four: plots 324 apart across and 344 down, the first at (24, 16).
-constexpr int PlotLeft = 24;
-constexpr int PlotTop = 16;
-constexpr int PlotSize = 300;
-constexpr int Across = 324;
-constexpr int Down = 344;
-
-} // namespace
-
-RaceWindowLayout RaceLayoutOf(int racers) {
-    const RaceGridShape shape = GridOf(racers);
-    RaceWindowLayout layout;
-    for (int racer = 0; racer < racers; ++racer) {
-        const RaceGridCell cell = CellOf(racer, racers);
-        layout.plots.emplace_back(PlotLeft + cell.column * Across, PlotTop + cell.row * Down,
-                                  PlotSize, PlotSize);
-    }
-    layout.window = {PlotLeft + shape.columns * Across, PlotTop + shape.rows * Down};
-    return layout;
-}
 
 TRaceForm::TRaceForm(QWidget* parent) : TForm(parent) {
     setupUi(this);
@@ -62,8 +38,12 @@ TRaceForm::TRaceForm(QWidget* parent) : TForm(parent) {
         m_names[more] = new QLabel(this);
         m_counts[more] = new QLabel(this);
     }
-    for (TPaintBox* plot : m_plots)
-        plot->Canvas().Brush.Color = clBtnFace;
+    std::array<RaceCellParts, MostRacers> parts;
+    for (std::size_t index = 0; index < m_plots.size(); ++index) {
+        m_plots[index]->Canvas().Brush.Color = clBtnFace;
+        parts[index] = {m_plots[index], m_bevels[index], m_names[index], m_counts[index]};
+    }
+    m_cells = std::make_unique<RaceCells>(*this, parts);
 
     // The main window's keys, for every racer at once, listed first in the window's menu.
     setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -96,6 +76,9 @@ TRaceForm::TRaceForm(QWidget* parent) : TForm(parent) {
     m_highlightAction = AddWindowAction(this, race_texts::HighlightItem, Qt::Key_H, this,
                                         &TRaceForm::HighlightToggled);
     m_highlightAction->setCheckable(true);
+    m_marksAction =
+        AddWindowAction(this, race_texts::MarksItem, {}, this, &TRaceForm::HighlightToggled);
+    m_marksAction->setCheckable(true);
     connect(&m_run, &RunControl::changed, this, &TRaceForm::RunChanged);
     connect(&m_run, &RunControl::positionChanged, this, &TRaceForm::RunPositionChanged);
     connect(&m_run, &RunControl::shownStateChanged, this, &TRaceForm::RunShownStateChanged);
@@ -107,21 +90,28 @@ TRaceForm::TRaceForm(QWidget* parent) : TForm(parent) {
     ShowTitle();
     AddZoomActions(*this);
     FollowZoom(*this);
+    // The cells take their sizes at the zoom, and the layout places them.
+    m_cells->Fit(TZoom::Program().Level());
+    connect(&TZoom::Program(), &TZoom::changed, this, [this](int level) { m_cells->Fit(level); });
 }
 
 void TRaceForm::Load(std::span<const std::int32_t> start, std::optional<std::vector<int>> sorts) {
     if (m_run.Running()) {
-        // The race under way ends, and the new data is raced once it has.
-        m_next.assign(start.begin(), start.end());
-        m_nextSorts = std::move(sorts);
+        // The race under way ends, and the new data is loaded and raced once it has.
+        m_next = NextRace{{start.begin(), start.end()}, std::move(sorts)};
         m_run.Stop();
         return;
     }
+    TakeData(start, sorts);
+    NewRace();
+}
+
+void TRaceForm::TakeData(std::span<const std::int32_t> start,
+                         const std::optional<std::vector<int>>& sorts) {
     m_start.assign(start.begin(), start.end());
-    if (sorts && *sorts != m_sorts)
-        SetSorts(*sorts);
-    else
-        NewRace();
+    if (sorts && IsRaceOfSorts(*sorts, m_own.size()) && *sorts != m_sorts)
+        ChooseSorts(*sorts);
+    m_race.reset();
 }
 
 void TRaceForm::SetSorts(const std::vector<int>& sorts) {
@@ -169,25 +159,16 @@ void TRaceForm::EnableSorts() {
 }
 
 void TRaceForm::LayOut() {
-    const RaceWindowLayout layout = RaceLayoutOf(static_cast<int>(m_sorts.size()));
-    for (std::size_t index = 0; index < m_plots.size(); ++index) {
-        const bool racing = index < layout.plots.size();
-        for (QWidget* part : std::initializer_list<QWidget*>{m_plots[index], m_bevels[index],
-                                                             m_names[index], m_counts[index]})
-            part->setVisible(racing);
-        if (!racing)
-            continue;
-        const QRect plot = layout.plots[index];
-        m_plots[index]->setGeometry(plot);
-        m_bevels[index]->setGeometry(plot.adjusted(-1, -1, 1, 1));
-        m_names[index]->setGeometry(plot.left(), plot.bottom() + 7, plot.width(), 13);
-        m_counts[index]->setGeometry(plot.left(), plot.bottom() + 23, plot.width(), 13);
-        const QString name = QString::fromStdString(RacerName(m_sorts[index], m_own));
-        m_names[index]->setText(name);
-        m_plots[index]->setAccessibleName(race_texts::PlotName(name));
+    const auto racers = static_cast<int>(m_sorts.size());
+    for (int racer = 0; racer < racers; ++racer) {
+        const QString name =
+            QString::fromStdString(RacerName(m_sorts[static_cast<std::size_t>(racer)], m_own));
+        NameOf(racer)->setText(name);
+        PlotOf(racer)->setAccessibleName(race_texts::PlotName(name));
     }
     const QSize before = size();
-    ZoomLaidOut(*this, layout.window);
+    ZoomLaidOut(*this, RaceLayoutOf(racers).window);
+    m_cells->Place(racers);
     if (size() == before)
         return;
     // A window that grew stays on the screen, shown or still to be placed.
@@ -226,6 +207,15 @@ void TRaceForm::SetHighlight(bool on) {
 
 bool TRaceForm::Highlight() const {
     return m_highlightAction->isChecked();
+}
+
+void TRaceForm::SetMarks(bool on) {
+    m_marksAction->setChecked(on);
+    HighlightToggled();
+}
+
+bool TRaceForm::Marks() const {
+    return m_marksAction->isChecked();
 }
 
 void TRaceForm::HighlightToggled() {
@@ -312,18 +302,13 @@ void TRaceForm::RaceEnded() {
     // However the race ended, the counts are those of the frame on screen.
     ShowCounts();
     ShowTitle();
-    const bool next = !m_next.empty() && !Application->Terminated() && isVisible();
-    if (next) {
-        m_start = std::exchange(m_next, {});
-        if (m_nextSorts && IsRaceOfSorts(*m_nextSorts, m_own.size()))
-            ChooseSorts(*m_nextSorts);
-        // Sorted afresh as the race starts, which draws its first frame.
-        m_race.reset();
-    }
-    m_next.clear();
-    m_nextSorts.reset();
-    if (next)
+    // Data given during the race is raced now, as if given before a start.
+    std::optional<NextRace> next = std::exchange(m_next, std::nullopt);
+    if (next && !Application->Terminated() && isVisible()) {
+        // Sorted as the race starts, which draws its first frame.
+        TakeData(next->start, next->sorts);
         StartRace();
+    }
 }
 
 bool TRaceForm::eventFilter(QObject* watched, QEvent* event) {
@@ -367,18 +352,26 @@ void TRaceForm::ShowCounts() {
 void TRaceForm::DrawPlots() {
     // Frame 0 has no frame before it, and nothing moved.
     const bool marking = Highlight() && m_shownFrame > 0;
+    const bool marks = Marks();
     for (std::size_t index = 0; index < m_shown.size(); ++index) {
         const auto state = m_shown[index].State();
+        const int racer = static_cast<int>(index);
         if (marking && m_roles) {
-            const int racer = static_cast<int>(index);
-            const FrameRoles roles =
-                RolesOfFrame(m_race->Log(racer), m_race->At(racer, m_shownFrame - 1).events,
-                             m_race->At(racer, m_shownFrame).events, state);
-            m_painters[index].Draw(*m_plots[index], state, {}, {roles.at, HeldLine(roles)});
+            const std::size_t events = m_race->At(racer, m_shownFrame).events;
+            const FrameRoles roles = RolesOfFrame(
+                m_race->Log(racer), m_race->At(racer, m_shownFrame - 1).events, events, state);
+            // The pointers of the frame's one event, as the main window shows them.
+            const std::vector<CodePointer> pointers =
+                marks && m_race->OneAFrame()
+                    ? PointersAfter(m_race->Log(racer), m_race->Code(racer), events)
+                    : std::vector<CodePointer>();
+            m_painters[index].Draw(*m_plots[index], state, {}, {roles.at, HeldLine(roles)},
+                                   {marks, pointers});
             continue;
         }
         m_painters[index].Draw(*m_plots[index], state,
-                               marking ? m_before[index].State() : std::span<const std::int32_t>());
+                               marking ? m_before[index].State() : std::span<const std::int32_t>(),
+                               {}, {marks, {}});
     }
 }
 
@@ -417,28 +410,7 @@ void TRaceForm::RunShownStateChanged() {
 }
 
 QImage TRaceForm::Picture() {
-    // The plots' whole scale, so that the picture is never blurred by a fractional one.
-    const QImage first = PlotPicture(*PaintBox1);
-    const int scale = std::max(1, first.width() / PaintBox1->width());
-    // Under the grid, the title's words: the measure, and the winner once the race is over.
-    const int margin = PaintBox1->x();
-    const int caption = fontMetrics().height() + margin;
-    QImage picture((size() + QSize(0, caption)) * scale, QImage::Format_RGB32);
-    picture.setDevicePixelRatio(scale);
-    picture.fill(palette().color(QPalette::Window));
-    render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
-    QPainter painter(&picture);
-    painter.setFont(font());
-    painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(QRect(margin, height(), width() - 2 * margin, caption - margin),
-                     Qt::AlignLeft | Qt::AlignVCenter, windowTitle());
-    painter.scale(1.0 / scale, 1.0 / scale);
-    for (std::size_t index = 0; index < m_sorts.size(); ++index)
-        painter.drawImage(m_plots[index]->geometry().topLeft() * scale,
-                          PlotPicture(*m_plots[index]));
-    painter.end();
-    picture.setDevicePixelRatio(1);
-    return picture;
+    return m_cells->Picture(*this, windowTitle());
 }
 
 void TRaceForm::CopyGrid() {

@@ -4,6 +4,7 @@
 #include "pace.h"
 #include "plot_painter.h"
 #include "race.h"
+#include "race_cells.h"
 #include "race_texts.h"
 #include "rate_limit.h"
 #include "run_actions.h"
@@ -30,15 +31,6 @@ class QMenu;
 class TBevel;
 class TPaintBox;
 struct Options;
-
-// Where a race window's parts go for a number of racers: the plots row by row in the table's
-// order, two side by side, three or four two by two, five or six three by two, each 300 × 300
-// with its two lines under it, and the window's size. Four are where the form file has them.
-struct RaceWindowLayout {
-    std::vector<QRect> plots;
-    QSize window;
-};
-RaceWindowLayout RaceLayoutOf(int racers);
 
 // Two to six sorts race on the same data, side by side in the selector's order: the table's
 // first four unless the menu's "Sorts" chooses others. In each frame every sort does the same
@@ -79,6 +71,11 @@ public:
     // Whether, while highlighting, each plot colours its values by their roles in the events
     // since the frame before instead: for frames that are one event each. Off at first.
     void SetRoles(bool on);
+    // Whether each plot shows the values and positions of small data and, in a finer mode
+    // while highlighting, the pointers of its sort's listing, as the main window's plot shows
+    // them beside the code window. Off at first.
+    void SetMarks(bool on);
+    bool Marks() const;
     // The window alone is the program: it races the data the first "Random" would make, at
     // once when shown, at the pause --speed gives, and closing it ends the program.
     void ApplyOptions(const Options& options);
@@ -116,6 +113,9 @@ private slots:
     void RaceEnded();
 
 private:
+    // The data to race and its sorts taken, each new race's way in; not yet sorted.
+    void TakeData(std::span<const std::int32_t> start,
+                  const std::optional<std::vector<int>>& sorts);
     // The racers sorted on the start data, drawn at the race's frame 0.
     void NewRace();
     // The race's runs read again by the measure and mode chosen, drawn at frame 0.
@@ -132,7 +132,7 @@ private:
     void ShowTitle();
     // The racers checked and laid out, not yet raced.
     void ChooseSorts(const std::vector<int>& sorts);
-    // Puts the racers' plots where RaceLayoutOf has them, hides the others, and fits the window.
+    // Places the racers' cells in the grid, hides the others, and fits the window.
     void LayOut();
     // A sort may be checked or unchecked while no race runs and the race keeps two to six.
     void EnableSorts();
@@ -142,6 +142,7 @@ private:
     std::array<TBevel*, MostRacers> m_bevels{};
     std::array<QLabel*, MostRacers> m_names{};
     std::array<QLabel*, MostRacers> m_counts{};
+    std::unique_ptr<RaceCells> m_cells;
     std::vector<int> m_sorts = FirstSorts();
     std::vector<OwnRacer> m_own;
     QMenu* m_sortsMenu = nullptr;
@@ -175,10 +176,14 @@ private:
     std::unique_ptr<RunActions> m_runActions;
     QAction* m_measureAction = nullptr;
     QAction* m_highlightAction = nullptr;
+    QAction* m_marksAction = nullptr;
     PictureSaveDialog m_saveDialog{race_texts::SaveTitle};
-    // Data given during a race, raced once that race has ended, and its sorts.
-    std::vector<std::int32_t> m_next;
-    std::optional<std::vector<int>> m_nextSorts;
+    // Data given during a race, and its sorts, raced once that race has ended.
+    struct NextRace {
+        std::vector<std::int32_t> start;
+        std::optional<std::vector<int>> sorts;
+    };
+    std::optional<NextRace> m_next;
 };
 
 // The race window, once made: by `sortvis --race`, or by the main window's plot menu.

@@ -13,6 +13,7 @@
 #include "sort_table.h"
 #include "words_form.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -70,6 +71,7 @@ class OwnSortTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void editorStartsWithTheShippedExample();
     void editorMarksAnErrorsLine();
     void runStepsBackAsABuiltInSortsDoes();
     void codeWindowFollowsTheScriptsLines();
@@ -77,6 +79,15 @@ private slots:
     void endSaysWhatTheRunLeft_data();
     void endSaysWhatTheRunLeft();
 };
+
+void OwnSortTest::editorStartsWithTheShippedExample() {
+    QFile example(EXAMPLES_DIR "/gnome-sort.js");
+    QVERIFY(example.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(example.readAll());
+    QVERIFY(text.contains("function sort(a)"));
+    TScriptForm editor;
+    QCOMPARE(editor.Editor->toPlainText(), text);
+}
 
 void OwnSortTest::editorMarksAnErrorsLine() {
     TScriptForm editor;

@@ -6,6 +6,7 @@
 #include "data_menu.h"
 #include "hint.h"
 #include "library_sorts.h"
+#include "menu_texts.h"
 #include "options.h"
 #include "own_sort.h"
 #include "plot_picture.h"
@@ -95,19 +96,19 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
     connect(m_dataMenu.get(), &DataMenu::ownValuesAsked, this, &TForm1::AskOwnValues);
     connect(m_dataMenu.get(), &DataMenu::lastRunAsked, this, &TForm1::LastRunData);
     // An empty plot has no picture.
-    m_copyAction = AddPlotAction("Copy", QKeySequence("Ctrl+C"), this, &TForm1::CopyPlot);
-    m_saveAction = AddPlotAction("Save...", QKeySequence("Ctrl+S"), this, &TForm1::SavePlot);
+    m_copyAction = AddPlotAction(PlotMenu::Copy, QKeySequence("Ctrl+C"), this, &TForm1::CopyPlot);
+    m_saveAction = AddPlotAction(PlotMenu::Save, QKeySequence("Ctrl+S"), this, &TForm1::SavePlot);
     m_copyAction->setEnabled(false);
     m_saveAction->setEnabled(false);
     m_highlightAction =
-        AddPlotAction("Highlight the step", Qt::Key_H, this, &TForm1::HighlightToggled);
+        AddPlotAction(PlotMenu::Highlight, Qt::Key_H, this, &TForm1::HighlightToggled);
     m_highlightAction->setCheckable(true);
     m_stepByMenu = std::make_unique<StepByMenu>(PaintBox1, m_run);
-    AddPlotAction("The run in words", Qt::Key_W, this, &TForm1::ShowWords);
-    AddPlotAction("The code", Qt::Key_C, this, &TForm1::ShowCode);
-    AddPlotAction("Costs against n", Qt::Key_K, this, &TForm1::ShowCostsAgainstN);
-    // The four side by side, on whatever data the plot shows; there is none before "Random".
-    m_raceAction = AddPlotAction("Race the four on this data", {}, this, &TForm1::RaceShownData);
+    AddPlotAction(PlotMenu::Words, Qt::Key_W, this, &TForm1::ShowWords);
+    AddPlotAction(PlotMenu::Code, Qt::Key_C, this, &TForm1::ShowCode);
+    AddPlotAction(PlotMenu::CostsAgainstN, Qt::Key_K, this, &TForm1::ShowCostsAgainstN);
+    // There is no data to race before "Random".
+    m_raceAction = AddPlotAction(PlotMenu::Race, {}, this, &TForm1::RaceShownData);
     m_raceAction->setEnabled(false);
     // New data is made exactly when "Random" could make it.
     BitBtn1->installEventFilter(this);

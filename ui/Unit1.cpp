@@ -381,10 +381,12 @@ void TForm1::RunEnded() {
         return;
     }
     // The data now shown is what the stopped run left, which no seed makes; a library sort
-    // stopped while it held a value aside gives it back, so that any sort can go on.
+    // stopped while it held a value aside gives it back, so that any sort can go on. A script
+    // that left values not its own has its start data put back whole, by its own end.
     if (m_run.Stopped()) {
         const auto& start = m_shownData.LastRunStart();
-        if (start ? PutBackHeldValues(Values, start->values) : PutBackHeldValues(Values))
+        if (!m_ownSort->Playing() &&
+            (start ? PutBackHeldValues(Values, start->values) : PutBackHeldValues(Values)))
             DrawStep(Values, {});
         m_shownData.RunStopped(m_run.Algorithm());
         ShowCosts(m_shownCosts.algorithm, m_shownCosts.counts, ModeOnly(m_shownCosts.by),
@@ -396,6 +398,20 @@ void TForm1::RunEnded() {
     ComboBox1->setEnabled(true);
     BitBtn2->LetFocusGo();
     emit runEnded();
+}
+
+void TForm1::ShowStartAgain() {
+    const auto& start = m_shownData.LastRunStart();
+    if (!start)
+        return;
+    Values = start->values;
+    ShowD();
+    // A stop named the data what the run left; it is the start data again.
+    if (m_shownData.Origin() != start->origin) {
+        m_shownData.Show(start->origin);
+        ShowCosts(m_shownCosts.algorithm, m_shownCosts.counts, ModeOnly(m_shownCosts.by),
+                  m_shownCosts.words);
+    }
 }
 
 void TForm1::VizSort(const SortEntry& sort, std::span<std::int32_t> a) {

@@ -64,6 +64,10 @@ echo "== Your own sort: a script's whole run beside the built-in sort, and a lim
 "$BUILD_DIR/bench/script_bench"
 
 echo
+echo "== Your own sort in the window: a script's step beside a built-in step"
+QT_QPA_PLATFORM=offscreen "$BUILD_DIR/script_step_bench"
+
+echo
 echo "== Costs against n in the window: from the key K to the first chart drawn"
 QT_QPA_PLATFORM=offscreen "$BUILD_DIR/costs_window_bench"
 

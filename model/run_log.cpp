@@ -213,6 +213,13 @@ void RunLog::Fit() {
     m_placeMarks.shrink_to_fit();
 }
 
+void RunLog::Reserve(std::size_t events) {
+    m_events.reserve(events);
+    m_placeChanges.reserve(events);
+    m_checkpoints.reserve(events / CheckpointEvery + 1);
+    m_states.reserve((events / CheckpointEvery + 1) * m_start.size());
+}
+
 RunEvent RunLog::Event(std::size_t index) const {
     return Unpack(m_events.at(index));
 }

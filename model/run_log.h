@@ -30,6 +30,9 @@ public:
     void Clear();
     // Gives back the room reserved beyond what the log holds, once the run has ended.
     void Fit();
+    // Makes room for `events` events, each with a change of place, where their count is known
+    // before they are logged.
+    void Reserve(std::size_t events);
 
     std::span<const std::int32_t> StartState() const { return m_start; }
     std::size_t EventCount() const { return m_events.size(); }

@@ -1,27 +1,48 @@
 #include "script_prelude.h"
 
-// Events are kept in a typed array and handed to the sink a batch at a time: a call into the
-// sink costs as much as thousands of events. A misused operation tells the sink, which stops
-// the run in a way no try or catch of the script holds back.
+// Each operation checks its arguments and keeps its event in place, calling no function of its
+// own on the way: a call costs the engine as much as the rest of the operation. An event is two
+// words (see script_wire.h), kept in a plain array, which the engine writes faster than a typed
+// one, and copied into a typed array to be handed to the sink a batch at a time: a call into
+// the sink costs as much as thousands of events. A misused operation tells the sink, which
+// stops the run in a way no try or catch of the script holds back.
 const char* const ScriptPrelude = R"JS(
-(function (sink, values, eventLimit) {
-    "use strict";
+(function () {
+"use strict";
+// The arrays are made as the worker starts, ahead of its input: making them takes milliseconds.
+// They are filled one by one so that the engine keeps each as one dense block.
+const Batch = 8192;
+const words = [];
+for (let k = 0; k < Batch * 2; ++k) words.push(0);
+const buffer = new Int32Array(Batch * 2);
+// Which values a.get has given, by value: a value given to set or lessValues must be one.
+const got = [];
+for (let k = 0; k < 65536; ++k) got.push(0);
+return function (sink, values, eventLimit) {
     const A = values.slice();
     const n = A.length;
-    const Batch = 4096;
-    const buffer = new Int32Array(Batch * 6);
     let used = 0;
-    let total = 0;
-    // Which values a.get has given, by value: a value given to set or lessValues must be one.
-    const got = new Uint8Array(65536);
+    let sent = 0;
+    // The events the batch takes before it is handed on, or before the event limit stops the run.
+    let room = Math.min(Batch, eventLimit);
     const isInteger = Number.isInteger;
     const stringify = JSON.stringify;
 
-    function where() { return __sortvisAt; }
     function flush() {
-        if (used > 0)
+        if (used > 0) {
+            buffer.set(used === Batch ? words : words.slice(0, used * 2));
             sink.events(buffer.buffer, used);
+        }
+        sent += used;
         used = 0;
+        room = Math.min(Batch, eventLimit - sent);
+    }
+    // Whether the run is at its event limit, once the batch is handed on.
+    function full() {
+        flush();
+        if (room > 0) return false;
+        sink.stopAtEventLimit(__sortvisAt);
+        return true;
     }
     function shown(v) {
         if (typeof v === "string") return stringify(v);
@@ -30,7 +51,7 @@ const char* const ScriptPrelude = R"JS(
     }
     function fail(text) {
         flush();
-        sink.fail(text, where());
+        sink.fail(text, __sortvisAt);
     }
     function call(name, args) {
         return "a." + name + "(" + args.map(shown).join(", ") + ")";
@@ -45,80 +66,89 @@ const char* const ScriptPrelude = R"JS(
         return true;
     }
     function positions(name, i, j) {
-        return ((i >>> 0) === i && i < n && (j >>> 0) === j && j < n) ||
-            (position(name, [i, j], i) && position(name, [i, j], j));
+        return position(name, [i, j], i) && position(name, [i, j], j);
     }
-    function isGot(v) {
-        return (v >>> 0) === v && v < 65536 && got[v] === 1;
-    }
-    function foreign(name, args, v) {
+    function foreign(name, args, x, y) {
+        const v = (x >>> 0) === x && got[x] === 1 ? y : x;
         fail(call(name, args) + ": " + shown(v) + " was never got from a.get");
     }
-    function emit(kind, i, j, x, y) {
-        if (total >= eventLimit) {
-            flush();
-            sink.stopAtEventLimit(where());
-            return false;
-        }
-        const k = used * 6;
-        buffer[k] = kind;
-        buffer[k + 1] = i;
-        buffer[k + 2] = j;
-        buffer[k + 3] = x;
-        buffer[k + 4] = y;
-        buffer[k + 5] = where() / 65536;
-        ++total;
-        if (++used === Batch)
-            flush();
-        return true;
-    }
+    // An event's first word is its kind below the script's line, which the mark holds times
+    // 65536 with the column added; its second holds two halves of 16 bits.
     const a = Object.freeze({
         length: n,
         less(i, j) {
-            if (!positions("less", i, j)) return false;
-            emit(0, i, j, A[i], A[j]);
+            if (((i >>> 0) !== i || i >= n || (j >>> 0) !== j || j >= n) && !positions("less", i, j))
+                return false;
+            if (used === room && full()) return false;
+            const k = used++ << 1;
+            words[k] = __sortvisAt >>> 13 & -8;
+            words[k + 1] = i | j << 16;
             return A[i] < A[j];
         },
         compare(i, j) {
-            if (!positions("compare", i, j)) return 0;
-            emit(0, i, j, A[i], A[j]);
+            if (((i >>> 0) !== i || i >= n || (j >>> 0) !== j || j >= n) && !positions("compare", i, j))
+                return 0;
+            if (used === room && full()) return 0;
+            const k = used++ << 1;
+            words[k] = __sortvisAt >>> 13 & -8;
+            words[k + 1] = i | j << 16;
             return A[i] < A[j] ? -1 : A[i] > A[j] ? 1 : 0;
         },
         swap(i, j) {
-            if (!positions("swap", i, j) || !emit(1, i, j, A[i], A[j])) return;
+            if (((i >>> 0) !== i || i >= n || (j >>> 0) !== j || j >= n) && !positions("swap", i, j))
+                return;
+            if (used === room && full()) return;
+            const k = used++ << 1;
+            words[k] = __sortvisAt >>> 13 & -8 | 1;
+            words[k + 1] = i | j << 16;
             const t = A[i];
             A[i] = A[j];
             A[j] = t;
         },
         get(i) {
             if ((i >>> 0) !== i || i >= n) return position("get", [i], i), undefined;
-            got[A[i]] = 1;
-            return A[i];
+            const v = A[i];
+            got[v] = 1;
+            return v;
         },
         lessValues(x, y) {
-            if (!isGot(x) || !isGot(y))
-                return foreign("lessValues", [x, y], isGot(x) ? y : x), false;
-            emit(0, -1, -1, x, y);
+            if ((x >>> 0) !== x || got[x] !== 1 || (y >>> 0) !== y || got[y] !== 1)
+                return foreign("lessValues", [x, y], x, y), false;
+            if (used === room && full()) return false;
+            const k = used++ << 1;
+            words[k] = __sortvisAt >>> 13 & -8 | 5;
+            words[k + 1] = x | y << 16;
             return x < y;
         },
         set(i, x) {
             if ((i >>> 0) !== i || i >= n) return position("set", [i, x], i), undefined;
-            if (!isGot(x)) return foreign("set", [i, x], x), undefined;
-            if (!emit(2, i, -1, x, A[i])) return;
+            if ((x >>> 0) !== x || got[x] !== 1) return foreign("set", [i, x], x, x), undefined;
+            if (used === room && full()) return;
+            const k = used++ << 1;
+            words[k] = __sortvisAt >>> 13 & -8 | 2;
+            words[k + 1] = i | x << 16;
             A[i] = x;
         },
         bit(i, b) {
             if ((i >>> 0) !== i || i >= n) return position("bit", [i, b], i), 0;
             if ((b >>> 0) !== b || b > 30)
                 return fail(call("bit", [i, b]) + ": bit " + shown(b) + " is out of range 0 \u2026 30"), 0;
-            emit(4, i, -1, A[i], b);
+            if (used === room && full()) return 0;
+            const k = used++ << 1;
+            words[k] = __sortvisAt >>> 13 & -8 | 4;
+            words[k + 1] = i | b << 16;
             return (A[i] >> b) & 1;
         },
-        step() { emit(3, -1, -1, 0, 0); }
+        step() {
+            if (used === room && full()) return;
+            const k = used++ << 1;
+            words[k] = __sortvisAt >>> 13 & -8 | 3;
+            words[k + 1] = 0;
+        }
     });
     function log() {
         flush();
-        sink.log(Array.prototype.map.call(arguments, String).join(" "), where());
+        sink.log(Array.prototype.map.call(arguments, String).join(" "), __sortvisAt);
     }
     const console = Object.freeze({ log: log, info: log, warn: log, error: log, debug: log });
     // A value the script throws is caught here, where any value can be told from a return.
@@ -131,5 +161,6 @@ const char* const ScriptPrelude = R"JS(
         return {};
     }
     return { a: a, console: console, flush: flush, run: run };
-})
+};
+})()
 )JS";

@@ -18,6 +18,7 @@
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using ScriptWire::Outcome;
@@ -34,10 +35,61 @@ constexpr std::size_t KeptErrorBytes = 2048;
 constexpr double GraceSeconds = 2;
 constexpr int PollMs = 20;
 
-struct Raw {
-    RunEvent event;
-    int line;
+// An event as the worker sends it, two words (see script_wire.h).
+struct WireEvent {
+    std::uint32_t head;
+    std::uint32_t halves;
 };
+
+bool IsValue(std::int32_t v) {
+    return v >= 0 && v <= LargestValue;
+}
+
+// The event in the run's terms, applied to `live`, the values before it; false where it names
+// a position or a value that is not there.
+bool Decode(WireEvent wire, std::span<std::int32_t> live, RunEvent* event) {
+    using Kind = ScriptWire::EventKind;
+    const auto low = static_cast<std::int32_t>(wire.halves & 0xFFFF);
+    const auto high = static_cast<std::int32_t>(wire.halves >> 16);
+    auto at = [&](std::int32_t p) -> std::int32_t& { return live[static_cast<std::size_t>(p)]; };
+    auto isPosition = [&](std::int32_t p) { return static_cast<std::size_t>(p) < live.size(); };
+    switch (static_cast<Kind>(wire.head & ((1u << ScriptWire::KindBits) - 1))) {
+    case Kind::Comparison:
+        if (!isPosition(low) || !isPosition(high))
+            return false;
+        *event = {RunEvent::Kind::Comparison, low, high, at(low), at(high)};
+        return true;
+    case Kind::HeldComparison:
+        if (!IsValue(low) || !IsValue(high))
+            return false;
+        *event = {RunEvent::Kind::Comparison, RunEvent::Held, RunEvent::Held, low, high};
+        return true;
+    case Kind::Swap:
+        if (!isPosition(low) || !isPosition(high))
+            return false;
+        *event = {RunEvent::Kind::Swap, low, high, at(low), at(high)};
+        std::swap(at(low), at(high));
+        return true;
+    case Kind::Write:
+        if (!isPosition(low) || !IsValue(high))
+            return false;
+        *event = {RunEvent::Kind::Write, low, RunEvent::Held, high, std::exchange(at(low), high)};
+        return true;
+    case Kind::StepEnd:
+        *event = {};
+        return true;
+    case Kind::BitTest:
+        if (!isPosition(low) || high > LargestBit)
+            return false;
+        *event = {RunEvent::Kind::BitTest, low, RunEvent::Held, at(low), high};
+        return true;
+    }
+    return false;
+}
+
+int LineOf(WireEvent wire) {
+    return static_cast<int>(wire.head >> ScriptWire::KindBits);
+}
 
 std::string MegabytesText(std::int64_t bytes) {
     return std::to_string(bytes >> 20) + " MB";
@@ -84,7 +136,7 @@ int InputFile(const std::string& text) {
 // Reads the worker's records as they come, checking every field against the values it has.
 class Reader {
 public:
-    Reader(const ScriptJob& job) : m_job(job), m_live(job.start) {}
+    Reader(const ScriptJob& job) : m_job(job), m_live(job.start) { m_events.reserve(1 << 16); }
 
     // False when the worker says what no worker says.
     bool Take(const char* bytes, std::size_t size) {
@@ -105,7 +157,7 @@ public:
     int EndLine() const { return m_end->line; }
     int EndColumn() const { return m_end->column; }
     const std::string& EndText() const { return m_end->text; }
-    const std::vector<Raw>& Events() const { return m_events; }
+    const std::vector<WireEvent>& Events() const { return m_events; }
     std::vector<ScriptConsoleLine>& Console() { return m_console; }
     bool StepsCalled() const { return m_stepsCalled; }
 
@@ -135,9 +187,10 @@ private:
             if (m_pending.size() - at < size)
                 return 0;
             for (std::uint32_t e = 0; e < count && m_ok; ++e) {
-                std::int32_t w[ScriptWire::EventWords];
-                std::memcpy(w, m_pending.data() + at + 8 + e * sizeof w, sizeof w);
-                m_ok = Event(w);
+                WireEvent wire;
+                static_assert(sizeof wire == ScriptWire::EventWords * 4);
+                std::memcpy(&wire, m_pending.data() + at + 8 + e * sizeof wire, sizeof wire);
+                m_ok = Event(wire);
             }
             return size;
         }
@@ -160,7 +213,8 @@ private:
             if (fields == 4)
                 m_end = End{static_cast<Outcome>(f[0]), static_cast<int>(f[1]),
                             static_cast<int>(f[2]), std::move(text)};
-            else if (m_console.size() < MostConsoleLines && f[0] <= m_events.size())
+            else if (m_console.size() < MostConsoleLines && f[0] <= m_events.size() &&
+                     (m_console.empty() || f[0] >= m_console.back().events))
                 m_console.push_back({f[0], static_cast<int>(f[1]), std::move(text)});
             return size;
         }
@@ -169,59 +223,13 @@ private:
         return 0;
     }
 
-    bool Position(std::int32_t p, bool held = false) const {
-        return (held && p == RunEvent::Held) ||
-               (p >= 0 && static_cast<std::size_t>(p) < m_live.size());
-    }
-
-    static bool Value(std::int32_t v) { return v >= 0 && v <= LargestValue; }
-
-    std::int32_t& At(std::int32_t p) { return m_live[static_cast<std::size_t>(p)]; }
-
-    bool Event(const std::int32_t* w) {
-        if (static_cast<std::int64_t>(m_events.size()) >= m_job.limits.events)
+    bool Event(WireEvent wire) {
+        RunEvent event;
+        if (static_cast<std::int64_t>(m_events.size()) >= m_job.limits.events ||
+            !Decode(wire, m_live, &event))
             return false;
-        RunEvent e{RunEvent::Kind::StepEnd, w[1], w[2], w[3], w[4]};
-        switch (w[0]) {
-        case 0:
-            e.kind = RunEvent::Kind::Comparison;
-            if (!Position(e.i, true) || !Position(e.j, true))
-                return false;
-            e.x = e.i == RunEvent::Held ? e.x : At(e.i);
-            e.y = e.j == RunEvent::Held ? e.y : At(e.j);
-            if (!Value(e.x) || !Value(e.y))
-                return false;
-            break;
-        case 1:
-            e.kind = RunEvent::Kind::Swap;
-            if (!Position(e.i) || !Position(e.j))
-                return false;
-            e.x = At(e.i);
-            e.y = At(e.j);
-            std::swap(At(e.i), At(e.j));
-            break;
-        case 2:
-            e.kind = RunEvent::Kind::Write;
-            if (!Position(e.i) || !Value(e.x))
-                return false;
-            e.j = RunEvent::Held;
-            e.y = std::exchange(At(e.i), e.x);
-            break;
-        case 3:
-            e = {};
-            m_stepsCalled = true;
-            break;
-        case 4:
-            e.kind = RunEvent::Kind::BitTest;
-            if (!Position(e.i) || e.y < 0 || e.y > LargestBit)
-                return false;
-            e.j = RunEvent::Held;
-            e.x = At(e.i);
-            break;
-        default:
-            return false;
-        }
-        m_events.push_back({e, std::max(w[5], 0)});
+        m_stepsCalled = m_stepsCalled || event.kind == RunEvent::Kind::StepEnd;
+        m_events.push_back(wire);
         return true;
     }
 
@@ -230,7 +238,7 @@ private:
     std::string m_pending;
     bool m_ok = true;
     std::optional<End> m_end;
-    std::vector<Raw> m_events;
+    std::vector<WireEvent> m_events;
     std::vector<ScriptConsoleLine> m_console;
     bool m_stepsCalled = false;
 };
@@ -281,26 +289,36 @@ std::optional<ScriptFault> FaultOfEnd(const ScriptJob& job, const Reader& reader
 // none itself, and the console lines' places in it.
 void Build(const ScriptJob& job, Reader& reader, ScriptRun* run) {
     run->log.Start(job.start);
-    const std::vector<Raw>& events = reader.Events();
-    std::vector<std::size_t> placed(events.size() + 1);
+    std::vector<std::int32_t> live = job.start;
+    const std::vector<WireEvent>& events = reader.Events();
+    run->console = std::move(reader.Console());
+    // The console lines come in order of the events before them.
+    auto line = run->console.begin();
+    auto place = [&](std::size_t k) {
+        for (; line != run->console.end() && line->events == k; ++line)
+            line->events = run->log.EventCount();
+    };
+    // The log's own room grows by copying, which costs more here than all else the log does.
+    const std::size_t count = reader.StepsCalled() ? events.size() : 2 * events.size();
+    run->log.Reserve(count);
+    run->lines.reserve(count);
     for (std::size_t k = 0; k < events.size(); ++k) {
-        placed[k] = run->log.EventCount();
+        place(k);
+        RunEvent event;
+        Decode(events[k], live, &event);
         // Each event's place is the script's line that made it, with no variables.
-        run->log.At(SortPlace(events[k].line));
-        run->log.Seen(events[k].event);
-        run->lines.push_back(events[k].line);
-        const RunEvent::Kind kind = events[k].event.kind;
+        const int at = LineOf(events[k]);
+        run->log.At(SortPlace(at));
+        run->log.Seen(event);
+        run->lines.push_back(at);
         if (!reader.StepsCalled() &&
-            (kind == RunEvent::Kind::Swap || kind == RunEvent::Kind::Write)) {
-            run->log.At(SortPlace(events[k].line));
+            (event.kind == RunEvent::Kind::Swap || event.kind == RunEvent::Kind::Write)) {
+            run->log.At(SortPlace(at));
             run->log.Seen({});
-            run->lines.push_back(events[k].line);
+            run->lines.push_back(at);
         }
     }
-    placed[events.size()] = run->log.EventCount();
-    run->console = std::move(reader.Console());
-    for (ScriptConsoleLine& line : run->console)
-        line.events = placed[line.events];
+    place(events.size());
 }
 
 struct Child {
@@ -370,6 +388,15 @@ std::mutex& WarmLock() {
 std::optional<WarmWorker>& Warm() {
     static std::optional<WarmWorker> warm;
     return warm;
+}
+
+// A worker that has said its last ends on its own; its address space takes some milliseconds
+// to go, which the run does not wait for.
+void ReapLater(pid_t pid) {
+    std::thread([pid] {
+        while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
 }
 
 void EndChild(const Child& child) {
@@ -508,10 +535,12 @@ ScriptRun RunScript(const ScriptJob& job) {
             if (got < 0 && errno == EINTR)
                 continue;
             if (got <= 0) {
-                ::close(fds[k].fd);
                 fds[k].fd = -1;
             } else if (k == 0) {
                 understood = reader.Take(chunk, static_cast<std::size_t>(got));
+                // The worker says nothing after its end; it is not waited for while it exits.
+                if (reader.Ended())
+                    fds[0].fd = fds[1].fd = -1;
             } else {
                 errors.append(chunk, static_cast<std::size_t>(got));
                 if (errors.size() > KeptErrorBytes)
@@ -519,14 +548,16 @@ ScriptRun RunScript(const ScriptJob& job) {
             }
         }
     }
-    for (const pollfd& fd : fds)
-        if (fd.fd >= 0)
-            ::close(fd.fd);
+    ::close(child.out);
+    ::close(child.err);
     // Whatever it was doing, the worker has nothing more to say.
     ::kill(child.pid, SIGKILL);
     int status = 0;
-    while (::waitpid(child.pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    if (reader.Ended())
+        ReapLater(child.pid);
+    else
+        while (::waitpid(child.pid, &status, 0) < 0 && errno == EINTR) {
+        }
     Build(job, reader, &run);
     const int lastLine = run.lines.empty() ? 0 : run.lines.back();
     if (cancelled)

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
@@ -198,11 +199,11 @@ std::int64_t VirtualBytes(int statm) {
 }
 
 // Stops the run when its time is up or its memory passes the limit, looking every few
-// milliseconds; the resource limits below catch what slips between two looks.
+// milliseconds; the resource limits below catch what slips between two looks. Its thread starts
+// with the engine, so that a run started ahead waits for no thread either.
 class Watchdog {
 public:
-    Watchdog(Sink* sink, const Input& input, int statm)
-        : m_sink(sink), m_thread([=, this] { Watch(input, statm); }) {}
+    Watchdog(Sink* sink, int statm) : m_sink(sink), m_statm(statm), m_thread([this] { Watch(); }) {}
     ~Watchdog() {
         {
             const std::lock_guard lock(m_mutex);
@@ -214,28 +215,44 @@ public:
     Watchdog(const Watchdog&) = delete;
     Watchdog& operator=(const Watchdog&) = delete;
 
+    // The run starts now, with these limits.
+    void Start(const Input& input) {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_seconds = input.seconds;
+            m_bytes = input.bytes;
+            m_started = true;
+        }
+        m_wake.notify_all();
+    }
+
 private:
-    void Watch(const Input& input, int statm) {
-        const auto start = std::chrono::steady_clock::now();
-        const auto limit = start + std::chrono::duration<double>(input.seconds);
-        const std::int64_t base = ResidentBytes(statm);
-        // Memory reserved and not yet touched counts too: it is what the limit below refuses.
-        const std::int64_t baseVirtual = VirtualBytes(statm);
+    void Watch() {
         std::unique_lock lock(m_mutex);
+        m_wake.wait(lock, [this] { return m_started || m_done; });
+        const auto limit =
+            std::chrono::steady_clock::now() + std::chrono::duration<double>(m_seconds);
+        const std::int64_t base = ResidentBytes(m_statm);
+        // Memory reserved and not yet touched counts too: it is what the limit below refuses.
+        const std::int64_t baseVirtual = VirtualBytes(m_statm);
         while (!m_wake.wait_for(lock, WatchEvery, [this] { return m_done; })) {
             // Where the script stands is read from its mark once the engine stands still.
             const double where = -1;
             if (std::chrono::steady_clock::now() >= limit)
                 m_sink->Stop(Outcome::TimeLimit, {}, where);
-            else if (ResidentBytes(statm) - base > input.bytes ||
-                     VirtualBytes(statm) - baseVirtual > input.bytes)
+            else if (ResidentBytes(m_statm) - base > m_bytes ||
+                     VirtualBytes(m_statm) - baseVirtual > m_bytes)
                 m_sink->Stop(Outcome::MemoryLimit, {}, where);
         }
     }
     Sink* m_sink;
+    int m_statm;
     std::mutex m_mutex;
     std::condition_variable m_wake;
+    bool m_started = false;
     bool m_done = false;
+    double m_seconds = 0;
+    std::int64_t m_bytes = 0;
     std::thread m_thread;
 };
 
@@ -286,6 +303,7 @@ int main(int argc, char* argv[]) {
     QJSEngine engine;
     Sink sink(&engine);
     const int statm = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    std::optional<Watchdog> watchdog(std::in_place, &sink, statm);
     engine.evaluate("var " + WhereGlobal() + " = 0;");
     QJSValue make = engine.evaluate(ScriptPrelude, "sortvis-prelude");
 
@@ -309,21 +327,19 @@ int main(int argc, char* argv[]) {
     Outcome outcome = Outcome::Finished;
     QString text;
     double where = 0;
-    QJSValue result;
-    {
-        Watchdog watchdog(&sink, input, statm);
-        const QString marked = QString::fromStdString(MarkScript(input.source.toStdString()));
-        result = engine.evaluate(marked, input.file);
-        // Should the marks ever break a script that reads well, it runs as it was written.
-        if (result.isError() && result.property("name").toString() == "SyntaxError")
-            result = engine.evaluate(input.source, input.file);
-        const QJSValue sort = engine.globalObject().property("sort");
-        if (!result.isError() && !sink.Stopped(&outcome, &text, &where)) {
-            if (!sort.isCallable())
-                End(Outcome::NoSortFunction, 0, 0, "the script defines no function sort(a)");
-            result = made.property("run").call({sort});
-        }
+    watchdog->Start(input);
+    const QString marked = QString::fromStdString(MarkScript(input.source.toStdString()));
+    QJSValue result = engine.evaluate(marked, input.file);
+    // Should the marks ever break a script that reads well, it runs as it was written.
+    if (result.isError() && result.property("name").toString() == "SyntaxError")
+        result = engine.evaluate(input.source, input.file);
+    const QJSValue sort = engine.globalObject().property("sort");
+    if (!result.isError() && !sink.Stopped(&outcome, &text, &where)) {
+        if (!sort.isCallable())
+            End(Outcome::NoSortFunction, 0, 0, "the script defines no function sort(a)");
+        result = made.property("run").call({sort});
     }
+    watchdog.reset();
     const bool stopped = sink.Stopped(&outcome, &text, &where);
     engine.setInterrupted(false);
     const double last = engine.globalObject().property(WhereGlobal()).toNumber();

@@ -6,6 +6,7 @@
 #include "data_menu.h"
 #include "hint.h"
 #include "library_sorts.h"
+#include "menu_texts.h"
 #include "options.h"
 #include "own_sort.h"
 #include "plot_picture.h"
@@ -96,19 +97,19 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
     connect(m_dataMenu.get(), &DataMenu::ownValuesAsked, this, &TForm1::AskOwnValues);
     connect(m_dataMenu.get(), &DataMenu::lastRunAsked, this, &TForm1::LastRunData);
     // An empty plot has no picture.
-    m_copyAction = AddPlotAction("Copy", QKeySequence("Ctrl+C"), this, &TForm1::CopyPlot);
-    m_saveAction = AddPlotAction("Save...", QKeySequence("Ctrl+S"), this, &TForm1::SavePlot);
+    m_copyAction = AddPlotAction(PlotMenu::Copy, QKeySequence("Ctrl+C"), this, &TForm1::CopyPlot);
+    m_saveAction = AddPlotAction(PlotMenu::Save, QKeySequence("Ctrl+S"), this, &TForm1::SavePlot);
     m_copyAction->setEnabled(false);
     m_saveAction->setEnabled(false);
     m_highlightAction =
-        AddPlotAction("Highlight the step", Qt::Key_H, this, &TForm1::HighlightToggled);
+        AddPlotAction(PlotMenu::Highlight, Qt::Key_H, this, &TForm1::HighlightToggled);
     m_highlightAction->setCheckable(true);
     m_stepByMenu = std::make_unique<StepByMenu>(PaintBox1, m_run);
-    AddPlotAction("The run in words", Qt::Key_W, this, &TForm1::ShowWords);
-    AddPlotAction("The code", Qt::Key_C, this, &TForm1::ShowCode);
-    AddPlotAction("Costs against n", Qt::Key_K, this, &TForm1::ShowCostsAgainstN);
-    // The four side by side, on whatever data the plot shows; there is none before "Random".
-    m_raceAction = AddPlotAction("Race the four on this data", {}, this, &TForm1::RaceShownData);
+    AddPlotAction(PlotMenu::Words, Qt::Key_W, this, &TForm1::ShowWords);
+    AddPlotAction(PlotMenu::Code, Qt::Key_C, this, &TForm1::ShowCode);
+    AddPlotAction(PlotMenu::CostsAgainstN, Qt::Key_K, this, &TForm1::ShowCostsAgainstN);
+    // There is no data to race before "Random".
+    m_raceAction = AddPlotAction(PlotMenu::Race, {}, this, &TForm1::RaceShownData);
     m_raceAction->setEnabled(false);
     // New data is made exactly when "Random" could make it.
     BitBtn1->installEventFilter(this);
@@ -381,10 +382,12 @@ void TForm1::RunEnded() {
         return;
     }
     // The data now shown is what the stopped run left, which no seed makes; a library sort
-    // stopped while it held a value aside gives it back, so that any sort can go on.
+    // stopped while it held a value aside gives it back, so that any sort can go on. A script
+    // that left values not its own has its start data put back whole, by its own end.
     if (m_run.Stopped()) {
         const auto& start = m_shownData.LastRunStart();
-        if (start ? PutBackHeldValues(Values, start->values) : PutBackHeldValues(Values))
+        if (!m_ownSort->Playing() &&
+            (start ? PutBackHeldValues(Values, start->values) : PutBackHeldValues(Values)))
             DrawStep(Values, {});
         m_shownData.RunStopped(m_run.Algorithm());
         ShowCosts(m_shownCosts.algorithm, m_shownCosts.counts, ModeOnly(m_shownCosts.by),
@@ -396,6 +399,20 @@ void TForm1::RunEnded() {
     ComboBox1->setEnabled(true);
     BitBtn2->LetFocusGo();
     emit runEnded();
+}
+
+void TForm1::ShowStartAgain() {
+    const auto& start = m_shownData.LastRunStart();
+    if (!start)
+        return;
+    Values = start->values;
+    ShowD();
+    // A stop named the data what the run left; it is the start data again.
+    if (m_shownData.Origin() != start->origin) {
+        m_shownData.Show(start->origin);
+        ShowCosts(m_shownCosts.algorithm, m_shownCosts.counts, ModeOnly(m_shownCosts.by),
+                  m_shownCosts.words);
+    }
 }
 
 void TForm1::VizSort(const SortEntry& sort, std::span<std::int32_t> a) {

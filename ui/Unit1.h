@@ -71,6 +71,9 @@ public:
     void VizSort(const SortEntry& sort, std::span<std::int32_t> a);
     // Whether a run is being played.
     bool Running() const { return m_run.Running(); }
+    // Shows the last run's start data again in place of what the run left, with where that
+    // data came from; the run's costs stay.
+    void ShowStartAgain();
 
     // Sets the selector, the slider, the data "Random" makes and, with --start, presses
     // "Random" and "Start" once the window is shown.

@@ -151,8 +151,7 @@ void OwnSort::RunEnded() {
     std::ranges::sort(sortedStart);
     std::ranges::sort(sortedNow);
     if (sortedStart != sortedNow) {
-        Values = start;
-        m_form.ShowD();
+        m_form.ShowStartAgain();
         m_endWords = "the values were no longer the start data's, so the start data is shown again";
     } else if (EndsOn(log, Values)) {
         // Only a run played to its end says whether it sorted; a stopped one has not ended.

@@ -44,6 +44,9 @@ public:
     // Makes the computed run's events through `meter` on `a`, which holds its start data. The
     // run is then the one played.
     void Replay(std::span<std::int32_t> a, SortMeter& meter);
+    // Whether the run being played, or just ended, is the script's; its end puts back the start
+    // data where the run left values that are not its own.
+    bool Playing() const { return m_playing; }
     // The run being played or last played, with its script's lines; none before the first.
     const ScriptRun* Played() const { return m_played.get(); }
     // What the end of the last run said, empty where it sorted: "not sorted: 3 values out of

@@ -13,28 +13,18 @@ namespace {
 constexpr qint64 LargestScript = 1 << 20;
 const QColor MarkColour(255, 220, 220);
 
-const char* const Starter =
-    R"JS(// Your own sort: a.length, a.less(i, j), a.compare(i, j), a.swap(i, j),
-// a.get(i), a.lessValues(x, y), a.set(i, x), a.bit(i, b), a.step(), console.log(...)
-function sort(a) {
-    let i = 1;
-    while (i < a.length) {
-        if (i === 0 || !a.less(i, i - 1)) {
-            i++;
-        } else {
-            a.swap(i, i - 1);
-            i--;
-        }
-    }
+// The example shipped with the program, compiled in from its file.
+QString Starter() {
+    QFile example(":/examples/gnome-sort.js");
+    return example.open(QIODevice::ReadOnly) ? QString::fromUtf8(example.readAll()) : QString();
 }
-)JS";
 
 } // namespace
 
 TScriptForm::TScriptForm(QWidget* parent) : TForm(parent) {
     setupUi(this);
     setWindowFlag(Qt::Window);
-    Editor->setPlainText(Starter);
+    Editor->setPlainText(Starter());
     QFont fixed("monospace");
     fixed.setStyleHint(QFont::TypeWriter);
     Editor->setFont(fixed);

@@ -11,8 +11,10 @@
 #include "script_options.h"
 #include "script_run.h"
 #include "sort_table.h"
+#include "texts.h"
 #include "words_form.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -70,13 +72,24 @@ class OwnSortTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void editorStartsWithTheShippedExample();
     void editorMarksAnErrorsLine();
     void runStepsBackAsABuiltInSortsDoes();
     void codeWindowFollowsTheScriptsLines();
     void wordsTellTheConsoleLinesWhereTheyCame();
     void endSaysWhatTheRunLeft_data();
     void endSaysWhatTheRunLeft();
+    void dataPutBackAfterAStopIsNamedAsTheStartData();
 };
+
+void OwnSortTest::editorStartsWithTheShippedExample() {
+    QFile example(EXAMPLES_DIR "/gnome-sort.js");
+    QVERIFY(example.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(example.readAll());
+    QVERIFY(text.contains("function sort(a)"));
+    TScriptForm editor;
+    QCOMPARE(editor.Editor->toPlainText(), text);
+}
 
 void OwnSortTest::editorMarksAnErrorsLine() {
     TScriptForm editor;
@@ -251,6 +264,38 @@ void OwnSortTest::endSaysWhatTheRunLeft() {
     // The window goes on: its buttons are its own again.
     QVERIFY(window.form.BitBtn1->isEnabled());
     QVERIFY(window.form.ComboBox1->isEnabled());
+}
+
+void OwnSortTest::dataPutBackAfterAStopIsNamedAsTheStartData() {
+    // Its first step copies one value over another; every later step swaps two.
+    ScriptWindow window("function sort(a) {\n  a.set(0, a.get(1));\n"
+                        "  for (let k = 0; k < 200; k++)\n    a.swap(2, 3);\n}\n",
+                        ValueCount, Shape::Sorted);
+    const ValueArray start = Values;
+    const QString origin = window.form.PaintBox1->toolTip();
+    QVERIFY(!origin.isEmpty());
+    bool stopped = false;
+    QTimer driver;
+    driver.setInterval(1);
+    connect(&driver, &QTimer::timeout, [&] {
+        if (!stopped && StepOnScreen(window.form) >= 3) {
+            ActionFor(window.form, Qt::Key_Escape)->trigger();
+            stopped = true;
+        }
+    });
+    driver.start();
+    QTest::mouseClick(window.form.BitBtn2, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(stopped && !window.form.Running(), 60000);
+    driver.stop();
+    QVERIFY(Values == start);
+    QVERIFY(PlotValues(window.form) == start);
+    // The tooltip names where the start data came from, not what the stopped run left.
+    const QString tooltip = window.form.PaintBox1->toolTip();
+    QVERIFY2(tooltip.endsWith(origin), qPrintable(tooltip));
+    const QString left = OriginText(DataOrigin(Shape::Random, std::nullopt, "own.js"));
+    QVERIFY2(!tooltip.contains(left), qPrintable(tooltip));
+    QVERIFY2(window.form.windowTitle().contains("the start data is shown again"),
+             qPrintable(window.form.windowTitle()));
 }
 
 SORTVIS_QTEST_MAIN(OwnSortTest)

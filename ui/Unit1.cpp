@@ -311,7 +311,9 @@ void TForm1::closeEvent(QCloseEvent* event) {
     // A race ends with the program, at once.
     if (RaceForm)
         RaceForm->close();
-    if (!m_run.Running())
+    // One's own sort may have tens of thousands of steps still to play: its run ends with the
+    // window, as a stop would end it.
+    if (!m_run.Running() || (m_ownSort && m_ownSort->Playing()))
         return;
     m_run.PlayToTheEnd();
     ShowCosts(m_run.Algorithm(), m_run.ShownCounts(), m_run.Position(), FrameWords());

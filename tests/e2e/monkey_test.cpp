@@ -130,12 +130,14 @@ private:
     }
 
     // Ends the program with a close request; a run in progress must finish on the diagonal,
-    // unless an Escape may have stopped it.
+    // unless an Escape may have stopped it or it is one's own sort's, which ends with the
+    // window.
     void Close() {
         ++m_closes;
         Controls c{};
         if (m_app->ReadControls(c))
             m_inRun = c == Running;
+        const bool playsOn = m_inRun && m_x.Title(m_app->window).find(".js") == std::string::npos;
         // The run's last frame stays up for at least the pause the slider shows. The slowest
         // pace gives the looks below the most time to see it; a key not yet handled may still
         // lower the pause, hence the second look.
@@ -154,7 +156,9 @@ private:
         // look, which found the window gone, was done.
         Perm last;
         Clock::time_point lastLook{}, nextLook{};
-        const auto deadline = Clock::now() + 60s;
+        // The longest run of the program's own sorts, shell sort's 1,321 steps, plays on for
+        // 66 s at the slowest pace; one's own sort ends with the window.
+        const auto deadline = Clock::now() + 120s;
         while (m_app->process.Running() && Clock::now() < deadline) {
             const auto look = Clock::now();
             const PlotReading plot = m_app->Plot();
@@ -171,16 +175,17 @@ private:
         // Two looks done within that pause cannot both miss the last frame; on a busy machine
         // they may take longer, and then the end is not judged.
         const bool sawTheEnd = nextLook - lastLook < shortestPause;
-        if (m_inRun && !m_escapeSent && !sawTheEnd)
+        if (playsOn && !m_escapeSent && !sawTheEnd)
             ++m_endsUnseen;
         const auto status = m_app->process.Wait(5s);
         if (!status) {
-            Fault("no exit within 60 s of a close request");
+            Fault("no exit within 120 s of a close request; the title reads \"" +
+                  m_x.Title(m_app->window) + "\", the controls " + m_app->DescribeControls());
         } else if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
             Fault("exit status " + std::to_string(*status) + " after a close request");
-        } else if (m_inRun && !m_escapeSent && sawTheEnd && !IsDiagonal(last)) {
+        } else if (playsOn && !m_escapeSent && sawTheEnd && !IsDiagonal(last)) {
             Fault("a run closed midway did not end on the diagonal");
-        } else if (m_inRun && !m_escapeSent && sawTheEnd) {
+        } else if (playsOn && !m_escapeSent && sawTheEnd) {
             ++m_runsEnded;
         }
     }

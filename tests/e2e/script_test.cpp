@@ -44,23 +44,42 @@ std::vector<Perm> GnomeStates(Perm a) {
     return states;
 }
 
+// The program with the example's gnome sort chosen on reversed data, its standard error into
+// a file of its own.
+struct GnomeWindow {
+    std::string err = std::filesystem::temp_directory_path() /
+                      ("sortvis-e2e-script-" + std::to_string(getpid()) + ".err");
+    App app;
+
+    explicit GnomeWindow(XSession& x)
+        : app(x, ProgramPath(),
+              {"--script", std::string(EXAMPLES_DIR) + "/gnome-sort.js", "--data", "reversed",
+               "--speed", "10"},
+              {}, {}, err) {}
+
+    // "Random", then Start, which computes the script's run in the worker and plays it; the
+    // first frame of the run that moved something.
+    PlotReading StartRun() {
+        app.TakeFreshReferences();
+        app.ClickCentre(RandomButton);
+        const Perm start = Reversed();
+        app.WaitForPlot([&](const Perm& p) { return p == start; }, 10s);
+        EXPECT_TRUE(app.WaitForStartAndTakeReadyReference(20s));
+        app.ClickCentre(StartButton);
+        PlotReading moving = app.WaitForPlot([&](const Perm& p) { return p != start; }, 30s);
+        EXPECT_EQ(moving.kind, PlotReading::Complete) << moving.why << ReadFile(err);
+        return moving;
+    }
+};
+
 TEST(Script, ChosenRunsInTheWindowAndStops) {
     XSession x;
-    const std::string gnome = std::string(EXAMPLES_DIR) + "/gnome-sort.js";
-    const std::string err = std::filesystem::temp_directory_path() /
-                            ("sortvis-e2e-script-" + std::to_string(getpid()) + ".err");
-    App app(x, ProgramPath(), {"--script", gnome, "--data", "reversed", "--speed", "10"}, {}, {},
-            err);
-    app.TakeFreshReferences();
-    app.ClickCentre(RandomButton);
+    GnomeWindow window(x);
+    App& app = window.app;
     const Perm start = Reversed();
-    app.WaitForPlot([&](const Perm& p) { return p == start; }, 10s);
-    ASSERT_TRUE(app.WaitForStartAndTakeReadyReference(20s));
-    // Start computes the script's run in the worker, then plays it.
-    app.ClickCentre(StartButton);
     const std::vector<Perm> states = GnomeStates(start);
-    const PlotReading moving = app.WaitForPlot([&](const Perm& p) { return p != start; }, 30s);
-    ASSERT_EQ(moving.kind, PlotReading::Complete) << moving.why << ReadFile(err);
+    const PlotReading moving = window.StartRun();
+    ASSERT_EQ(moving.kind, PlotReading::Complete);
     EXPECT_NE(std::find(states.begin(), states.end(), moving.values), states.end());
     app.TakeRunningReferences();
     // The run's keys are the main window's: a click on the plot gives it the focus back from
@@ -79,6 +98,18 @@ TEST(Script, ChosenRunsInTheWindowAndStops) {
     x.RequestClose(app.window);
     const auto status = app.process.Wait(10s);
     ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+}
+
+// A close request during a script's run ends it with the program: gnome sort's 44,850 steps on
+// reversed data would take over twenty minutes at Start's pace.
+TEST(Script, CloseDuringItsRunEndsTheProgramAtOnce) {
+    XSession x;
+    GnomeWindow window(x);
+    ASSERT_EQ(window.StartRun().kind, PlotReading::Complete);
+    x.RequestClose(window.app.window);
+    const auto status = window.app.process.Wait(30s);
+    ASSERT_TRUE(status) << "no exit within 30 s of the close request";
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
 }
 
